@@ -1,0 +1,4 @@
+// Process entry: hands the command line to the calendar's main routine.
+#include "app/tidwel.h"
+
+int main(int argc, char** argv) { return app::run(argc, argv); }

@@ -1,0 +1,263 @@
+// Host file access for the program: case-insensitive DOS-style lookup, fcntl-locked operations.
+#include "base/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "base/error.h"
+
+namespace base::files {
+
+namespace {
+
+// A descriptor closed on every way out.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  int release() {
+    int f = fd_;
+    fd_ = -1;
+    return f;
+  }
+
+ private:
+  int fd_;
+};
+
+int openOrThrow(const std::string& path, int flags, std::string_view what) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) throwErrno(errno, what, path);
+  struct stat st{};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw DoorError(kPathFileAccessError, std::string(what) + " " + path + ": is a directory");
+  }
+  return fd;
+}
+
+// Holds a whole-file fcntl lock for the length of one operation.
+void lockFd(int fd, short type, const std::string& path) {
+  struct flock fl{};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 0;
+  while (::fcntl(fd, F_SETLKW, &fl) < 0) {
+    if (errno != EINTR) throwErrno(errno, "lock", path);
+  }
+}
+
+void writeFully(int fd, std::string_view data, int64_t offset, const std::string& path) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = offset >= 0 ? ::pwrite(fd, data.data() + done, data.size() - done,
+                                       offset + static_cast<int64_t>(done))
+                            : ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throwErrno(errno, "write", path);
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+std::string readFrom(int fd, int64_t offset, size_t length, const std::string& path) {
+  std::string out;
+  out.resize(length);
+  size_t done = 0;
+  while (done < length) {
+    ssize_t n = ::pread(fd, out.data() + done, length - done, offset + static_cast<int64_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throwErrno(errno, "read", path);
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  out.resize(done);
+  return out;
+}
+
+// Finds `name` in directory `dir` ignoring letter case; empty when there is none.
+std::string findInDir(const std::string& dir, const std::string& name) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return {};
+  std::string found;
+  while (struct dirent* e = ::readdir(d)) {
+    if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+      found = e->d_name;
+      if (found == name) break;  // an exact match wins over another spelling
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+}  // namespace
+
+std::string hostPath(std::string_view path) {
+  std::string p(path);
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  if (p.size() >= 2 && p[1] == ':' &&
+      ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')))
+    p.erase(0, 2);
+  if (p.empty()) return p;
+  std::string out = p[0] == '/' ? "/" : "";
+  size_t i = p[0] == '/' ? 1 : 0;
+  bool resolving = true;
+  while (i <= p.size()) {
+    size_t slash = p.find('/', i);
+    if (slash == std::string::npos) slash = p.size();
+    std::string part = p.substr(i, slash - i);
+    if (!part.empty()) {
+      if (!out.empty() && out.back() != '/') out += '/';
+      if (resolving && part != "." && part != "..") {
+        std::string dir = out.empty() ? "." : out;
+        if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        std::string match = findInDir(dir, part);
+        if (match.empty())
+          resolving = false;
+        else
+          part = match;
+      }
+      out += part;
+    }
+    i = slash + 1;
+  }
+  return out;
+}
+
+bool exists(std::string_view path) {
+  struct stat st{};
+  std::string p = hostPath(path);
+  return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isDirectory(std::string_view path) {
+  struct stat st{};
+  std::string p = hostPath(path);
+  return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int64_t size(std::string_view path) {
+  std::string p = hostPath(path);
+  struct stat st{};
+  if (::stat(p.c_str(), &st) != 0) throwErrno(errno, "stat", p);
+  return st.st_size;
+}
+
+std::string readAll(std::string_view path) {
+  std::string p = hostPath(path);
+  if (p.empty()) throw DoorError(kBadFileName, "empty file name");
+  Fd fd(openOrThrow(p, O_RDONLY, "open"));
+  lockFd(fd.get(), F_RDLCK, p);
+  struct stat st{};
+  ::fstat(fd.get(), &st);
+  std::string out = readFrom(fd.get(), 0, static_cast<size_t>(st.st_size), p);
+  // A file that grew while we read: take the rest too.
+  for (;;) {
+    std::string more = readFrom(fd.get(), static_cast<int64_t>(out.size()), 65536, p);
+    if (more.empty()) break;
+    out += more;
+  }
+  return out;
+}
+
+std::vector<std::string> splitLines(std::string_view text, size_t maxLines) {
+  std::vector<std::string> lines;
+  size_t i = 0;
+  while (i < text.size() && lines.size() < maxLines) {
+    size_t end = text.find_first_of("\r\n", i);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(text.substr(i));
+      break;
+    }
+    lines.emplace_back(text.substr(i, end - i));
+    if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+    i = end + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string> readLines(std::string_view path, size_t maxLines) {
+  return splitLines(readAll(path), maxLines);
+}
+
+void writeAll(std::string_view path, std::string_view data) {
+  std::string p = hostPath(path);
+  if (p.empty()) throw DoorError(kBadFileName, "empty file name");
+  std::string tmp = p + ".tw-new";
+  {
+    Fd fd(openOrThrow(tmp, O_WRONLY | O_CREAT | O_TRUNC, "create"));
+    try {
+      lockFd(fd.get(), F_WRLCK, tmp);
+      writeFully(fd.get(), data, -1, tmp);
+      if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS) throwErrno(errno, "sync", tmp);
+    } catch (...) {
+      ::unlink(tmp.c_str());
+      throw;
+    }
+  }
+  // Keep the mode of the file being replaced.
+  struct stat st{};
+  if (::stat(p.c_str(), &st) == 0) ::chmod(tmp.c_str(), st.st_mode & 07777);
+  if (::rename(tmp.c_str(), p.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    throwErrno(err, "replace", p);
+  }
+}
+
+void append(std::string_view path, std::string_view data) {
+  std::string p = hostPath(path);
+  if (p.empty()) throw DoorError(kBadFileName, "empty file name");
+  Fd fd(openOrThrow(p, O_WRONLY | O_CREAT | O_APPEND, "append"));
+  lockFd(fd.get(), F_WRLCK, p);
+  writeFully(fd.get(), data, -1, p);
+}
+
+std::string readAt(std::string_view path, int64_t offset, size_t length) {
+  std::string out = readUpTo(path, offset, length);
+  if (out.size() < length) throw DoorError(kInputPastEnd, "read past the end of " + std::string(path));
+  return out;
+}
+
+std::string readUpTo(std::string_view path, int64_t offset, size_t length) {
+  std::string p = hostPath(path);
+  if (p.empty()) throw DoorError(kBadFileName, "empty file name");
+  if (offset < 0) throw DoorError(kBadRecordNumber, "negative offset in " + p);
+  Fd fd(openOrThrow(p, O_RDONLY, "open"));
+  lockFd(fd.get(), F_RDLCK, p);
+  return readFrom(fd.get(), offset, length, p);
+}
+
+void writeAt(std::string_view path, int64_t offset, std::string_view data) {
+  std::string p = hostPath(path);
+  if (p.empty()) throw DoorError(kBadFileName, "empty file name");
+  if (offset < 0) throw DoorError(kBadRecordNumber, "negative offset in " + p);
+  Fd fd(openOrThrow(p, O_RDWR | O_CREAT, "open"));
+  lockFd(fd.get(), F_WRLCK, p);
+  writeFully(fd.get(), data, offset, p);
+}
+
+void remove(std::string_view path) {
+  std::string p = hostPath(path);
+  if (!p.empty() && ::unlink(p.c_str()) != 0 && errno != ENOENT) throwErrno(errno, "remove", p);
+}
+
+}  // namespace base::files

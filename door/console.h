@@ -1,0 +1,98 @@
+// The local console: an 80x25 grid of CP437 cells fed by an ANSI interpreter. Rows 1-23 scroll;
+// rows 24-25 hold the status rows and are reached only in full-screen mode. 1-based coordinates.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace door {
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 0x07;  // bit 7 blink, bits 4-6 background, bits 0-3 foreground
+  bool operator==(const Cell&) const = default;
+};
+
+inline constexpr int kConsoleRows = 25;
+inline constexpr int kConsoleCols = 80;
+inline constexpr int kTextRows = 23;
+
+using ScreenCells = std::array<Cell, kConsoleRows * kConsoleCols>;
+
+class Console {
+ public:
+  Console();
+
+  // Interprets bytes as a terminal would: printable CP437 at the cursor, CR, LF, BS, BEL, FF,
+  // TAB and the ANSI sequences (CSI H f A B C D J K m s u, DSR ignored); unknown sequences are
+  // dropped. Writing past column 80 wraps; a line feed at the bottom of the scrolling rows
+  // scrolls them.
+  void write(std::string_view bytes);
+
+  // Cursor (1-based), clamped to the grid.
+  void moveTo(int row, int col);
+  int row() const { return row_; }
+  int col() const { return col_; }
+  void setCursorVisible(bool visible) { cursorVisible_ = visible; }
+  bool cursorVisible() const { return cursorVisible_; }
+
+  // Current attribute for written characters.
+  void setAttr(uint8_t attr) { attr_ = attr; }
+  uint8_t attr() const { return attr_; }
+
+  // Full screen: all 25 rows are reachable and nothing scrolls past row 23 into them... or, when
+  // off, the scrolling region is rows 1-23.
+  void setFullScreen(bool full) { fullScreen_ = full; }
+  bool fullScreen() const { return fullScreen_; }
+
+  // Blanks rows 1-23 (or all 25 in full-screen mode) in `attr` and homes the cursor.
+  void clear(uint8_t attr);
+  // Blanks every row, status rows included.
+  void clearAll(uint8_t attr);
+  // Starts a new line in the scrolling rows (CR LF).
+  void newLine();
+
+  // Direct cell access (no interpretation); out-of-grid positions are ignored / read as blank.
+  void put(int row, int col, Cell cell);
+  Cell at(int row, int col) const;
+  const ScreenCells& cells() const { return cells_; }
+  void restore(const ScreenCells& cells) { cells_ = cells; ++generation_; }
+
+  // Grows whenever a cell, the cursor or its visibility changes; lets renderers skip idle passes.
+  uint64_t generation() const { return generation_; }
+  // Bells rung so far (the renderer sounds them).
+  int bells() const { return bells_; }
+
+ private:
+  void printable(uint8_t ch);
+  void lineFeed();
+  void scrollUp();
+  int bottomRow() const { return fullScreen_ ? kConsoleRows : kTextRows; }
+  void csiDispatch(uint8_t final);
+  void sgr();
+  int param(int index, int fallback) const;
+
+  ScreenCells cells_{};
+  int row_ = 1;
+  int col_ = 1;
+  uint8_t attr_ = 0x07;
+  bool fullScreen_ = false;
+  bool cursorVisible_ = true;
+  bool pendingWrap_ = false;
+  int savedRow_ = 1;
+  int savedCol_ = 1;
+  uint64_t generation_ = 0;
+  int bells_ = 0;
+
+  // Parser state.
+  enum class State : uint8_t { Ground, Escape, Csi, CsiIgnore };
+  State state_ = State::Ground;
+  static constexpr int kMaxParams = 16;
+  std::array<int, kMaxParams> params_{};
+  int paramCount_ = 0;
+  bool paramStarted_ = false;
+  uint8_t privateMarker_ = 0;
+};
+
+}  // namespace door

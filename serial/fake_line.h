@@ -1,0 +1,64 @@
+// A scripted line for tests: input bytes that arrive at virtual times, everything sent recorded.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "serial/line.h"
+
+namespace serial {
+
+class FakeLine : public Line {
+ public:
+  // `clock` decides which scripted bytes have arrived.
+  explicit FakeLine(base::Clock& clock, bool reopenable = false);
+
+  bool open(int port, int16_t& status, bool fossil) override;
+  void close() override;
+  bool isOpen() const override { return open_; }
+  void purgeInput() override;
+  uint8_t readChar() override;
+  bool carrierLost() override;
+  void setDtr(bool on) override;
+  bool reopenable() const override { return reopenable_; }
+  std::optional<int64_t> nextReadyMs() const override;
+
+  // Scripting.
+  // Bytes the caller types, ready at monotonic time `atMs` (default: at once).
+  void type(std::string_view bytes, int64_t atMs = 0);
+  // The carrier drops at monotonic time `atMs`.
+  void dropCarrierAt(int64_t atMs) { carrierDropMs_ = atMs; }
+  // Makes open() fail (the device is missing) or give a wrong FOSSIL answer.
+  void failOpen(bool fail) { failOpen_ = fail; }
+  void badFossil(bool bad) { badFossil_ = bad; }
+
+  // What was observed.
+  std::string sent;                 // every byte sent, in order
+  std::vector<std::string> sends;   // one entry per send()
+  std::vector<std::string> events;  // "open", "close", "dtr0", "dtr1", "purge"
+  int opens = 0;
+  int closes = 0;
+  int lastOpenPort = -1;
+  int16_t lastOpenStatus = 0;
+
+ protected:
+  bool writeBytes(std::string_view bytes) override;
+  bool inputWaiting() override;
+
+ private:
+  struct Pending {
+    int64_t atMs;
+    std::string bytes;
+  };
+  base::Clock& clock_;
+  bool reopenable_;
+  bool open_ = false;
+  bool failOpen_ = false;
+  bool badFossil_ = false;
+  int64_t carrierDropMs_ = base::kNoDeadline;
+  std::deque<Pending> script_;
+};
+
+}  // namespace serial

@@ -1,0 +1,83 @@
+// The caller's line: one interface over the stdio, inherited-descriptor, tty-device and scripted
+// backends, with the carrier-loss event. Every byte sent to the caller passes through send().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/clock.h"
+
+namespace serial {
+
+// The answer a FOSSIL driver gives when it is present; our backends always give it on open.
+inline constexpr int16_t kFossilSignature = 0x1954;
+
+class Line : public base::Waitable {
+ public:
+  ~Line() override = default;
+
+  // Opens the line for `port` (speed and format left as they are, flow control 3). `status`
+  // is the IRQ on the way in and receives the FOSSIL answer when `fossil` is set. Returns false
+  // when the line cannot be opened.
+  virtual bool open(int port, int16_t& status, bool fossil) = 0;
+  // Gives the line back as it was found (the terminal mode restored).
+  virtual void close() = 0;
+  virtual bool isOpen() const = 0;
+  // Discards every received byte not yet read.
+  virtual void purgeInput() = 0;
+  // True when at least one received byte can be read; fires the carrier event when the carrier
+  // is gone.
+  bool charsWaiting();
+  // The next received byte, 0 when none is waiting; never blocks.
+  virtual uint8_t readChar() = 0;
+  // True when the carrier is gone (hang-up, end of input, a failed write, SIGHUP or SIGTERM);
+  // false when the line is not open.
+  virtual bool carrierLost() = 0;
+  // 0 lowers DTR (the modem hangs up), 1 raises it; lines without modem control ignore it.
+  virtual void setDtr(bool on) = 0;
+  // True when closing and reopening keeps the caller (a tty device); false for stdio and an
+  // inherited descriptor, where closing would end the connection.
+  virtual bool reopenable() const = 0;
+
+  // Sends the bytes in order; stops early when the carrier is lost (and fires the event);
+  // nothing happens on a line that is not open. Copies the bytes to the trace file when set.
+  void send(std::string_view bytes);
+
+  // The carrier-loss event: armed after every open, disarmed around refreshes and the hang-up.
+  void armCarrierEvent(std::function<void()> handler);
+  void disarmCarrierEvent();
+  bool carrierEventArmed() const { return armed_; }
+
+  // Copies every byte sent to the caller to this file (empty: no trace).
+  void setTraceFile(std::string path) { tracePath_ = std::move(path); }
+
+ protected:
+  // Backend send: returns false when the write failed (the carrier is lost).
+  virtual bool writeBytes(std::string_view bytes) = 0;
+  // Backend test for a waiting byte, without the event.
+  virtual bool inputWaiting() = 0;
+  // Runs the handler once when the event is armed.
+  void fireCarrierLost();
+
+ private:
+  std::function<void()> handler_;
+  bool armed_ = false;
+  std::string tracePath_;
+};
+
+// The door's standard input and output (the default; how BBS packages, inetd and socat start
+// a door). A terminal on standard input is switched to raw mode while the line is open.
+std::unique_ptr<Line> makeStdioLine();
+// A connected socket or tty inherited as descriptor `fd`.
+std::unique_ptr<Line> makeDescriptorLine(int fd);
+// A tty device; an empty `device` means /dev/ttyS<port-1>.
+std::unique_ptr<Line> makeTtyLine(std::string device);
+
+// Chooses the backend from a setting: "stdio" (or empty), "fd:N", "tty" or "tty:/dev/NAME".
+// Throws base::DoorError(5) for a setting it does not know.
+std::unique_ptr<Line> makeLine(std::string_view setting);
+
+}  // namespace serial
