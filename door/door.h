@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/clock.h"
 #include "door/console.h"
@@ -81,6 +82,10 @@ struct Door {
   // for the application to read its own items from.
   std::vector<std::string> configLines;
   size_t configNext = 0;
+
+  // Plain one-line reasons for the sysop, printed on standard error when the program ends
+  // (when standard error is not the caller's line).
+  std::vector<std::string> sysopMessages;
 };
 
 // The fallback objects a bare Door uses (null line, keyboard and renderer; the system clock);

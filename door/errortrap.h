@@ -37,6 +37,10 @@ std::string errorLogLine(int number, int location, const base::LocalTime& t);
 // The second form of the line, written by the end of the call when an error is pending.
 std::string pendingErrorLogLine(int number, int line, const base::LocalTime& t);
 
+// Keeps a one-line reason for the sysop; printed on standard error when the program ends, unless
+// standard error is the caller's line.
+void tellSysop(Door& d, std::string_view message);
+
 // Shows the error screen, waits 2 seconds, logs the line and ends the program (exit code 0).
 // A failure inside the reporter still ends the program.
 [[noreturn]] void reportError(Door& d, int number, int location);
@@ -51,6 +55,7 @@ decltype(auto) trapErrors(Door& d, F&& body, bool clearFirst = false) {
     return body();
   } catch (const base::DoorError& e) {
     number = e.number();
+    tellSysop(d, e.what());
   } catch (const std::bad_alloc&) {
     number = base::kOutOfMemory;
   } catch (const std::length_error&) {
@@ -64,7 +69,5 @@ decltype(auto) trapErrors(Door& d, F&& body, bool clearFirst = false) {
   reportError(d, number, d.st.location);
 }
 
-// Writes the one-line reason to standard error when standard error is not the caller's line.
-void tellSysop(Door& d, std::string_view message);
 
 }  // namespace door

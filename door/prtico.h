@@ -45,6 +45,9 @@ void showTextFile(Door& d, std::string_view path, int16_t pauseAtEnd);
 // Sends a file's bytes unchanged in 256-byte blocks; uninterruptible 0 lets either side stop it.
 void sendFile(Door& d, std::string_view path, int16_t pauseAtEnd, int16_t uninterruptible);
 
+// True when the command line asks for a local run (LOCAL as one of its words, any case).
+bool commandLineIsLocal(std::string_view commandLine);
+
 // Ends the call: "Y" farewell, "N" none, "G" the caller's goodbye. Never returns.
 [[noreturn]] void endCall(Door& d, std::string_view code);
 

@@ -1,0 +1,35 @@
+// A door on fakes for tests: virtual clock, scripted line and keyboard, an ANSI colour caller.
+#pragma once
+
+#include <string>
+
+#include "base/clock.h"
+#include "door/door.h"
+#include "door/keyboard.h"
+#include "serial/fake_line.h"
+
+namespace testing_support {
+
+struct DoorFixture {
+  // Starts at 2026-12-22 12:00:00 unless told otherwise.
+  explicit DoorFixture(base::LocalTime start = {2026, 12, 22, 12, 0, 0, 0});
+
+  base::FakeClock clock;
+  serial::FakeLine line;
+  door::FakeKeyboard keyboard;
+  door::Door d;
+
+  // Makes the caller one without ANSI (plain text, no positioning).
+  void plainCaller();
+  // Makes it a local call (nothing sent to the line).
+  void localCall();
+  // Everything sent so far, then forgets it.
+  std::string takeSent();
+  // Text of console row `row` (1-based), trailing blanks removed.
+  std::string consoleRow(int row) const;
+};
+
+// Bytes with ESC, CR, LF, BEL and other control bytes shown as %1B-style escapes.
+std::string escaped(std::string_view bytes);
+
+}  // namespace testing_support
