@@ -1,8 +1,84 @@
-// The calendar's main routine: for now a short tour of the door framework.
+// The calendar's main routine. Until the calendar proper lands it is a short tour of the door
+// framework: start the door, greet the caller, show the welcome screen, ask for one key.
 #include "app/tidwel.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "base/convert.h"
+#include "door/display.h"
+#include "door/door.h"
+#include "door/errortrap.h"
+#include "door/prtico.h"
+#include "serial/signals.h"
 
 namespace app {
 
-int run(int, char**) { return 0; }
+namespace {
+
+void tour(door::Door& d, const std::string& commandLine) {
+  d.st.programTitle = "Tidewell Calendar";
+  d.st.programVersion = " v2.2";
+  d.st.keyboardTimeout = 240;
+  door::startDoor(d, commandLine);
+  d.st.highAsciiAllowed = true;
+  door::clearScreen(d, 0);
+  door::detectAnsi(d);
+  door::trapErrors(d, [&] {
+    door::showText(d, "Welcome to {" + d.st.programTitle + "{, " + d.caller.firstName + "!", 11, 0,
+                   0, 0, 0, 0, 1, 1, 0, 1);
+    door::showTextFile(d, d.caller.color ? "SCREENS\\WELCOME.ANS" : "SCREENS\\WELCOME.ASC", 0);
+    for (;;) {
+      door::readInput(d, 1, 90, 15, 0, 1, "`Press` {Q} `to quit or` {G} `to log off:` ", 10, 0, 0,
+                      0, 1);
+      const std::string key = base::toUpper(d.st.inputText);
+      if (key == "Q" || key == "-1") door::endCall(d, "Y");
+      if (key == "G") {
+        d.caller.logoffFlag = "Y";
+        door::endCall(d, "G");
+      }
+    }
+  });
+}
+
+std::string joinArguments(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  return line;
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  serial::installSignalHandlers();
+  int code = 0;
+  std::vector<std::string> messages;
+  bool quiet = false;
+  {
+    door::Door d;
+    try {
+      tour(d, joinArguments(argc, argv));
+    } catch (const door::EndProgram& end) {
+      code = end.exitCode;
+    } catch (const std::exception& e) {
+      d.sysopMessages.push_back(std::string("unexpected failure: ") + e.what());
+    }
+    if (d.renderer) {
+      d.renderer->render(d.console);
+      d.renderer->finish();
+    }
+    messages = std::move(d.sysopMessages);
+    quiet = d.st.stderrIsLine;
+  }  // the line and the terminals are given back here
+  if (!quiet) {
+    for (const std::string& m : messages) std::fprintf(stderr, "tidewell: %s\n", m.c_str());
+  }
+  return code;
+}
 
 }  // namespace app

@@ -51,6 +51,7 @@ struct State {
   bool ending = false;       // end the call is running
   int pendingError = 0;      // an error number the end of the call still has to log
   int32_t statusRefreshSecond = -1;  // the 30-second refresh already done in this second
+  bool stderrIsLine = false;         // standard error reaches the caller, so nothing goes there
 };
 
 // Thrown to end the program: unwinds to main, which returns the exit code.

@@ -1,0 +1,25 @@
+// Host set-up of the local console: which terminal the console is drawn on and read from, and
+// whether standard error may carry the sysop's messages.
+#pragma once
+
+#include <string_view>
+
+#include "door/door.h"
+
+namespace door {
+
+// Reads the settings from the environment (TIDEWELL_LINE, TIDEWELL_MIRROR, TIDEWELL_TRACE).
+Settings settingsFromEnvironment();
+
+// Gives a door whose platform objects are not set yet its clock, keyboard and renderer: in a
+// local run the terminal the door was started from; in a call the terminal named by the mirror
+// setting, or none.
+void setUpLocalConsole(Door& d, bool localRun);
+
+// True when standard error is the same file as the caller's line.
+bool stderrIsCallersLine(const Door& d);
+
+// The value of an environment variable, empty when unset.
+std::string environmentValue(std::string_view name);
+
+}  // namespace door
