@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 #include <vector>
@@ -52,7 +53,10 @@ void SystemClock::waitFor(int64_t deadlineMs, std::span<Waitable* const> sources
   std::vector<struct pollfd> fds;
   fds.reserve(sources.size());
   for (Waitable* w : sources) {
-    if (w && w->waitFd() >= 0) fds.push_back({w->waitFd(), POLLIN, 0});
+    if (!w) continue;
+    if (w->waitFd() >= 0) fds.push_back({w->waitFd(), POLLIN, 0});
+    // A source may have something due without input (a lone ESC whose escape time runs out).
+    if (auto ready = w->nextReadyMs()) deadlineMs = std::min(deadlineMs, *ready);
   }
   int timeout = -1;
   if (deadlineMs != kNoDeadline) {

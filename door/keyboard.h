@@ -53,8 +53,14 @@ class KeyDecoder {
   void expire();
   bool pending() const { return !buffer_.empty(); }
 
+  // Bytes held at most; more fed before they are taken are dropped.
+  static constexpr size_t kMaxBuffered = 1024;
+
  private:
   std::string buffer_;
+  size_t expired_ = 0;     // leading bytes whose escape time ran out: they wait no longer
+  bool afterCr_ = false;   // the last byte taken was a CR (a LF right after it is the same Enter)
+  bool skipping_ = false;  // the rest of an over-long sequence is being thrown away
 };
 
 class Keyboard : public base::Waitable {

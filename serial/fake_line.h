@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,25 +24,31 @@ class FakeLine : public Line {
   bool carrierLost() override;
   void setDtr(bool on) override;
   bool reopenable() const override { return reopenable_; }
+  // The time of the next scripted byte not yet read, or of the carrier drop when that comes
+  // first and has not been reached; nothing while the line is closed.
   std::optional<int64_t> nextReadyMs() const override;
 
   // Scripting.
-  // Bytes the caller types, ready at monotonic time `atMs` (default: at once).
+  // Bytes the caller types, ready at monotonic time `atMs` (default: at once). Scripts are
+  // read in time order; bytes scripted for the same time keep the order they were typed in.
+  // Only an open line delivers them.
   void type(std::string_view bytes, int64_t atMs = 0);
-  // The carrier drops at monotonic time `atMs`.
+  // The carrier drops at monotonic time `atMs` (and stays lost, across reopens too).
   void dropCarrierAt(int64_t atMs) { carrierDropMs_ = atMs; }
-  // Makes open() fail (the device is missing) or give a wrong FOSSIL answer.
+  // Makes open() fail (the device is missing) or give a wrong FOSSIL answer (0).
   void failOpen(bool fail) { failOpen_ = fail; }
   void badFossil(bool bad) { badFossil_ = bad; }
+  // Scripted bytes not yet read, whether they have arrived or not.
+  size_t unreadBytes() const;
 
-  // What was observed.
+  // What was observed. Every open() and close() call counts, successful or not.
   std::string sent;                 // every byte sent, in order
-  std::vector<std::string> sends;   // one entry per send()
+  std::vector<std::string> sends;   // one entry per send() that reached the line
   std::vector<std::string> events;  // "open", "close", "dtr0", "dtr1", "purge"
   int opens = 0;
   int closes = 0;
   int lastOpenPort = -1;
-  int16_t lastOpenStatus = 0;
+  int16_t lastOpenStatus = 0;  // the status given to the last open() (the IRQ for a UART)
 
  protected:
   bool writeBytes(std::string_view bytes) override;

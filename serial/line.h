@@ -71,10 +71,16 @@ class Line : public base::Waitable {
 // The door's standard input and output (the default; how BBS packages, inetd and socat start
 // a door). A terminal on standard input is switched to raw mode while the line is open.
 std::unique_ptr<Line> makeStdioLine();
+// The same backend on descriptors of the caller's choosing (reads `inFd`, writes `outFd`).
+std::unique_ptr<Line> makeStdioLine(int inFd, int outFd);
 // A connected socket or tty inherited as descriptor `fd`.
 std::unique_ptr<Line> makeDescriptorLine(int fd);
 // A tty device; an empty `device` means /dev/ttyS<port-1>.
 std::unique_ptr<Line> makeTtyLine(std::string device);
+// The highest serial port number that names a host device.
+inline constexpr int kMaxComPort = 256;
+// The host device of serial port `port` (1 -> /dev/ttyS0); empty outside 1 to kMaxComPort.
+std::string ttyDeviceForPort(int port);
 
 // Chooses the backend from a setting: "stdio" (or empty), "fd:N", "tty" or "tty:/dev/NAME".
 // Throws base::DoorError(5) for a setting it does not know.

@@ -1,0 +1,61 @@
+// The stdio backend (the door's standard input and output) and the inherited-descriptor
+// backend (a connected socket or tty passed by number); a terminal is raw while the line is open.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "serial/fd_line.h"
+#include "serial/host_io.h"
+
+namespace serial {
+
+namespace {
+
+class DescriptorLine : public FdLine {
+ public:
+  DescriptorLine(int inFd, int outFd) : in_(inFd), out_(outFd) {}
+  ~DescriptorLine() override { close(); }
+
+  bool open(int, int16_t& status, bool fossil) override {
+    if (!isOpen()) {
+      if (in_ < 0 || out_ < 0 || ::fcntl(in_, F_GETFL) == -1 || ::fcntl(out_, F_GETFL) == -1) {
+        return false;
+      }
+      ignoreSigpipe();
+      raw_ = ::isatty(in_) && enterRawMode(in_);
+      attach(in_, out_);
+    }
+    if (fossil) status = kFossilSignature;
+    return true;
+  }
+
+  void close() override {
+    if (!isOpen()) return;
+    if (raw_) leaveRawMode(in_);
+    raw_ = false;
+    detach();  // the descriptors stay open: closing them would end the connection
+  }
+
+  void setDtr(bool) override {}
+  bool reopenable() const override { return false; }
+
+ private:
+  int in_;
+  int out_;
+  bool raw_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Line> makeStdioLine() {
+  return makeStdioLine(STDIN_FILENO, STDOUT_FILENO);
+}
+
+std::unique_ptr<Line> makeStdioLine(int inFd, int outFd) {
+  return std::make_unique<DescriptorLine>(inFd, outFd);
+}
+
+std::unique_ptr<Line> makeDescriptorLine(int fd) {
+  return std::make_unique<DescriptorLine>(fd, fd);
+}
+
+}  // namespace serial

@@ -1,0 +1,124 @@
+// Raw terminal modes with their saved originals, poll-gated reads and the always-readable
+// descriptor used by the host line backends and the terminal keyboard.
+#include "serial/host_io.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+
+namespace serial {
+
+namespace {
+
+std::map<int, termios>& savedModes() {
+  static std::map<int, termios> modes;
+  return modes;
+}
+
+void restoreAllAtExit() {
+  for (auto& [fd, mode] : savedModes()) ::tcsetattr(fd, TCSANOW, &mode);
+  savedModes().clear();
+}
+
+void makeRaw(termios& t, RawKind kind) {
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                      IXON | IXOFF | IUCLC | IMAXBEL);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  t.c_cflag |= CS8 | CREAD;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  if (kind == RawKind::SerialPort) {
+    t.c_iflag |= IXON | IXOFF;
+    t.c_cflag |= CRTSCTS;
+    t.c_cflag &= ~static_cast<tcflag_t>(CLOCAL);
+  }
+}
+
+}  // namespace
+
+bool enterRawMode(int fd, RawKind kind) {
+  termios current{};
+  if (fd < 0 || ::tcgetattr(fd, &current) != 0) return false;
+  auto& modes = savedModes();  // built before the exit hook, so it outlives it
+  static bool registered = false;
+  if (!registered) {
+    std::atexit(restoreAllAtExit);
+    registered = true;
+  }
+  modes.try_emplace(fd, current);
+  termios raw = current;
+  makeRaw(raw, kind);  // speed bits are left as they are
+  return ::tcsetattr(fd, TCSANOW, &raw) == 0;
+}
+
+void leaveRawMode(int fd) {
+  auto it = savedModes().find(fd);
+  if (it == savedModes().end()) return;
+  ::tcsetattr(fd, TCSANOW, &it->second);
+  savedModes().erase(it);
+}
+
+bool rawModeHeld(int fd) {
+  return savedModes().count(fd) != 0;
+}
+
+ReadResult readReady(int fd, char* buffer, size_t capacity) {
+  ReadResult r;
+  if (fd < 0) {
+    r.ended = true;
+    return r;
+  }
+  if (capacity == 0) return r;
+  struct pollfd p {
+    fd, POLLIN, 0
+  };
+  int n = ::poll(&p, 1, 0);
+  if (n <= 0) return r;  // nothing ready, or interrupted: look again next time
+  if (p.revents & POLLNVAL) {
+    r.ended = true;
+    return r;
+  }
+  if (!(p.revents & POLLIN)) {
+    // A hang-up or an error with nothing left to read.
+    if (p.revents & (POLLHUP | POLLERR)) r.ended = true;
+    return r;
+  }
+  ssize_t got = ::read(fd, buffer, capacity);
+  if (got > 0) {
+    r.count = static_cast<size_t>(got);
+  } else if (got == 0) {
+    r.ended = true;
+  } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+    r.ended = true;  // EIO on a hung-up terminal, ECONNRESET on a socket
+  }
+  return r;
+}
+
+int alwaysReadableFd() {
+  static int fd = [] {
+    int p[2];
+    if (::pipe2(p, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+    char c = 1;
+    ssize_t n = ::write(p[1], &c, 1);  // kept unread: the read end always polls readable
+    (void)n;
+    return p[0];
+  }();
+  return fd;
+}
+
+void ignoreSigpipe() {
+  struct sigaction sa {};
+  sa.sa_handler = SIG_IGN;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGPIPE, &sa, nullptr);
+}
+
+}  // namespace serial

@@ -1,0 +1,40 @@
+// Descriptor helpers shared by the host backends of the line and the terminal keyboard: raw
+// terminal mode saved and given back, poll-gated reads and an always-readable descriptor.
+#pragma once
+
+#include <cstddef>
+
+namespace serial {
+
+// How a terminal is put into raw mode.
+enum class RawKind {
+  Terminal,    // no echo, no line editing, no signals, 8-bit clean; speed and flow kept
+  SerialPort,  // the same, plus RTS/CTS and XON/XOFF flow control and DCD honoured (CLOCAL off)
+};
+
+// Switches the terminal at `fd` to raw mode, remembering the mode it had the first time (a
+// second call keeps the first saved mode). False when `fd` is not a terminal.
+bool enterRawMode(int fd, RawKind kind = RawKind::Terminal);
+// Gives the terminal at `fd` back the mode saved by enterRawMode; nothing when none was saved.
+// Modes still saved when the program exits are given back then.
+void leaveRawMode(int fd);
+// True while a saved mode is held for `fd`.
+bool rawModeHeld(int fd);
+
+// What one non-blocking read found.
+struct ReadResult {
+  size_t count = 0;    // bytes placed in the buffer
+  bool ended = false;  // end of file, a hang-up or a read error: no more input will come
+};
+// Reads what `fd` has ready, at most `capacity` bytes, without ever waiting: polls first and
+// reads only when the descriptor is readable.
+ReadResult readReady(int fd, char* buffer, size_t capacity);
+
+// A descriptor that always polls readable: given as the wait descriptor by sources that
+// already hold input, so a wait returns at once.
+int alwaysReadableFd();
+
+// Makes sure SIGPIPE cannot end the program (a broken line shows as a failed write).
+void ignoreSigpipe();
+
+}  // namespace serial

@@ -1,0 +1,39 @@
+// The choice of backend from the line setting.
+#include <string>
+
+#include "base/error.h"
+#include "serial/line.h"
+
+namespace serial {
+
+namespace {
+constexpr int kMaxDescriptor = 1 << 20;
+
+// A descriptor number: digits only, no sign, within the host's range; -1 otherwise.
+int parseDescriptor(std::string_view text) {
+  if (text.empty() || text.size() > 7) return -1;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n <= kMaxDescriptor ? n : -1;
+}
+}  // namespace
+
+std::unique_ptr<Line> makeLine(std::string_view setting) {
+  if (setting.empty() || setting == "stdio") return makeStdioLine();
+  if (setting == "tty") return makeTtyLine({});
+  if (setting.substr(0, 3) == "fd:") {
+    int fd = parseDescriptor(setting.substr(3));
+    if (fd >= 0) return makeDescriptorLine(fd);
+  }
+  constexpr std::string_view kDevPrefix = "tty:/dev/";
+  if (setting.substr(0, kDevPrefix.size()) == kDevPrefix && setting.size() > kDevPrefix.size()) {
+    return makeTtyLine(std::string(setting.substr(4)));
+  }
+  throw base::DoorError(base::kIllegalFunctionCall,
+                        "unknown line setting \"" + std::string(setting.substr(0, 80)) + "\"");
+}
+
+}  // namespace serial

@@ -1,0 +1,356 @@
+// The host backends on real descriptors: stdio on a pseudo-terminal and on pipes, an inherited
+// socket, a tty device, and the hang-up signals.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "serial/line.h"
+#include "serial/signals.h"
+#include "tests/support/serial_pty.h"
+
+namespace {
+
+using testing_support::SerialPty;
+using testing_support::waitReadable;
+
+// Reads `count` bytes from the line, waiting on its descriptor between polls.
+std::string readLine(serial::Line& line, size_t count) {
+  std::string out;
+  while (out.size() < count) {
+    if (!line.charsWaiting()) {
+      if (!waitReadable(line.waitFd())) break;
+      if (!line.charsWaiting()) continue;
+    }
+    out += static_cast<char>(line.readChar());
+  }
+  return out;
+}
+
+bool openLine(serial::Line& line) {
+  int16_t status = 0;
+  return line.open(1, status, false);
+}
+
+void cookedAt2400(int fd) {
+  termios t{};
+  ASSERT_EQ(::tcgetattr(fd, &t), 0);
+  t.c_lflag |= ECHO | ICANON | ISIG | IEXTEN;
+  t.c_iflag |= ICRNL | IXON;
+  t.c_oflag |= OPOST | ONLCR;
+  ::cfsetispeed(&t, B2400);
+  ::cfsetospeed(&t, B2400);
+  ASSERT_EQ(::tcsetattr(fd, TCSANOW, &t), 0);
+}
+
+termios modeOf(int fd) {
+  termios t{};
+  ::tcgetattr(fd, &t);
+  return t;
+}
+
+void expectSameMode(const termios& a, const termios& b) {
+  EXPECT_EQ(a.c_iflag, b.c_iflag);
+  EXPECT_EQ(a.c_oflag, b.c_oflag);
+  EXPECT_EQ(a.c_cflag, b.c_cflag);
+  EXPECT_EQ(a.c_lflag, b.c_lflag);
+}
+
+struct Pipe {
+  int r = -1, w = -1;
+  Pipe() {
+    int p[2];
+    if (::pipe2(p, O_CLOEXEC) == 0) r = p[0], w = p[1];
+  }
+  ~Pipe() {
+    closeRead();
+    closeWrite();
+  }
+  void closeRead() {
+    if (r >= 0) ::close(r);
+    r = -1;
+  }
+  void closeWrite() {
+    if (w >= 0) ::close(w);
+    w = -1;
+  }
+};
+
+struct SocketPair {
+  int a = -1, b = -1;
+  SocketPair() {
+    int s[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, s) == 0) a = s[0], b = s[1];
+  }
+  ~SocketPair() {
+    if (a >= 0) ::close(a);
+    closePeer();
+  }
+  void closePeer() {
+    if (b >= 0) ::close(b);
+    b = -1;
+  }
+};
+
+// SIGPIPE back to its default, so a write that raised it would end the test program.
+void defaultSigpipe() {
+  ::signal(SIGPIPE, SIG_DFL);
+}
+
+TEST(StdioLine, TerminalIsRawWhileOpenAndRestoredOnClose) {
+  SerialPty pty;
+  cookedAt2400(pty.slave);
+  termios before = modeOf(pty.slave);
+  auto line = serial::makeStdioLine(pty.slave, pty.slave);
+  ASSERT_TRUE(openLine(*line));
+
+  termios raw = modeOf(pty.slave);
+  EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(raw.c_iflag & (ICRNL | IXON | ISTRIP), 0u);
+  EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+  EXPECT_EQ(raw.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_EQ(::cfgetospeed(&raw), static_cast<speed_t>(B2400));  // the speed is kept
+
+  line->close();
+  expectSameMode(modeOf(pty.slave), before);
+
+  // Open again, then let the line go without a close: the destructor gives the mode back.
+  ASSERT_TRUE(openLine(*line));
+  line.reset();
+  expectSameMode(modeOf(pty.slave), before);
+}
+
+TEST(StdioLine, BytesPassUntranslatedBothWays) {
+  SerialPty pty;
+  cookedAt2400(pty.slave);
+  auto line = serial::makeStdioLine(pty.slave, pty.slave);
+  ASSERT_TRUE(openLine(*line));
+
+  pty.type(std::string("a\r\x03\xff", 4));  // CR, Ctrl-C and an 8-bit byte arrive as they are
+  EXPECT_EQ(readLine(*line, 4), std::string("a\r\x03\xff", 4));
+  EXPECT_FALSE(line->charsWaiting());
+  EXPECT_EQ(line->readChar(), 0);
+
+  line->send("x\ny");  // no CR added on the way out
+  EXPECT_EQ(pty.readMaster(3), "x\ny");
+  EXPECT_FALSE(line->carrierLost());
+}
+
+TEST(StdioLine, BufferedInputKeepsTheWaitDescriptorReady) {
+  SerialPty pty;
+  auto line = serial::makeStdioLine(pty.slave, pty.slave);
+  ASSERT_TRUE(openLine(*line));
+  pty.type("ab");
+  ASSERT_EQ(readLine(*line, 1), "a");
+  // "b" may already sit in the line's own buffer; a wait on the line must not sleep past it.
+  EXPECT_TRUE(waitReadable(line->waitFd(), 0));
+  EXPECT_EQ(readLine(*line, 1), "b");
+}
+
+TEST(StdioLine, PurgeDiscardsWhatArrived) {
+  SerialPty pty;
+  auto line = serial::makeStdioLine(pty.slave, pty.slave);
+  ASSERT_TRUE(openLine(*line));
+  pty.type("xyz");
+  ASSERT_TRUE(waitReadable(pty.slave));
+  line->purgeInput();
+  EXPECT_FALSE(line->charsWaiting());
+  pty.type("q");
+  EXPECT_EQ(readLine(*line, 1), "q");
+}
+
+TEST(StdioLine, MasterClosedIsLostCarrierAndFiresTheEventOnce) {
+  SerialPty pty;
+  auto line = serial::makeStdioLine(pty.slave, pty.slave);
+  ASSERT_TRUE(openLine(*line));
+  int fired = 0;
+  line->armCarrierEvent([&] { ++fired; });
+  EXPECT_FALSE(line->charsWaiting());
+  EXPECT_EQ(fired, 0);
+
+  pty.closeMaster();
+  ASSERT_TRUE(waitReadable(line->waitFd()));  // a hang-up wakes a wait on the line
+  EXPECT_TRUE(line->carrierLost());
+  EXPECT_FALSE(line->charsWaiting());
+  EXPECT_FALSE(line->charsWaiting());
+  line->send("more");
+  EXPECT_EQ(fired, 1);
+}
+
+TEST(StdioLine, WriteToAClosedPeerIsLostCarrierWithoutSigpipe) {
+  defaultSigpipe();
+  Pipe in, out;
+  auto line = serial::makeStdioLine(in.r, out.w);
+  ASSERT_TRUE(openLine(*line));
+  out.closeRead();
+  int fired = 0;
+  line->armCarrierEvent([&] { ++fired; });
+  line->send("hello");
+  EXPECT_EQ(fired, 1);
+  EXPECT_TRUE(line->carrierLost());
+}
+
+TEST(StdioLine, EndOfInputIsLostCarrierOnceTheBytesBeforeItAreRead) {
+  Pipe in, out;
+  auto line = serial::makeStdioLine(in.r, out.w);
+  ASSERT_TRUE(openLine(*line));
+  ASSERT_EQ(::write(in.w, "ok", 2), 2);
+  in.closeWrite();
+  EXPECT_FALSE(line->carrierLost());
+  EXPECT_EQ(readLine(*line, 2), "ok");
+  EXPECT_TRUE(line->carrierLost());
+}
+
+TEST(StdioLine, ClosedLineSendsNothingAndHasNoCarrierToLose) {
+  Pipe in, out;
+  auto line = serial::makeStdioLine(in.r, out.w);
+  line->send("lost");
+  EXPECT_FALSE(line->isOpen());
+  EXPECT_FALSE(line->carrierLost());
+  EXPECT_EQ(line->readChar(), 0);
+  EXPECT_EQ(line->waitFd(), -1);
+  EXPECT_FALSE(waitReadable(out.r, 0));
+  EXPECT_FALSE(line->reopenable());
+}
+
+TEST(StdioLine, FossilAnswerOnlyWhenAsked) {
+  Pipe in, out;
+  auto line = serial::makeStdioLine(in.r, out.w);
+  int16_t status = 5;
+  ASSERT_TRUE(line->open(1, status, false));
+  EXPECT_EQ(status, 5);  // the IRQ is left alone
+  line->close();
+  ASSERT_TRUE(line->open(1, status, true));
+  EXPECT_EQ(status, serial::kFossilSignature);
+}
+
+TEST(DescriptorLine, SocketCarriesBytesAndPeerCloseIsLostCarrier) {
+  defaultSigpipe();
+  SocketPair s;
+  auto line = serial::makeDescriptorLine(s.a);
+  ASSERT_TRUE(openLine(*line));
+  ASSERT_EQ(::write(s.b, "hi", 2), 2);
+  EXPECT_EQ(readLine(*line, 2), "hi");
+  line->send("there");
+  char buf[8] = {};
+  ASSERT_TRUE(waitReadable(s.b));
+  EXPECT_EQ(::read(s.b, buf, sizeof buf), 5);
+  EXPECT_EQ(std::string(buf, 5), "there");
+
+  int fired = 0;
+  line->armCarrierEvent([&] { ++fired; });
+  s.closePeer();
+  ASSERT_TRUE(waitReadable(line->waitFd()));
+  EXPECT_FALSE(line->charsWaiting());
+  EXPECT_TRUE(line->carrierLost());
+  line->send("gone");  // no SIGPIPE; the event already ran
+  EXPECT_EQ(fired, 1);
+}
+
+TEST(DescriptorLine, SendToAClosedSocketIsLostCarrier) {
+  defaultSigpipe();
+  SocketPair s;
+  auto line = serial::makeDescriptorLine(s.a);
+  ASSERT_TRUE(openLine(*line));
+  s.closePeer();
+  int fired = 0;
+  line->armCarrierEvent([&] { ++fired; });
+  line->send("anyone there?");
+  EXPECT_EQ(fired, 1);
+}
+
+TEST(DescriptorLine, DescriptorThatIsNotOpenCannotBeOpened) {
+  int fd;
+  {
+    Pipe p;
+    fd = p.r;
+  }
+  auto line = serial::makeDescriptorLine(fd);
+  EXPECT_FALSE(openLine(*line));
+  EXPECT_FALSE(line->isOpen());
+}
+
+TEST(HangupSignals, SighupAndSigtermAreALostCarrier) {
+  serial::installSignalHandlers();
+  for (int sig : {SIGHUP, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    serial::resetHangup();
+    SocketPair s;
+    auto line = serial::makeDescriptorLine(s.a);
+    ASSERT_TRUE(openLine(*line));
+    int fired = 0;
+    line->armCarrierEvent([&] { ++fired; });
+    int wake = serial::signalWaitable().waitFd();
+    ASSERT_GE(wake, 0);
+    EXPECT_FALSE(waitReadable(wake, 0));
+    EXPECT_FALSE(line->carrierLost());
+
+    ASSERT_EQ(std::raise(sig), 0);  // the program goes on: no default action
+
+    EXPECT_TRUE(serial::hangupRequested());
+    EXPECT_TRUE(waitReadable(wake, 0));  // a wait in poll() wakes at once
+    EXPECT_TRUE(line->carrierLost());
+    EXPECT_FALSE(line->charsWaiting());
+    EXPECT_EQ(fired, 1);
+
+    serial::resetHangup();
+    EXPECT_FALSE(waitReadable(wake, 0));
+  }
+}
+
+TEST(TtyLine, DeviceIsRawWithFlowControlAndGivenBackOnClose) {
+  SerialPty pty;
+  termios before = modeOf(pty.slave);
+  auto line = serial::makeTtyLine(pty.slaveName);
+  EXPECT_TRUE(line->reopenable());
+  int16_t status = 0;
+  ASSERT_TRUE(line->open(1, status, true));
+  EXPECT_EQ(status, serial::kFossilSignature);
+
+  termios raw = modeOf(pty.slave);
+  EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
+  EXPECT_EQ(raw.c_iflag & (IXON | IXOFF), static_cast<tcflag_t>(IXON | IXOFF));
+  EXPECT_EQ(raw.c_cflag & CRTSCTS, static_cast<tcflag_t>(CRTSCTS));
+  EXPECT_EQ(raw.c_cflag & CLOCAL, 0u);
+
+  pty.type("hey");
+  EXPECT_EQ(readLine(*line, 3), "hey");
+  line->send("ok");
+  EXPECT_EQ(pty.readMaster(2), "ok");
+  EXPECT_FALSE(line->carrierLost());  // a pseudo-terminal has no modem lines
+  line->setDtr(false);                // nothing to lower; must not disturb the line
+  line->setDtr(true);
+  EXPECT_FALSE(line->carrierLost());
+
+  line->close();
+  EXPECT_FALSE(line->isOpen());
+  expectSameMode(modeOf(pty.slave), before);
+  ASSERT_TRUE(line->open(1, status, false));  // and it can be opened again
+}
+
+TEST(TtyLine, MissingDeviceCannotBeOpened) {
+  auto named = serial::makeTtyLine("/dev/tidewell-no-such-port");
+  EXPECT_FALSE(openLine(*named));
+  auto byPort = serial::makeTtyLine("");
+  int16_t status = 0;
+  EXPECT_FALSE(byPort->open(0, status, false));  // port 0 names no device
+}
+
+TEST(TtyLine, PortNumbersNameTheHostDevices) {
+  struct Case {
+    int port;
+    const char* device;
+  };
+  for (const Case& c : {Case{1, "/dev/ttyS0"}, Case{2, "/dev/ttyS1"}, Case{4, "/dev/ttyS3"},
+                        Case{serial::kMaxComPort, "/dev/ttyS255"}, Case{0, ""}, Case{-3, ""},
+                        Case{serial::kMaxComPort + 1, ""}}) {
+    EXPECT_EQ(serial::ttyDeviceForPort(c.port), c.device) << c.port;
+  }
+}
+
+}  // namespace
