@@ -41,21 +41,26 @@ DropFileKind chooseKind(std::string_view dropFilePath);
 
 // Location numbers the readers report.
 inline constexpr int kLocationDoorSys = 30;
-inline constexpr int kLocationCallinfo = 40;
+inline constexpr int kLocationCallinfo = 20;
 inline constexpr int kLocationPcboard = 50;
 inline constexpr int kLocationOther = 60;
+inline constexpr int kLocationDorinfo = 40;
+inline constexpr int kLocationGtuser = 45;
+inline constexpr int kLocationTribbs = 73;
+inline constexpr int kLocationUserinfo = 75;
+inline constexpr int kLocationSfdoors = 120;
 
 // Readers. Each sets dropFileKind first, reads c.dropFilePath and fills the record. They throw
 // ReaderStop for the cases above and base::DoorError for any other failure (overflow 6, ...).
-void readPcboardSys(Caller& c, const ReadContext& ctx);  // kind 1
-void readUsersSys(Caller& c, const ReadContext& ctx);    // kind 2
-void readDoorSys(Caller& c, const ReadContext& ctx);     // kind 3
-void readCallinfoBbs(Caller& c, const ReadContext& ctx); // kind 4
-void readDorinfoDef(Caller& c, const ReadContext& ctx);  // kind 6
-void readSfdoorsDat(Caller& c, const ReadContext& ctx);  // kind 7
-void readUserinfoDat(Caller& c, const ReadContext& ctx); // kind 8 (DOOR.SYS beside it first)
-void readGtuserBbs(Caller& c, const ReadContext& ctx);   // kind 9 (comPort, nodeNumber preset)
-void readTribbsSys(Caller& c, const ReadContext& ctx);   // kind 10
+void readPcboardSys(Caller& c, const ReadContext& ctx);   // kind 1
+void readUsersSys(Caller& c, const ReadContext& ctx);     // kind 2
+void readDoorSys(Caller& c, const ReadContext& ctx);      // kind 3
+void readCallinfoBbs(Caller& c, const ReadContext& ctx);  // kind 4
+void readDorinfoDef(Caller& c, const ReadContext& ctx);   // kind 6
+void readSfdoorsDat(Caller& c, const ReadContext& ctx);   // kind 7
+void readUserinfoDat(Caller& c, const ReadContext& ctx);  // kind 8 (DOOR.SYS beside it first)
+void readGtuserBbs(Caller& c, const ReadContext& ctx);    // kind 9 (comPort, nodeNumber preset)
+void readTribbsSys(Caller& c, const ReadContext& ctx);    // kind 10
 
 // Runs the reader for `kind`.
 void readDropFile(DropFileKind kind, Caller& c, const ReadContext& ctx);

@@ -18,12 +18,12 @@ struct WriteContext {
 // Failures throw base::DoorError.
 bool writeDropFile(Caller& c, const WriteContext& ctx);
 
-void writePcboard(Caller& c, const WriteContext& ctx);     // kinds 1 and 2
-void writeDoorSys(const Caller& c);                        // kind 3
-void writeCallinfoBbs(const Caller& c);                    // kind 4
-void writeDorinfoDef(const Caller& c);                     // kind 6
-void writeSfdoorsDat(const Caller& c);                     // kind 7
-void writeUserinfoDat(Caller& c);                          // kind 8
-void writeTribbsSys(const Caller& c);                      // kind 10
+void writePcboard(Caller& c, const WriteContext& ctx);  // kinds 1 and 2
+void writeDoorSys(const Caller& c);                     // kind 3
+void writeCallinfoBbs(const Caller& c);                 // kind 4
+void writeDorinfoDef(const Caller& c);                  // kind 6
+void writeSfdoorsDat(const Caller& c);                  // kind 7
+void writeUserinfoDat(Caller& c);                       // kind 8 (logoffFlag "Y" on Goodbye)
+void writeTribbsSys(const Caller& c);                   // kind 10
 
 }  // namespace dropfiles

@@ -1,0 +1,292 @@
+// The PCBoard files: PCBOARD.SYS, PCBOARD.DAT, the user file, USERS.SYS and the caller log;
+// the readers of kinds 1 and 2 and their writer.
+#include "base/convert.h"
+#include "base/dates.h"
+#include "base/error.h"
+#include "base/files.h"
+#include "dropfiles/fields.h"
+#include "dropfiles/getsys.h"
+#include "dropfiles/putsys.h"
+
+namespace dropfiles {
+
+namespace {
+
+constexpr size_t kPcboardSysBytes = 128;
+constexpr size_t kUserRecordBytes = 400;
+constexpr size_t kUsersSysShortBytes = 258;
+constexpr size_t kUsersSysLongBytes = 285;
+constexpr int16_t kUsersSysLongVersion = 1500;
+constexpr size_t kPcboardDatLines = 78;
+constexpr size_t kCallerLogRecord = 64;
+
+// The bytes of a field taken as text: leading and trailing blanks removed.
+std::string textAt(std::string_view rec, size_t offset, size_t size) {
+  return base::trim(getBytes(rec, offset, size));
+}
+
+// A USERS.SYS text field: zero bytes turned into blanks, then trimmed.
+std::string cleanedAt(std::string_view rec, size_t offset, size_t size) {
+  std::string s = getBytes(rec, offset, size);
+  for (char& ch : s)
+    if (ch == '\0') ch = ' ';
+  return base::trim(s);
+}
+
+bool minusOneAt(std::string_view rec, size_t offset) {
+  return getBytes(rec, offset, 2) == "-1";
+}
+
+std::string flagText(bool flag) {
+  return base::decimalText(flag ? -1 : 0);
+}
+
+std::string pcboardSysBeside(const std::string& usersSysPath) {
+  return dropRight(usersSysPath, 9) + "PCBOARD.SYS";
+}
+
+std::string locatePcboardDat(const Caller& c, const ReadContext& ctx) {
+  const std::string fromEnv = ctx.getenv ? ctx.getenv("PCBDAT") : std::string();
+  if (!fromEnv.empty()) return fromEnv;
+  if (c.dropFileKind == kPcboardSys) return dropRight(base::trim(c.dropFilePath), 3) + "DAT";
+  return dropRight(c.dropFilePath, 9) + "PCBOARD.DAT";
+}
+
+int64_t userRecordOffset(const Caller& c) {
+  if (c.userRecordNumber <= 0)
+    throw base::DoorError(base::kBadRecordNumber,
+                          "user record number " + std::to_string(c.userRecordNumber));
+  return static_cast<int64_t>(c.userRecordNumber - 1) * kUserRecordBytes;
+}
+
+// The fields of PCBOARD.SYS both kinds read; kind 1 also takes the password, the minutes used,
+// the language extension and the full name.
+void takePcboardSys(Caller& c, const std::string& rec) {
+  c.pcboardSysRecord = rec;
+  const bool kind1 = c.dropFileKind == kPcboardSys;
+  c.localDisplay = minusOneAt(rec, 0);
+  c.printerOn = minusOneAt(rec, 2);
+  c.pageBell = minusOneAt(rec, 4);
+  c.callerAlarm = minusOneAt(rec, 6);
+  c.sysopNext = textAt(rec, 8, 1);
+  c.errorCorrecting = minusOneAt(rec, 9);
+  const bool graphics = getBytes(rec, 11, 1) == "Y";
+  c.graphicsText = graphics ? "Y" : "N";
+  c.color = graphics;
+  c.nodeChatStatus = getBytes(rec, 12, 1);
+  c.portSpeed = textAt(rec, 13, 5);
+  c.connectSpeed = base::toUpper(textAt(rec, 18, 5));
+  c.userRecordNumber = getInt16(rec, 23);
+  c.sysopPrivilege = c.userRecordNumber == 1;
+  c.firstName = textAt(rec, 25, 15);
+  if (kind1) c.password = textAt(rec, 40, 12);
+  c.loginMinute = getInt16(rec, 52);
+  if (kind1) c.minutesUsed = getInt16(rec, 54);
+  c.loginTime = getBytes(rec, 56, 5);
+  c.timeAllowed = getInt16(rec, 61);
+  c.downloadBytesAllowed = static_cast<int32_t>(getInt16(rec, 63)) * 1024;
+  c.conferenceText = getBytes(rec, 65, 1);
+  if (kind1) c.languageExtension = getBytes(rec, 80, 4);
+  if (kind1) c.userName = textAt(rec, 84, 25);
+  c.timeLimit = getInt16(rec, 109);
+  c.nodeNumber = getByte(rec, 111);
+  c.comPort = base::number16(getBytes(rec, 125, 1));
+}
+
+void readPcboardDat(Caller& c, const ReadContext& ctx) {
+  const std::vector<std::string> l =
+      readDropLines(locatePcboardDat(c, ctx), kPcboardDatLines, true);
+  c.usersFilePath = l[28];
+  c.callerLogPath = l[29];
+  // A blank sysop flag would become "X" when line 78 is -1; the flag is held trimmed, so it
+  // never is a single blank and stays as read.
+  if (c.sysopNext == " " && base::numberOf(l[77]) == -1) c.sysopNext = "X";
+}
+
+// The user-file fields; kind 1 reads them all, kind 2 only the three dates.
+void takeUserRecord(Caller& c) {
+  const std::string rec =
+      base::files::readAt(c.usersFilePath, userRecordOffset(c), kUserRecordBytes);
+  c.pcboardUserRecord = rec;
+  const std::string lastOn = textAt(rec, 87, 6);
+  c.lastCallDate = midOf(lastOn, 3, 2) + "-" + rightOf(lastOn, 2) + "-" + leftOf(lastOn, 2);
+  c.newFilesScanDate = getBytes(rec, 101, 6);
+  c.expirationDate = getBytes(rec, 185, 6);
+  if (c.dropFileKind != kPcboardSys) return;
+  c.city = textAt(rec, 25, 24);
+  c.dataPhone = textAt(rec, 61, 13);
+  c.homePhone = textAt(rec, 74, 13);
+  c.expertMode = getBytes(rec, 98, 1);
+  c.defaultProtocol = getBytes(rec, 99, 1);
+  c.securityLevel = getByte(rec, 107);
+  c.timesOn = getInt16(rec, 108);
+  c.pageLength = getByte(rec, 110);
+  c.uploads = getInt16(rec, 111);
+  c.downloads = getInt16(rec, 113);
+  c.comment = getBytes(rec, 123, 30);
+  c.minutesUsedToday = getInt16(rec, 183);
+}
+
+void takeUsersSys(Caller& c) {
+  std::string rec = base::files::readAt(c.dropFilePath, 0, kUsersSysShortBytes);
+  c.usersSysVersion = getInt16(rec, 0);
+  const bool longRecord = c.usersSysVersion >= kUsersSysLongVersion;
+  if (longRecord) rec = base::files::readAt(c.dropFilePath, 0, kUsersSysLongBytes);
+  c.usersSysRecord = rec;
+  c.userName = cleanedAt(rec, 40, 26);
+  c.city = cleanedAt(rec, 66, 25);
+  c.password = cleanedAt(rec, 91, 13);
+  c.dataPhone = cleanedAt(rec, 104, 14);
+  c.homePhone = cleanedAt(rec, 118, 14);
+  c.expertMode = getByte(rec, 140) == 1 ? "Y" : "N";
+  c.defaultProtocol = getBytes(rec, 141, 1);
+  c.securityLevel = getInt16(rec, 145);
+  c.timesOn = getInt16(rec, 147);
+  c.pageLength = getByte(rec, 149);
+  c.uploads = getInt16(rec, 150);
+  c.downloads = getInt16(rec, 152);
+  c.dailyDownloadBytes = getInt32(rec, 154);
+  c.comment = cleanedAt(rec, 158, 31);
+  c.minutesUsedToday = getInt16(rec, 220);
+  c.lastConference = getInt16(rec, 226);
+  c.totalDownloadBytes = getInt32(rec, 228);
+  c.totalUploadBytes = getInt32(rec, 232);
+  c.deleteFlag = getByte(rec, 236);
+  c.messagesRead = getInt32(rec, 250);
+  c.messagesLeft = getInt32(rec, 254);
+  if (longRecord) c.alias = getBytes(rec, 258, 1) != "0" ? cleanedAt(rec, 259, 26) : std::string();
+}
+
+// The user record with the caller's values put back.
+void writeUserRecord(const Caller& c) {
+  std::string rec = c.pcboardUserRecord;
+  rec.resize(kUserRecordBytes, ' ');
+  putText(rec, 25, 24, c.city);
+  putText(rec, 61, 13, c.dataPhone);
+  putText(rec, 74, 13, c.homePhone);
+  // A date that is not MM-DD-YY (the user file held no date) keeps the bytes it had.
+  const std::string& d = c.lastCallDate;
+  if (d.size() == 8 && d[2] == '-' && d[5] == '-')
+    putText(rec, 87, 6, rightOf(d, 2) + leftOf(d, 2) + midOf(d, 4, 2));
+  putText(rec, 98, 1, c.expertMode);
+  putText(rec, 99, 1, c.defaultProtocol);
+  putText(rec, 101, 6, c.newFilesScanDate);
+  putByte(rec, 107, c.securityLevel);
+  putInt16(rec, 108, c.timesOn);
+  putByte(rec, 110, c.pageLength);
+  putInt16(rec, 111, c.uploads);
+  putInt16(rec, 113, c.downloads);
+  putText(rec, 123, 30, c.comment);
+  putText(rec, 185, 6, c.expirationDate);
+  base::files::writeAt(c.usersFilePath, userRecordOffset(c), rec);
+}
+
+void writePcboardSys(const Caller& c, const std::string& path) {
+  std::string rec;
+  if (c.loggingOff) {
+    rec.assign(kPcboardSysBytes, ' ');
+  } else {
+    rec = c.pcboardSysRecord;
+    rec.resize(kPcboardSysBytes, ' ');
+  }
+  putText(rec, 0, 2, flagText(c.localDisplay));
+  putText(rec, 2, 2, flagText(c.printerOn));
+  putText(rec, 4, 2, flagText(c.pageBell));
+  putText(rec, 6, 2, flagText(c.callerAlarm));
+  putText(rec, 8, 1, c.sysopNext);
+  if (!c.loggingOff) {
+    putText(rec, 11, 1, c.graphicsText);
+    putText(rec, 12, 1, c.nodeChatStatus);
+    putInt16(rec, 54, c.minutesUsed);
+    putInt16(rec, 63, c.downloadBytesAllowed / 1024);
+    if (c.dropFileKind == kPcboardSys) putText(rec, 80, 4, base::trim(c.languageExtension));
+    putInt16(rec, 109, c.timeLeft);
+  }
+  base::files::writeAt(path, 0, rec);
+}
+
+void writeUsersSys(const Caller& c, const WriteContext& ctx) {
+  const bool longRecord = c.usersSysVersion >= kUsersSysLongVersion;
+  std::string rec = c.usersSysRecord;
+  rec.resize(longRecord ? kUsersSysLongBytes : kUsersSysShortBytes, ' ');
+  putByte(rec, 39, 1);
+  if (c.loggingOff)
+    putUint16(rec, 132, base::pcboardDayNumber(ctx.now.year, ctx.now.month, ctx.now.day));
+  putText(rec, 134, 6, base::hhmm(ctx.now) + " ");
+  putText(rec, 141, 1, c.defaultProtocol);
+  putInt16(rec, 145, c.securityLevel);
+  putByte(rec, 149, c.pageLength);
+  putInt16(rec, 150, c.uploads);
+  putInt16(rec, 152, c.downloads);
+  putInt32(rec, 154, c.dailyDownloadBytes);
+  putInt16(rec, 220,
+           int64_t{c.timeAdjustment} + c.minutesUsedToday + (c.loggingOff ? c.minutesUsed : 0));
+  const std::string& e = c.expirationDate;
+  const int year = 1900 + static_cast<int>(base::numberOf(leftOf(e, 2)));
+  const int month = static_cast<int>(base::numberOf(midOf(e, 3, 2)));
+  const int day = static_cast<int>(base::numberOf(midOf(e, 5, 2)));
+  putUint16(rec, 222, base::pcboardDayNumber(year, month, day));
+  putInt16(rec, 226, c.lastConference);
+  putInt32(rec, 228, c.totalDownloadBytes);
+  putInt32(rec, 232, c.totalUploadBytes);
+  putByte(rec, 236, c.deleteFlag);
+  putInt32(rec, 250, c.messagesRead);
+  putInt32(rec, 254, c.messagesLeft);
+  if (longRecord) putText(rec, 259, 26, c.alias);
+  base::files::writeAt(c.dropFilePath, 0, rec);
+}
+
+void appendCallerLog(const Caller& c, const WriteContext& ctx) {
+  const std::string path =
+      c.callerLogPath + (c.nodeNumber > 0 ? base::trimmedNumber(c.nodeNumber) : std::string());
+  const std::string node = base::trimmedNumber(c.nodeNumber);
+  const std::string entries[] = {
+      "      Logged off from (" + ctx.programTitle + ")",
+      "      Minutes Used:" + base::decimalText(c.minutesUsed),
+      dateMmDdYy(ctx.now) + " (" + base::hhmm(ctx.now) + ") (" + node + ")" + " " +
+          base::trim(c.userName) + " Off Normally",
+      std::string(62, '*'),
+  };
+  for (const std::string& entry : entries) {
+    std::string record = entry.substr(0, 62);
+    record.resize(62, ' ');
+    record += "\r\n";
+    const int64_t length = base::files::exists(path) ? base::files::size(path) : 0;
+    base::files::writeAt(path, length / kCallerLogRecord * kCallerLogRecord, record);
+  }
+}
+
+}  // namespace
+
+void readPcboardSys(Caller& c, const ReadContext& ctx) {
+  c.dropFileKind = kPcboardSys;
+  requireDropFile(c.dropFilePath, kLocationPcboard);
+  takePcboardSys(c, base::files::readAt(c.dropFilePath, 0, kPcboardSysBytes));
+  if (c.connectSpeed.empty()) throw ReaderStop{ReaderStop::Kind::BlankConnectSpeed};
+  readPcboardDat(c, ctx);
+  takeUserRecord(c);
+}
+
+void readUsersSys(Caller& c, const ReadContext& ctx) {
+  c.dropFileKind = kUsersSys;
+  const std::string pcboardSys = pcboardSysBeside(c.dropFilePath);
+  // Opened for record access, PCBOARD.SYS is created empty when it is missing.
+  if (!base::files::exists(pcboardSys)) base::files::writeAt(pcboardSys, 0, "");
+  if (base::files::size(pcboardSys) < static_cast<int64_t>(kPcboardSysBytes))
+    throw ReaderStop{ReaderStop::Kind::ShortPcboardSys};
+  takePcboardSys(c, base::files::readAt(pcboardSys, 0, kPcboardSysBytes));
+  if (c.connectSpeed.empty()) throw ReaderStop{ReaderStop::Kind::BlankConnectSpeed};
+  readPcboardDat(c, ctx);
+  takeUserRecord(c);
+  takeUsersSys(c);
+}
+
+void writePcboard(Caller& c, const WriteContext& ctx) {
+  writeUserRecord(c);
+  const bool kind1 = c.dropFileKind == kPcboardSys;
+  writePcboardSys(c, kind1 ? c.dropFilePath : pcboardSysBeside(c.dropFilePath));
+  if (c.loggingOff && (kind1 || !c.localMode)) appendCallerLog(c, ctx);
+  if (!kind1) writeUsersSys(c, ctx);
+}
+
+}  // namespace dropfiles

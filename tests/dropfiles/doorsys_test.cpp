@@ -1,0 +1,201 @@
+// DOOR.SYS: the reader's port, graphics, date and short-file rules, its failures, and the
+// writer's line count and updated fields.
+#include <gtest/gtest.h>
+
+#include "base/error.h"
+#include "dropfiles/caller.h"
+#include "tests/support/dropfiles_fixtures.h"
+
+namespace {
+
+using testing_support::crlfLines;
+using testing_support::splitCrlf;
+using testing_support::TempDir;
+
+dropfiles::Caller readLines(const TempDir& dir, const std::vector<std::string>& lines) {
+  dir.write("DOOR.SYS", crlfLines(lines));
+  dropfiles::Caller c;
+  c.dropFilePath = dir.file("DOOR.SYS");
+  dropfiles::readDoorSys(c, testing_support::readContext());
+  return c;
+}
+
+std::vector<std::string> withLine(size_t n, const std::string& text) {
+  auto lines = testing_support::doorSysFixture();
+  lines[n - 1] = text;
+  return lines;
+}
+
+TEST(DoorSysRead, SerialPortLine) {
+  struct Case {
+    const char* line1;
+    const char* portText;
+    int16_t port;
+    bool local;
+    const char* speed;
+  } cases[] = {
+      {"LOCAL", "COM0:", 0, true, "LOCAL"},   {"local", "COM0:", 0, true, "LOCAL"},
+      {"COM2:", "COM2:", 2, false, "14400"},  {"COM15:", "COM15:", 15, false, "14400"},
+      {"COM16:", "COM16:", 0, true, "LOCAL"}, {"COM0:", "COM0:", 0, true, "LOCAL"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.line1);
+    TempDir dir;
+    auto c = readLines(dir, withLine(1, k.line1));
+    EXPECT_EQ(c.comPortText, k.portText);
+    EXPECT_EQ(c.comPort, k.port);
+    EXPECT_EQ(c.localMode, k.local);
+    EXPECT_EQ(c.connectSpeed, k.speed);
+    EXPECT_EQ(c.doorSysSpeedText, k.speed);
+    EXPECT_EQ(c.dropFileKind, dropfiles::kDoorSys);
+  }
+}
+
+TEST(DoorSysRead, GraphicsSysopAndDate) {
+  struct Case {
+    const char* graphics;
+    const char* text;
+    bool color;
+  } cases[] = {{"ng", "NG", false}, {"rip", "RIP", true}, {"gr", "GR", true}, {"7", "7", false}};
+  for (const Case& k : cases) {
+    TempDir dir;
+    auto c = readLines(dir, withLine(20, k.graphics));
+    EXPECT_EQ(c.graphicsText, k.text);
+    EXPECT_EQ(c.color, k.color) << k.graphics;
+  }
+  for (auto [line26, sysop] : {std::pair{"1", true}, {"7", false}, {"0", false}}) {
+    TempDir dir;
+    EXPECT_EQ(readLines(dir, withLine(26, line26)).sysopPrivilege, sysop) << line26;
+  }
+  TempDir dir;
+  auto c = readLines(dir, withLine(17, "12/21/94"));
+  EXPECT_EQ(c.lastCallDate, "12-21-94");
+  EXPECT_EQ(c.loginTime, "14:00");
+  EXPECT_EQ(c.loginMinute, 840);
+  EXPECT_EQ(c.userName, "JOHN Q PUBLIC");
+  EXPECT_EQ(c.securityLevel, 110);
+  EXPECT_EQ(c.messagesLeft, 17);
+}
+
+TEST(DoorSysRead, ThirtyOneLinesLeaveTheRestEmptyAndLogonNow) {
+  TempDir dir;
+  auto lines = testing_support::doorSysFixture();
+  lines.resize(31);
+  auto c = readLines(dir, lines);
+  EXPECT_EQ(c.dailyDownloadLimitK, 2048);
+  EXPECT_EQ(c.birthDate, "");
+  EXPECT_EQ(c.mainDirectory, "");
+  EXPECT_EQ(c.alias, "");
+  EXPECT_FALSE(c.errorCorrecting);
+  EXPECT_EQ(c.defaultColor, 0);
+  EXPECT_EQ(c.comment, "");
+  EXPECT_EQ(c.messagesLeft, 0);
+  EXPECT_EQ(c.loginTime, "14:30");
+  EXPECT_EQ(c.loginMinute, 14 * 60 + 30);
+}
+
+TEST(DoorSysRead, LineEndsBlanksNulBytesAndOverlongLines) {
+  TempDir dir;
+  auto lines = testing_support::doorSysFixture();
+  lines[9] = std::string("  JOHN\0Q  ", 10);
+  lines[10] = std::string(10000, 'S');
+  std::string lfOnly;
+  for (const auto& l : lines) lfOnly += l + "\n";
+  dir.write("DOOR.SYS", lfOnly);
+  dropfiles::Caller c;
+  c.dropFilePath = dir.file("door.sys");  // found whatever its letter case
+  dropfiles::readDoorSys(c, testing_support::readContext());
+  EXPECT_EQ(c.userName, std::string("JOHN\0Q", 6));
+  EXPECT_EQ(c.city, std::string(4096, 'S'));
+  EXPECT_EQ(c.homePhone, "217-555-1212");  // the lines after the long one stay in place
+  EXPECT_EQ(c.messagesLeft, 17);
+}
+
+TEST(DoorSysRead, Failures) {
+  TempDir dir;
+  dropfiles::Caller c;
+  c.dropFilePath = dir.file("DOOR.SYS");
+  try {
+    dropfiles::readDoorSys(c, testing_support::readContext());
+    FAIL() << "no stop";
+  } catch (const dropfiles::ReaderStop& stop) {
+    EXPECT_EQ(stop.kind, dropfiles::ReaderStop::Kind::MissingFile);
+    EXPECT_EQ(stop.number, 53);
+    EXPECT_EQ(stop.location, dropfiles::kLocationDoorSys);
+  }
+  for (auto [n, text] :
+       {std::pair<size_t, const char*>{15, "99999999999"}, {4, "40000"}, {1, "COM99999:"}}) {
+    try {
+      readLines(dir, withLine(n, text));
+      ADD_FAILURE() << "no overflow for line " << n;
+    } catch (const base::DoorError& e) {
+      EXPECT_EQ(e.number(), 6);
+    }
+  }
+}
+
+dropfiles::Caller callWith(const TempDir& dir, const std::vector<std::string>& lines) {
+  auto c = readLines(dir, lines);
+  c.timeLeft = 35;
+  return c;
+}
+
+TEST(DoorSysWrite, ShortFilesComeBackWithThirtyTwoLines) {
+  TempDir dir;
+  auto lines = testing_support::doorSysFixture();
+  lines.resize(31);
+  auto c = callWith(dir, lines);
+  dropfiles::writeDoorSys(c);
+  auto written = splitCrlf(dir.read("DOOR.SYS"));
+  ASSERT_EQ(written.size(), 32u);
+  EXPECT_EQ(written[31], "");
+  EXPECT_EQ(written[30], "2048");
+
+  auto gap = testing_support::doorSysFixture();
+  gap[32] = "";  // line 33 empty, line 34 filled
+  c = callWith(dir, gap);
+  dropfiles::writeDoorSys(c);
+  EXPECT_EQ(splitCrlf(dir.read("DOOR.SYS")).size(), 32u);
+
+  auto mainOnly = testing_support::doorSysFixture();
+  mainOnly[33] = "";  // line 34 empty: line 33 alone follows
+  c = callWith(dir, mainOnly);
+  dropfiles::writeDoorSys(c);
+  written = splitCrlf(dir.read("DOOR.SYS"));
+  ASSERT_EQ(written.size(), 33u);
+  EXPECT_EQ(written[32], "C:\\BBS\\MAIN");
+}
+
+TEST(DoorSysWrite, FullFileKeepsEveryLineAndTakesTheCallsChanges) {
+  TempDir dir;
+  auto lines = testing_support::doorSysFixture();
+  lines[16] = "12-21-94";
+  auto c = callWith(dir, lines);
+  c.securityLevel = 111;  // the sysop raised it
+  c.printerOn = true;
+  c.pageBell = false;
+  c.callerAlarm = true;
+  c.localDisplay = false;
+  c.defaultProtocol = "X";  // picked for an ad transfer
+  dropfiles::writeDoorSys(c);
+  auto expected = lines;
+  expected[5] = "N";
+  expected[6] = "Y";
+  expected[7] = "N";
+  expected[8] = "Y";
+  expected[14] = "111";
+  expected[18] = "35";
+  expected[26] = "X";
+  EXPECT_EQ(splitCrlf(dir.read("DOOR.SYS")), expected);
+}
+
+TEST(DoorSysWrite, LocalLineOneGoesBackAsComZero) {
+  TempDir dir;
+  auto c = callWith(dir, withLine(1, "LOCAL"));
+  dropfiles::writeDoorSys(c);
+  auto written = splitCrlf(dir.read("DOOR.SYS"));
+  EXPECT_EQ(written[0], "COM0:");
+  EXPECT_EQ(written[1], "LOCAL");
+}
+
+}  // namespace
