@@ -31,9 +31,17 @@ void tour(door::Door& d, const std::string& commandLine) {
                    0, 0, 0, 0, 1, 1, 0, 1);
     door::showTextFile(d, d.caller.color ? "SCREENS\\WELCOME.ANS" : "SCREENS\\WELCOME.ASC", 0);
     for (;;) {
-      door::readInput(d, 1, 90, 15, 0, 1, "`Press` {Q} `to quit or` {G} `to log off:` ", 10, 0, 0,
-                      0, 1);
+      door::readInput(d, 1, 90, 15, 0, 1,
+                      "`Press` {Q} `to quit,` {G} `to log off or` {T} `to try the line editor:` ", 10,
+                      0, 0, 0, 0);
       const std::string key = base::toUpper(d.st.inputText);
+      if (key == "T") {
+        door::readInput(d, 0, 240, 15, 0, 0, "@Type a line:@ ", 11, 0, 0, 0, 1);
+        if (d.st.inputText == "-1") door::endCall(d, "Y");
+        door::showText(d, "You typed {" + std::to_string(d.st.inputText.size()) + "{ characters.",
+                       11, 0, 0, 0, 0, 0, 1, 0, 0, 1);
+        continue;
+      }
       if (key == "Q" || key == "-1") door::endCall(d, "Y");
       if (key == "G") {
         d.caller.logoffFlag = "Y";

@@ -156,6 +156,7 @@ void startDoor(Door& d, std::string_view commandLine) {
   if (d.settings.line.empty() && d.settings.mirror.empty() && d.settings.trace.empty())
     d.settings = settingsFromEnvironment();
   setUpLocalConsole(d, local);
+  d.st.stderrIsLine = !local && stderrIsCallersLine(d);
   trapErrors(
       d,
       [&] {
@@ -212,7 +213,6 @@ void startDoor(Door& d, std::string_view commandLine) {
           }
           if (!d.settings.trace.empty()) d.line->setTraceFile(d.settings.trace);
           openLine(d);
-          d.st.stderrIsLine = stderrIsCallersLine(d);
         }
       },
       true);

@@ -1,0 +1,198 @@
+// Door start-up: the command line's switches, the configuration lines, the drop-file choice and
+// its failures, the local run.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "door/prtico.h"
+#include "tests/support/door_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::DoorFixture;
+using testing_support::TempDir;
+
+const char* const kDoorSys =
+    "COM2:\r\n2400\r\n8\r\n3\r\n19200\r\nY\r\nN\r\nN\r\nN\r\nPAT Q PUBLIC\r\nTOWN\r\n"
+    "555\r\n556\r\nPW\r\n30\r\n5\r\n12/21/94\r\n600\r\n45\r\nGR\r\n24\r\nN\r\n1\r\n1\r\n"
+    "01/01/99\r\n5\r\nZ\r\n1\r\n2\r\n0\r\n1000\r\n";
+
+// A door on fakes run in a scratch program directory.
+struct StartFixture : DoorFixture {
+  TempDir dir;
+  char previous[4096]{};
+  StartFixture() {
+    if (!::getcwd(previous, sizeof previous)) previous[0] = 0;
+    if (::chdir(dir.path().c_str()) != 0) ADD_FAILURE() << "chdir";
+    d.st = door::State{};
+    d.caller = dropfiles::Caller{};
+    d.makeLine = [](door::Door&) { return std::unique_ptr<serial::Line>(); };  // keep the fake
+    line.close();
+    line.opens = 0;
+    line.closes = 0;
+    line.events.clear();
+  }
+  ~StartFixture() {
+    if (previous[0] && ::chdir(previous) != 0) ADD_FAILURE() << "chdir back";
+  }
+  void config(const std::string& dropPath, const std::string& extra = "") {
+    dir.write("TIDWEL.CFG", dropPath + "\r\n  Harbor Light BBS  \r\nMorgan\r\nTidewater\r\n" + extra);
+  }
+  // Runs start-up; returns the exit code when it ended the program, -1 when it returned.
+  int start(const std::string& commandLine) {
+    try {
+      door::startDoor(d, commandLine);
+    } catch (const door::EndProgram& end) {
+      return end.exitCode;
+    }
+    return -1;
+  }
+};
+
+TEST(CommandLine, SwitchesAndConfigurationPath) {
+  struct Case {
+    const char* tail;
+    const char* irqEnv;
+    bool fossil;
+    int16_t irq;
+  } cases[] = {
+      {" /FD", nullptr, true, 0},
+      {" /5", nullptr, false, 5},
+      {" /%IRQ%", "7", false, 7},
+      {" /fd", nullptr, true, 0},
+      {"", nullptr, false, 0},
+      {" *", nullptr, false, 0},
+  };
+  for (const auto& c : cases) {
+    StartFixture f;
+    f.config("DOOR.SYS");
+    f.dir.write("DOOR.SYS", kDoorSys);
+    if (c.irqEnv) ::setenv("IRQ", c.irqEnv, 1);
+    EXPECT_EQ(f.start(f.dir.file("TIDWEL.CFG") + c.tail), -1) << c.tail;
+    ::unsetenv("IRQ");
+    EXPECT_EQ(f.d.st.useFossil, c.fossil) << c.tail;
+    EXPECT_EQ(f.d.st.irqNumber, c.irq) << c.tail;
+    EXPECT_EQ(f.d.st.bbsName, "Harbor Light BBS");
+    EXPECT_EQ(f.d.caller.sysopName, "Morgan Tidewater");
+    EXPECT_TRUE(f.line.isOpen()) << c.tail;
+    EXPECT_EQ(f.line.lastOpenPort, 2);
+    EXPECT_TRUE(f.line.carrierEventArmed());
+  }
+}
+
+TEST(CommandLine, AbsolutePathsDoNotLookLikeSwitches) {
+  // A host path holds "/" and may hold the letters of a switch; only the words after it count.
+  StartFixture f;
+  f.dir.write("fd/local/TIDWEL.CFG", "DOOR.SYS\r\nBBS\r\nA\r\nB\r\n");
+  f.dir.write("fd/local/DOOR.SYS", kDoorSys);
+  ASSERT_EQ(::chdir((f.dir.path() + "/fd/local").c_str()), 0);
+  EXPECT_EQ(f.start(f.dir.path() + "/fd/local/TIDWEL.CFG"), -1);
+  EXPECT_FALSE(f.d.st.useFossil);
+  EXPECT_EQ(f.d.st.irqNumber, 0);
+  EXPECT_FALSE(f.d.caller.localMode);
+  EXPECT_EQ(f.d.caller.userName, "PAT Q PUBLIC");
+}
+
+TEST(CommandLine, LocalNeedsNoConfigurationAndOpensNoLine) {
+  StartFixture f;
+  EXPECT_EQ(f.start("LOCAL"), -1);
+  EXPECT_TRUE(f.d.caller.localMode);
+  EXPECT_EQ(f.d.caller.userName, "SysOp");
+  EXPECT_EQ(f.d.st.bbsName, "Local");
+  EXPECT_EQ(f.line.opens, 0);
+  EXPECT_EQ(f.start("missing.cfg local"), -1);
+  EXPECT_EQ(f.line.opens, 0);
+}
+
+TEST(DropFileChoice, PathsFromTheConfiguration) {
+  {
+    StartFixture f;  // lower case still chooses its reader
+    f.dir.write("door.sys", kDoorSys);
+    f.config(f.dir.path() + "/door.sys");
+    EXPECT_EQ(f.start("TIDWEL.CFG"), -1);
+    EXPECT_EQ(f.d.caller.dropFileKind, dropfiles::kDoorSys);
+    EXPECT_EQ(f.d.caller.firstName, "PAT");
+    EXPECT_EQ(f.d.caller.comPort, 2);
+  }
+  {
+    StartFixture f;  // %PCBDIR% is substituted
+    f.dir.write("NODE1/DOOR.SYS", kDoorSys);
+    ::setenv("PCBDIR", (f.dir.path() + "/NODE1").c_str(), 1);
+    f.config("%PCBDIR%\\DOOR.SYS");
+    EXPECT_EQ(f.start("TIDWEL.CFG"), -1);
+    ::unsetenv("PCBDIR");
+    EXPECT_EQ(f.d.caller.dropFilePath, f.dir.path() + "/NODE1\\DOOR.SYS");
+    EXPECT_EQ(f.d.caller.userName, "PAT Q PUBLIC");
+  }
+  {
+    StartFixture f;  // GTUSER.BBS takes the port and node from lines 5 and 6
+    f.config("GTUSER.BBS", "0\r\n4\r\nfirst calendar item\r\n");
+    f.dir.write("GTUSER.BBS", "");
+    f.start("TIDWEL.CFG");
+    EXPECT_EQ(f.d.caller.comPort, 1);
+    EXPECT_EQ(f.d.caller.nodeNumber, 4);
+    std::string item;
+    EXPECT_TRUE(door::readConfigLine(f.d, item));
+    EXPECT_EQ(item, "first calendar item");
+  }
+  {
+    StartFixture f;  // an unknown name: the three-line message, 3 s, the program ends
+    f.config("C:\\BBS\\EXITINFO.BBS");
+    EXPECT_EQ(f.start("TIDWEL.CFG"), 0);
+    EXPECT_EQ(f.consoleRow(2), "Configuration error!  You must specify the path to one of the following:");
+    EXPECT_EQ(f.consoleRow(3), "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,");
+    EXPECT_EQ(f.consoleRow(4), "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS, or TRIBBS.SYS.");
+    EXPECT_GE(f.clock.waitedMs(), 3000);
+    EXPECT_EQ(f.line.opens, 0);
+  }
+}
+
+TEST(DropFileChoice, CalendarItemsFollowTheDoorLines) {
+  StartFixture f;
+  f.dir.write("DOOR.SYS", kDoorSys);
+  f.config("DOOR.SYS", "0\r\n10\r\n");
+  ASSERT_EQ(f.start("TIDWEL.CFG"), -1);
+  std::string item;
+  ASSERT_TRUE(door::readConfigLine(f.d, item));
+  EXPECT_EQ(item, "0");
+  ASSERT_TRUE(door::readConfigLine(f.d, item));
+  EXPECT_EQ(item, "10");
+  EXPECT_FALSE(door::readConfigLine(f.d, item));
+}
+
+TEST(StartupFailures, MissingPiecesEndWithTheirMessages) {
+  {
+    StartFixture f;  // no configuration path at all
+    EXPECT_EQ(f.start(""), 0);
+    EXPECT_EQ(f.consoleRow(20).substr(19), "No Configuration file has been specified!");
+    EXPECT_EQ(f.d.console.at(8, 20).ch == '#' || f.d.console.at(8, 21).ch == '#' ||
+                  f.d.console.at(9, 20).ch == '#' || f.d.console.at(9, 21).ch == '#',
+              true);
+  }
+  {
+    StartFixture f;  // a missing configuration file goes to the error trap
+    EXPECT_EQ(f.start("NOPE.CFG"), 0);
+    std::string log = f.dir.read("PRTICO.ERR");
+    EXPECT_EQ(log.rfind("Portico: ERROR #  53  in Line", 0), 0u) << log;
+  }
+  {
+    StartFixture f;  // a missing DOOR.SYS: the message, then error 53 at location 30
+    f.config("DOOR.SYS");
+    EXPECT_EQ(f.start("TIDWEL.CFG"), 0);
+    std::string log = f.dir.read("PRTICO.ERR");
+    EXPECT_EQ(log.rfind("Portico: ERROR #  53  in Line 30  ON ", 0), 0u) << log;
+    EXPECT_FALSE(f.d.sysopMessages.empty());
+  }
+  {
+    StartFixture f;  // FOSSIL asked for, no driver answers
+    f.dir.write("DOOR.SYS", kDoorSys);
+    f.config("DOOR.SYS");
+    f.line.badFossil(true);
+    EXPECT_EQ(f.start("TIDWEL.CFG /FD"), 0);
+    EXPECT_NE(f.line.sent.find("Fossil driver not initialized!"), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// A child process on a pseudo-terminal for the end-to-end tests.
+#include "tests/support/pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace {
+int64_t nowMs() {
+  struct timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+}  // namespace
+
+PtySession::PtySession(const std::vector<std::string>& argv, const std::string& cwd,
+                       const std::vector<std::string>& env, const std::string& stderrPath) {
+  struct winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  pid_ = ::forkpty(&master_, nullptr, nullptr, &ws);
+  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  if (pid_ == 0) {
+    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+    if (!stderrPath.empty()) {
+      int fd = ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd < 0 || ::dup2(fd, 2) < 0) ::_exit(125);
+      ::close(fd);
+    }
+    for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+}
+
+PtySession::~PtySession() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) ::close(master_);
+}
+
+int PtySession::readSome(int timeoutMs) {
+  if (master_ < 0) return -1;
+  struct pollfd p{master_, POLLIN, 0};
+  int r = ::poll(&p, 1, timeoutMs);
+  if (r < 0) return errno == EINTR ? 0 : -1;
+  if (r == 0) return 0;
+  char buf[4096];
+  ssize_t n = ::read(master_, buf, sizeof buf);
+  if (n <= 0) return -1;  // EIO: the child closed the slave
+  output_.append(buf, static_cast<size_t>(n));
+  return 1;
+}
+
+bool PtySession::waitFor(const std::string& needle, int timeoutMs) {
+  const int64_t deadline = nowMs() + timeoutMs;
+  size_t from = 0;
+  while (output_.find(needle, from) == std::string::npos) {
+    int64_t left = deadline - nowMs();
+    if (left <= 0) return false;
+    if (readSome(static_cast<int>(left)) < 0) return output_.find(needle) != std::string::npos;
+    answerAnsiQueries();
+    from = 0;
+  }
+  return true;
+}
+
+void PtySession::send(const std::string& bytes) {
+  if (master_ < 0) return;
+  ssize_t n = ::write(master_, bytes.data(), bytes.size());
+  (void)n;
+}
+
+void PtySession::answerAnsiQueries() {
+  size_t at;
+  while ((at = output_.find("\x1b[6n", answered_)) != std::string::npos) {
+    answered_ = at + 4;
+    send("\x1b[1;1R");
+  }
+}
+
+int PtySession::waitExit(int timeoutMs) {
+  const int64_t deadline = nowMs() + timeoutMs;
+  while (pid_ > 0 && nowMs() < deadline) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      while (readSome(0) > 0) {
+      }
+      pid_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    if (readSome(20) < 0) {
+      struct pollfd none{-1, 0, 0};
+      ::poll(&none, 0, 20);  // the terminal is closed; the child is on its way out
+    }
+  }
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  return -1;
+}
+
+void PtySession::hangUp() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+}
+
+void PtySession::signal(int sig) {
+  if (pid_ > 0) ::kill(pid_, sig);
+}
+
+}  // namespace testing_support

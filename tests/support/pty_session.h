@@ -1,0 +1,48 @@
+// The built door run as a child on a pseudo-terminal, driven like a caller's terminal would.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+class PtySession {
+ public:
+  // Starts `argv` in directory `cwd` with the pty slave as its standard input, output and error
+  // (and controlling terminal), in cooked mode as some BBS packages leave it. `env` entries
+  // ("NAME=value") are added to the environment.
+  // With `stderrPath`, standard error goes to that file instead (a BBS's door log).
+  PtySession(const std::vector<std::string>& argv, const std::string& cwd,
+             const std::vector<std::string>& env = {}, const std::string& stderrPath = {});
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  // Reads until `needle` has been seen (true) or `timeoutMs` passes or the door closes (false).
+  bool waitFor(const std::string& needle, int timeoutMs = 10000);
+  // Sends bytes as the caller's keys.
+  void send(const std::string& bytes);
+  // Answers every ESC "[6n" seen so far with a cursor-position report (a terminal with ANSI).
+  void answerAnsiQueries();
+  // Reads until the child has closed the terminal, then reaps it; returns its exit code, or
+  // -1 when it did not end within `timeoutMs` (it is then killed).
+  int waitExit(int timeoutMs = 20000);
+  // Closes the master side: the caller hangs up.
+  void hangUp();
+  // Sends a signal to the child.
+  void signal(int sig);
+  // Everything the door sent so far.
+  const std::string& output() const { return output_; }
+
+ private:
+  // 1 when bytes were read, 0 on a time-out, -1 when the terminal is closed.
+  int readSome(int timeoutMs);
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::string output_;
+  size_t answered_ = 0;
+};
+
+}  // namespace testing_support
