@@ -1,11 +1,17 @@
 // The door-on-fakes fixture and the escaped form of byte strings for readable assertions.
 #include "tests/support/door_fixture.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace testing_support {
 
 DoorFixture::DoorFixture(base::LocalTime start) : clock(start), line(clock), keyboard(clock) {
+  char cwd[4096];
+  if (::getcwd(cwd, sizeof cwd)) previousDir = cwd;
+  if (::chdir(home.path().c_str()) != 0) previousDir.clear();
+  d.caller.dropFilePath = home.file("DOOR.SYS");
   d.clock = &clock;
   d.line = &line;
   d.keyboard = &keyboard;
@@ -34,6 +40,10 @@ DoorFixture::DoorFixture(base::LocalTime start) : clock(start), line(clock), key
   d.st.programVersion = " v2.2";
   d.st.commandLine = "TIDWEL.CFG";
   dropfiles::refreshTimes(d.caller, base::minuteOfDay(start));
+}
+
+DoorFixture::~DoorFixture() {
+  if (!previousDir.empty() && ::chdir(previousDir.c_str()) != 0) std::perror("chdir");
 }
 
 void DoorFixture::plainCaller() {

@@ -7,12 +7,21 @@
 #include "door/door.h"
 #include "door/keyboard.h"
 #include "serial/fake_line.h"
+#include "tests/support/temp_dir.h"
 
 namespace testing_support {
 
 struct DoorFixture {
   // Starts at 2026-12-22 12:00:00 unless told otherwise.
+  // The door runs in a scratch program directory (the current directory until the fixture
+  // ends), so PRTICO.ERR and a written-back DOOR.SYS land there.
   explicit DoorFixture(base::LocalTime start = {2026, 12, 22, 12, 0, 0, 0});
+  ~DoorFixture();
+  DoorFixture(const DoorFixture&) = delete;
+  DoorFixture& operator=(const DoorFixture&) = delete;
+
+  TempDir home;
+  std::string previousDir;
 
   base::FakeClock clock;
   serial::FakeLine line;
