@@ -1,12 +1,235 @@
-// The status rows and sysop controls (placeholder until they land).
+// The status rows and help rows, painted straight into the console's rows 24-25 (nothing reaches
+// the caller), the sysop keys and the local display switch.
 #include "door/status.h"
 
+#include <string>
+
+#include "base/convert.h"
+#include "door/prtico.h"
+
 namespace door {
-void redrawStatusRows(Door& d) { dropfiles::refreshTimes(d.caller, minuteOfDay(d)); }
-void toggleHelpLine(Door&) {}
-void sysopKey(Door&, int) {}
-void switchLocalDisplay(Door&) {}
-void chat(Door&) {}
-void shellToOs(Door&) {}
-void resendScreen(Door&, const ScreenCells&) {}
+
+namespace {
+
+constexpr int kTopRow = 24;
+constexpr int kBottomRow = 25;
+constexpr uint8_t kBar = 0x70;       // black on light grey
+constexpr uint8_t kNodeAttr = 0x4E;  // yellow on red
+constexpr uint8_t kBlinkBar = 0xF0;  // blinking black on light grey
+constexpr uint8_t kWhiteOnBlack = 0x0F;
+
+constexpr char kArrowUp = 24;
+constexpr char kArrowDown = 25;
+constexpr char kArrowRight = 26;
+constexpr char kArrowLeft = 27;
+
+// Writes a text into the grid from (row, column) in one attribute; cells past column 80 are lost.
+void paint(Door& d, int row, int column, std::string_view text, uint8_t attr) {
+  for (size_t i = 0; i < text.size(); ++i)
+    d.console.put(row, column + static_cast<int>(i), Cell{static_cast<uint8_t>(text[i]), attr});
+}
+
+// Full screen, cursor hidden, both rows blank in the bar colour.
+void beginRows(Door& d) {
+  d.console.setFullScreen(true);
+  d.console.setCursorVisible(false);
+  const std::string blanks(kConsoleCols, ' ');
+  paint(d, kTopRow, 1, blanks, kBar);
+  paint(d, kBottomRow, 1, blanks, kBar);
+}
+
+// Back to the scrolling rows 1-23, white on black, the cursor shown at the tracked position.
+void endRows(Door& d) {
+  d.console.setFullScreen(false);
+  d.console.setAttr(kWhiteOnBlack);
+  d.console.moveTo(d.st.cursorRow, d.st.cursorColumn);
+  d.console.setCursorVisible(true);
+}
+
+bool pcboardKind(const Door& d) {
+  return d.caller.dropFileKind == dropfiles::kPcboardSys ||
+         d.caller.dropFileKind == dropfiles::kUsersSys;
+}
+
+void paintNode(Door& d) {
+  std::string node = base::trimmedNumber(d.caller.nodeNumber);
+  if (node.size() < 2) node.resize(2, ' ');
+  paint(d, kTopRow, 1, node, kNodeAttr);
+}
+
+// A minute count right-aligned to end at column 73: 3 places, 4 from column 70 above 999.
+void paintMinutes(Door& d, int row, int16_t minutes) {
+  if (minutes > 999) {
+    paint(d, row, 70, base::usingPicture("####", {int64_t{minutes}}), kBar);
+  } else {
+    paint(d, row, 71, base::usingPicture("###", {int64_t{minutes}}), kBar);
+  }
+}
+
+std::string timesOnText(int16_t timesOn) {
+  if (timesOn >= 10000) return base::formatNumber(timesOn, "##,###");
+  if (timesOn >= 1000) return base::formatNumber(timesOn, "#,###");
+  if (timesOn >= 100) return base::formatNumber(timesOn, "###");
+  if (timesOn >= 10) return base::formatNumber(timesOn, "##");
+  return base::plainNumber(timesOn);
+}
+
+void paintStatusItems(Door& d) {
+  const dropfiles::Caller& c = d.caller;
+  paintNode(d);
+  std::string who = "(" + c.connectSpeed;
+  if (c.errorCorrecting && !c.localMode) who += "E";
+  who += ") " + c.userName;
+  paint(d, kTopRow, 3, who, kBar);
+  const std::string title = d.st.programTitle + d.st.programVersion;
+  int titleColumn = (79 - static_cast<int>(title.size())) / 2;
+  const int whoEnd = 3 + static_cast<int>(who.size()) - 1;
+  if (whoEnd >= titleColumn) titleColumn = whoEnd + 3;
+  if (titleColumn < 1) titleColumn = 1;
+  paint(d, kTopRow, titleColumn, title, kBar);
+  paintMinutes(d, kTopRow, c.minutesUsed);
+  if (pcboardKind(d)) paint(d, kTopRow, 74, c.sysopNext, kBlinkBar);
+  paint(d, kTopRow, 75, c.loginTime, kBar);
+
+  paint(d, kBottomRow, 1, c.ansi ? "G" : "A", kBar);
+  paint(d, kBottomRow, 3, "(" + c.lastCallDate + ")  ", kBar);
+  paint(d, kBottomRow, 15, "Sec(0)=" + base::trimmedNumber(c.securityLevel), kBar);
+  const std::string counts = "Times On=" + timesOnText(c.timesOn) +
+                             "  Up:Dn=" + base::trimmedNumber(c.uploads) + ":" +
+                             base::trimmedNumber(c.downloads);
+  paint(d, kBottomRow, 27, counts, kBar);
+  paint(d, kBottomRow, 60, "HOME=Help", kBar);
+  paintMinutes(d, kBottomRow, c.timeLeft);
+  paint(d, kBottomRow, 75, base::hhmm(now(d)), kBar);
+}
+
+void paintHelpItems(Door& d) {
+  const dropfiles::Caller& c = d.caller;
+  paintNode(d);
+  std::string keys;
+  if (pcboardKind(d)) {
+    keys = std::string("ALT-N = NEXT   ALT-X = DOS    ") + kArrowUp + " = Time+   " + kArrowDown +
+           " = Time-   " + kArrowRight + " = Level+   " + kArrowLeft + " = Level-";
+  } else {
+    keys = std::string(" ") + kArrowUp + " = Add Time     " + kArrowDown + " = Subtract Time     " +
+           kArrowRight + " = Add Level     " + kArrowLeft + " = Subtract Level ";
+  }
+  paint(d, kTopRow, 3, keys, kBar);
+  std::string fkeys =
+      "  F3=Print[ ]  F4=Page[ ]  F5=Shell  F7=Alarm[ ]  F8=Dump  F9=Display  F10=Chat";
+  fkeys[11] = c.printerOn ? 'Y' : 'N';
+  fkeys[23] = c.pageBell ? 'Y' : 'N';
+  fkeys[46] = c.callerAlarm ? 'Y' : 'N';
+  paint(d, kBottomRow, 1, fkeys, kBar);
+}
+
+void showHelpRows(Door& d) {
+  d.st.helpLineShown = true;
+  if (!d.caller.localDisplay) return;
+  beginRows(d);
+  paintHelpItems(d);
+  endRows(d);
+}
+
+// Alt-N and Alt-X: the letter for the PCBoard's next action, or a blank to take it back.
+void toggleSysopNext(Door& d, const char* letter) {
+  if (!pcboardKind(d)) return;
+  d.caller.sysopNext = d.caller.sysopNext == letter ? " " : letter;
+  if (d.caller.localDisplay) redrawStatusRows(d);
+}
+
+}  // namespace
+
+void redrawStatusRows(Door& d) {
+  dropfiles::refreshTimes(d.caller, minuteOfDay(d));
+  if (!d.caller.localDisplay) return;
+  d.st.helpLineShown = false;
+  beginRows(d);
+  paintStatusItems(d);
+  endRows(d);
+}
+
+void toggleHelpLine(Door& d) {
+  if (!d.st.helpLineShown) {
+    showHelpRows(d);
+  } else {
+    d.st.helpLineShown = false;
+    if (d.caller.localDisplay) redrawStatusRows(d);
+  }
+}
+
+void sysopKey(Door& d, int code) {
+  dropfiles::Caller& c = d.caller;
+  switch (code) {
+    case kKeyUp:
+      c.timeAdjustment = base::toInt16(c.timeAdjustment - 5.0);
+      redrawStatusRows(d);
+      break;
+    case kKeyDown:
+      c.timeAdjustment = base::toInt16(c.timeAdjustment + 5.0);
+      redrawStatusRows(d);
+      break;
+    case kKeyRight:
+      c.securityLevel = base::toInt32(c.securityLevel + 1.0);
+      redrawStatusRows(d);
+      break;
+    case kKeyLeft:
+      c.securityLevel = base::toInt32(c.securityLevel - 1.0);
+      redrawStatusRows(d);
+      break;
+    case kKeyHome:
+      toggleHelpLine(d);
+      break;
+    case kKeyF3:
+      c.printerOn = !c.printerOn;
+      showHelpRows(d);
+      break;
+    case kKeyF4:
+      c.pageBell = !c.pageBell;
+      showHelpRows(d);
+      break;
+    case kKeyF7:
+      c.callerAlarm = !c.callerAlarm;
+      showHelpRows(d);
+      break;
+    case kKeyF5:
+      shellToOs(d);
+      break;
+    case kKeyF8:
+      endCall(d, "Y");
+    case kKeyF9:
+      switchLocalDisplay(d);
+      break;
+    case kKeyF10:
+      if (!d.st.chatActive) chat(d);
+      break;
+    case kKeyAltN:
+      toggleSysopNext(d, "N");
+      break;
+    case kKeyAltX:
+      toggleSysopNext(d, "X");
+      break;
+    default:
+      break;
+  }
+}
+
+void switchLocalDisplay(Door& d) {
+  if (d.caller.localDisplay) {
+    d.caller.localDisplay = false;
+    d.console.setFullScreen(true);
+    d.console.setAttr(kWhiteOnBlack);
+    d.console.clearAll(kWhiteOnBlack);
+    d.console.setCursorVisible(false);
+  } else {
+    d.caller.localDisplay = true;
+    const std::string blanks(kConsoleCols, ' ');
+    paint(d, kTopRow, 1, blanks, kBar);
+    paint(d, kBottomRow, 1, blanks, kBar);
+    d.console.setFullScreen(false);
+    d.console.moveTo(1, 1);
+    redrawStatusRows(d);
+  }
+}
+
 }  // namespace door

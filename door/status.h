@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "door/door.h"
 
@@ -22,5 +23,9 @@ void chat(Door& d);
 void shellToOs(Door& d);
 // Repaints the caller's screen from a saved local screen.
 void resendScreen(Door& d, const ScreenCells& saved);
+// Back from a chat or shell: pause prompt, the saved screen repainted, both cursors and the
+// half-typed answer put back.
+void returnToCaller(Door& d, const ScreenCells& saved, int16_t row, int16_t column,
+                    const std::string& inputText);
 
 }  // namespace door
