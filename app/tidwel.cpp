@@ -27,12 +27,12 @@ void tour(door::Door& d, const std::string& commandLine) {
   door::clearScreen(d, 0);
   door::detectAnsi(d);
   door::trapErrors(d, [&] {
+    door::showTextFile(d, d.caller.color ? "SCREENS\\WELCOME.ANS" : "SCREENS\\WELCOME.ASC", 0);
     door::showText(d, "Welcome to {" + d.st.programTitle + "{, " + d.caller.firstName + "!", 11, 0,
                    0, 0, 0, 0, 1, 1, 0, 1);
-    door::showTextFile(d, d.caller.color ? "SCREENS\\WELCOME.ANS" : "SCREENS\\WELCOME.ASC", 0);
     for (;;) {
       door::readInput(d, 1, 90, 15, 0, 1,
-                      "`Press` {Q} `to quit,` {G} `to log off or` {T} `to try the line editor:` ", 10,
+                      "`Press` {Q{ `to quit,` {G{ `to log off or` {T{ `to try the line editor:` ", 10,
                       0, 0, 0, 0);
       const std::string key = base::toUpper(d.st.inputText);
       if (key == "T") {
