@@ -36,17 +36,21 @@ std::string pendingErrorLogLine(int number, int line, const base::LocalTime& t) 
          " ON " + dateText(t) + " AT " + base::hhmmss(t);
 }
 
+void bigErrorScreen(Door& d) {
+  d.console.setFullScreen(false);
+  d.console.clearAll(0x07);
+  d.console.write("\a");
+  drawBigText(d, "ERROR!", "#", 8, 20, 207);
+  d.console.moveTo(20, 20);
+}
+
 void reportError(Door& d, int number, int location) {
   try {
     std::string message(base::errorMessage(number));
     tellSysop(d, "error " + std::to_string(number) + " (" + message + ") at location " +
                      std::to_string(location));
     if (d.caller.localDisplay || d.caller.localMode) {
-      d.console.setFullScreen(false);
-      d.console.clearAll(0x07);
-      d.console.write("\a");
-      drawBigText(d, "ERROR!", "#", 8, 20, 207);
-      d.console.moveTo(20, 20);
+      bigErrorScreen(d);
       localWrite(d, message, makeAttribute(28, 0));
       localWrite(d, "  Aborting.......\r\n", makeAttribute(15, 0));
       d.console.setAttr(0x0F);

@@ -41,6 +41,10 @@ std::string pendingErrorLogLine(int number, int line, const base::LocalTime& t);
 // standard error is the caller's line.
 void tellSysop(Door& d, std::string_view message);
 
+// The local error screen: cleared, a bell, "ERROR!" in large "#" letters (blinking white on
+// red) at row 8, column 20, and the cursor at row 20, column 20 for the message that follows.
+void bigErrorScreen(Door& d);
+
 // Shows the error screen, waits 2 seconds, logs the line and ends the program (exit code 0).
 // A failure inside the reporter still ends the program.
 [[noreturn]] void reportError(Door& d, int number, int location);

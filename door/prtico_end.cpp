@@ -37,10 +37,7 @@ void sayGoodbye(Door& d) {
 }
 
 void errorWritingScreen(Door& d) {
-  d.console.clearAll(0x07);
-  d.console.write("\a");
-  drawBigText(d, "ERROR!", "#", 8, 20, 207);
-  d.console.moveTo(20, 20);
+  bigErrorScreen(d);
   d.console.setAttr(0x0F);
   d.console.write("Error writing System File!!");
   tellSysop(d, "Error writing System File!! (no drop file was read)");

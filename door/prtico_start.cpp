@@ -22,11 +22,8 @@ constexpr size_t kMaxConfigLines = 10000;
 constexpr size_t kMaxConfigLineLength = 1024;
 
 // The big "ERROR!" screen on the local console with a message at row 20, column 20.
-void bigErrorScreen(Door& d, std::string_view message) {
-  d.console.clearAll(0x07);
-  d.console.write("\a");
-  drawBigText(d, "ERROR!", "#", 8, 20, 207);
-  d.console.moveTo(20, 20);
+void bigErrorWithMessage(Door& d, std::string_view message) {
+  bigErrorScreen(d);
   d.console.setAttr(0x0F);
   d.console.write(message);
   tellSysop(d, message);
@@ -181,7 +178,7 @@ void startDoor(Door& d, std::string_view commandLine) {
           d.st.bbsName = "Local";
         } else {
           if (configPath.empty()) {
-            bigErrorScreen(d, "No Configuration file has been specified!");
+            bigErrorWithMessage(d, "No Configuration file has been specified!");
             delaySeconds(d, 3);
             throw EndProgram{0};
           }
