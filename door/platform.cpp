@@ -75,6 +75,16 @@ void setUpLocalConsole(Door& d, bool localRun) {
   useDefaults(d);
 }
 
+void useOwnTerminalForLocalCall(Door& d) {
+  const bool ownDefaults = d.keyboard == d.ownedKeyboard.get() && d.renderer == d.ownedRenderer.get();
+  if (!ownDefaults || !d.settings.mirror.empty() || !::isatty(0) || !::isatty(1)) return;
+  if (d.keyboard->isTerminal()) return;
+  d.ownedKeyboard = makeTerminalKeyboard(0, *d.clock);
+  d.keyboard = d.ownedKeyboard.get();
+  d.ownedRenderer = makeTerminalRenderer(1);
+  d.renderer = d.ownedRenderer.get();
+}
+
 bool stderrIsCallersLine(const Door& d) {
   if (d.caller.localMode) return false;
   const std::string& line = d.settings.line;

@@ -16,6 +16,10 @@ Settings settingsFromEnvironment();
 // setting, or none.
 void setUpLocalConsole(Door& d, bool localRun);
 
+// A call the drop file marks local (the sysop at the BBS's own console): the console moves to
+// the terminal the door was started from, unless a mirror is set or the objects were given.
+void useOwnTerminalForLocalCall(Door& d);
+
 // True when standard error is the same file as the caller's line.
 bool stderrIsCallersLine(const Door& d);
 

@@ -194,6 +194,10 @@ void startDoor(Door& d, std::string_view commandLine) {
           runReader(d, kind);
         }
         dropfiles::applyInvariants(d.caller);
+        if (d.caller.localMode && !local) {
+          useOwnTerminalForLocalCall(d);
+          d.st.stderrIsLine = false;
+        }
         d.st.location = kLocStartOpenLine;
         redrawStatusRows(d);
         d.st.cursorRow = static_cast<int16_t>(d.console.row() > kTextRows ? kTextRows : d.console.row());

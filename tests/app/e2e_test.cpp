@@ -70,6 +70,20 @@ TEST(EndToEnd, HangUpAndSignalsAreALostCarrier) {
   }
 }
 
+TEST(EndToEnd, LocalCallFromTheBbsConsoleUsesTheDoorsOwnTerminal) {
+  // COM0 in DOOR.SYS: the sysop sits at the BBS's console, which is the door's own terminal.
+  Node node;
+  std::string local = kDoorSys;
+  local.replace(0, 5, "COM0:");
+  node.dir.write("DOOR.SYS", local);
+  PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
+  ASSERT_TRUE(door.waitFor("line editor")) << door.output();
+  EXPECT_TRUE(door.waitFor("HOME=Help"));  // the status rows are drawn there too
+  door.send("q");
+  EXPECT_EQ(door.waitExit(), 0);
+  EXPECT_EQ(node.lines()[0], "COM0:");
+}
+
 TEST(EndToEnd, MissingDropFileIsLoggedAndTold) {
   TempDir dir;
   dir.write("TIDWEL.CFG", "DOOR.SYS\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n");
