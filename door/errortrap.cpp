@@ -49,12 +49,10 @@ void reportError(Door& d, int number, int location) {
     std::string message(base::errorMessage(number));
     tellSysop(d, "error " + std::to_string(number) + " (" + message + ") at location " +
                      std::to_string(location));
-    if (d.caller.localDisplay || d.caller.localMode) {
-      bigErrorScreen(d);
-      localWrite(d, message, makeAttribute(28, 0));
-      localWrite(d, "  Aborting.......\r\n", makeAttribute(15, 0));
-      d.console.setAttr(0x0F);
-    }
+    bigErrorScreen(d);
+    localWrite(d, message, makeAttribute(28, 0));
+    localWrite(d, "  Aborting.......\r\n", makeAttribute(15, 0));
+    d.console.setAttr(0x0F);
     delaySeconds(d, 2);
     base::files::append("PRTICO.ERR", errorLogLine(number, location, now(d)) + "\r\n");
   } catch (const EndProgram&) {
