@@ -86,6 +86,7 @@ bool FdLine::carrierLost() {
   if (!open_) return false;
   if (hangupRequested() || writeFailed_) return true;
   if (modemCarrierLost()) return true;
+  if (head_ < buffer_.size()) return false;  // unread bytes: an end of input is not reached yet
   pump();
   // End of input counts once the bytes that came before it have been read.
   return ended_ && head_ == buffer_.size();

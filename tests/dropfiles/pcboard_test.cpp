@@ -86,6 +86,20 @@ TEST(PcboardRead, KindOneFields) {
   EXPECT_EQ(c.expertMode, "Y");
   EXPECT_EQ(c.minutesUsedToday, 15);
   EXPECT_EQ(c.expirationDate, "991231");
+  // The remaining rows of PCBOARD.SYS and the user record, each at its own offset.
+  EXPECT_EQ(c.nodeChatStatus, "A");
+  EXPECT_EQ(c.minutesUsed, 5);
+  EXPECT_EQ(c.timeAllowed, 60);
+  EXPECT_EQ(c.languageExtension, ".FR ");
+  EXPECT_EQ(c.dataPhone, "217-555-3434");
+  EXPECT_EQ(c.homePhone, "217-555-1212");
+  EXPECT_EQ(c.defaultProtocol, "Z");
+  EXPECT_EQ(c.newFilesScanDate, "941220");
+  EXPECT_EQ(c.timesOn, 42);
+  EXPECT_EQ(c.pageLength, 23);
+  EXPECT_EQ(c.uploads, 12);
+  EXPECT_EQ(c.downloads, 34);
+  EXPECT_EQ(c.comment, "A COMMENT" + std::string(21, ' '));  // the thirty bytes as they are
 }
 
 TEST(PcboardRead, ByteEdgeCases) {
@@ -142,6 +156,17 @@ TEST(PcboardRead, UsersSysVersions) {
     EXPECT_EQ(c.messagesRead, 321);
     EXPECT_EQ(c.comment, "A COMMENT");
     EXPECT_EQ(c.minutesUsedToday, 15);
+    EXPECT_EQ(c.dataPhone, "217-555-3434");
+    EXPECT_EQ(c.homePhone, "217-555-1212");
+    EXPECT_EQ(c.expertMode, "Y");
+    EXPECT_EQ(c.defaultProtocol, "Z");
+    EXPECT_EQ(c.timesOn, 42);
+    EXPECT_EQ(c.pageLength, 23);
+    EXPECT_EQ(c.uploads, 12);
+    EXPECT_EQ(c.downloads, 34);
+    EXPECT_EQ(c.lastConference, 4);
+    EXPECT_EQ(c.totalUploadBytes, 3000000);
+    EXPECT_EQ(c.messagesLeft, 17);
     EXPECT_EQ(c.usersSysRecord.size(), version >= 1500 ? 285u : 258u);
   }
   TempDir dir;
