@@ -110,13 +110,18 @@ void runReader(Door& d, dropfiles::DropFileKind kind) {
   d.st.location = kLocStartDropChoice;
   if (kind == dropfiles::kGtuserBbs) readGtuserLines(d);
   dropfiles::ReadContext ctx{now(d), [](std::string_view name) { return environmentValue(name); }};
+  // A failure inside a reader reports the reader's own location.
   switch (kind) {
     case dropfiles::kPcboardSys:
-    case dropfiles::kUsersSys: d.st.location = kLocPcboardRead; break;
-    case dropfiles::kDoorSys:
-    case dropfiles::kUserinfoDat: d.st.location = kLocDoorSysRead; break;
-    case dropfiles::kCallinfoBbs: d.st.location = kLocCallinfoRead; break;
-    default: d.st.location = kLocOtherRead; break;
+    case dropfiles::kUsersSys: d.st.location = dropfiles::kLocationPcboard; break;
+    case dropfiles::kDoorSys: d.st.location = dropfiles::kLocationDoorSys; break;
+    case dropfiles::kCallinfoBbs: d.st.location = dropfiles::kLocationCallinfo; break;
+    case dropfiles::kDorinfoDef: d.st.location = dropfiles::kLocationDorinfo; break;
+    case dropfiles::kSfdoorsDat: d.st.location = dropfiles::kLocationSfdoors; break;
+    case dropfiles::kUserinfoDat: d.st.location = dropfiles::kLocationUserinfo; break;
+    case dropfiles::kGtuserBbs: d.st.location = dropfiles::kLocationGtuser; break;
+    case dropfiles::kTribbsSys: d.st.location = dropfiles::kLocationTribbs; break;
+    default: break;
   }
   try {
     dropfiles::readDropFile(kind, d.caller, ctx);

@@ -43,7 +43,6 @@ DropFileKind chooseKind(std::string_view dropFilePath);
 inline constexpr int kLocationDoorSys = 30;
 inline constexpr int kLocationCallinfo = 20;
 inline constexpr int kLocationPcboard = 50;
-inline constexpr int kLocationOther = 60;
 inline constexpr int kLocationDorinfo = 40;
 inline constexpr int kLocationGtuser = 45;
 inline constexpr int kLocationTribbs = 73;

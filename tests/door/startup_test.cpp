@@ -186,6 +186,16 @@ TEST(StartupFailures, MissingPiecesEndWithTheirMessages) {
     EXPECT_FALSE(f.d.sysopMessages.empty());
   }
   {
+    StartFixture f;  // a number out of range in the drop file: overflow at the reader's label
+    std::string overflowing = kDoorSys;
+    overflowing.replace(overflowing.find("\r\n30\r\n"), 6, "\r\n99999999999\r\n");
+    f.dir.write("DOOR.SYS", overflowing);
+    f.config("DOOR.SYS");
+    EXPECT_EQ(f.start("TIDWEL.CFG"), 0);
+    std::string log = f.dir.read("PRTICO.ERR");
+    EXPECT_EQ(log.rfind("Portico: ERROR #  6  in Line 30  ON ", 0), 0u) << log;
+  }
+  {
     StartFixture f;  // FOSSIL asked for, no driver answers
     f.dir.write("DOOR.SYS", kDoorSys);
     f.config("DOOR.SYS");
