@@ -30,3 +30,27 @@ bench: deps
 
 clean:
 	rm -rf $(BUILD)
+
+# Fuzzing: the libFuzzer targets built by clang++, each run for FUZZ_SECONDS on a copy of its
+# seed corpus in $(FUZZBUILD)/corpus/<target> (kept between runs); crashes land in
+# $(FUZZBUILD)/crashes.
+FUZZBUILD ?= build/fuzz
+FUZZ_SECONDS ?= 30
+FUZZ_TARGETS ?= console keys markup dropfile
+FUZZ_CXX ?= clang++
+
+.PHONY: fuzz
+fuzz:
+	@command -v $(FUZZ_CXX) >/dev/null 2>&1 || { \
+	  echo "make fuzz needs clang++: install the Debian package clang (apt-get install clang)"; \
+	  exit 1; }
+	cmake -S . -B $(FUZZBUILD) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTIDEWELL_TESTS=ON -DTIDEWELL_FUZZ=ON >/dev/null
+	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzzers
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZBUILD)/corpus/$$t $(FUZZBUILD)/crashes $(FUZZBUILD)/run; \
+	  cp tests/fuzz/corpus/$$t/* $(FUZZBUILD)/corpus/$$t/; \
+	  echo "== fuzz_$$t: $(FUZZ_SECONDS) s"; \
+	  ( cd $(FUZZBUILD)/run && ../tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) \
+	      -print_final_stats=1 -artifact_prefix=../crashes/$$t- ../corpus/$$t ); \
+	done
