@@ -1,6 +1,8 @@
 // Replays each fuzz target's seed corpus and a few thousand fixed-seed random and mutated inputs
 // through the same fuzz entry points, under the normal test build.
 #include <gtest/gtest.h>
+
+#include "tests/support/rng.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,17 +46,7 @@ extern "C" void showInputOnAbort(int) {
   std::raise(SIGABRT);
 }
 
-// A small deterministic generator (xorshift64*), so a failure repeats run after run.
-struct Rng {
-  uint64_t s;
-  uint32_t next() {
-    s ^= s >> 12;
-    s ^= s << 25;
-    s ^= s >> 27;
-    return static_cast<uint32_t>((s * 2685821657736338717ull) >> 32);
-  }
-  size_t below(size_t n) { return n == 0 ? 0 : next() % n; }
-};
+using testing_support::Rng;
 
 struct Seed {
   std::string name;

@@ -2,6 +2,8 @@
 // base::DoorError or ReaderStop, and nothing is written outside the scratch directory.
 #include <gtest/gtest.h>
 
+#include "tests/support/rng.h"
+
 #include <filesystem>
 #include <set>
 
@@ -14,17 +16,7 @@ namespace {
 using testing_support::crlfLines;
 using testing_support::TempDir;
 
-// A small deterministic generator (xorshift64*), so a failure repeats run after run.
-struct Rng {
-  uint64_t s;
-  uint32_t next() {
-    s ^= s >> 12;
-    s ^= s << 25;
-    s ^= s >> 27;
-    return static_cast<uint32_t>((s * 2685821657736338717ull) >> 32);
-  }
-  size_t below(size_t n) { return n == 0 ? 0 : next() % n; }
-};
+using testing_support::Rng;
 
 const char* const kBadNumbers[] = {"99999999999", "-40000", "32768", "4294967296", "-1", "0",
                                    "1.5",         "-0.5",   "COM",   "  ",         "+",  "."};

@@ -18,6 +18,7 @@
 #include "dropfiles/getsys.h"
 #include "dropfiles/putsys.h"
 #include "tests/support/dropfiles_fixtures.h"
+#include "tests/support/rng.h"
 #include "tests/support/temp_dir.h"
 
 namespace fuzzing {
@@ -35,20 +36,7 @@ void require(bool ok, const char* what) {
   if (!ok) fail(what);
 }
 
-// A small deterministic generator (xorshift64*): the same input always takes the same path.
-struct Rng {
-  uint64_t s;
-  explicit Rng(uint64_t seed) : s(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {
-    if (s == 0) s = 1;
-  }
-  uint32_t next() {
-    s ^= s >> 12;
-    s ^= s << 25;
-    s ^= s >> 27;
-    return static_cast<uint32_t>((s * 2685821657736338717ull) >> 32);
-  }
-  size_t below(size_t n) { return n == 0 ? 0 : next() % n; }
-};
+using testing_support::Rng;
 
 std::string_view bytesOf(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
@@ -242,7 +230,7 @@ int console(const uint8_t* data, size_t size) {
   // The same bytes in pieces: the interpreter's state carries across writes.
   door::Console pieces;
   prepareConsole(pieces, mode);
-  Rng rng(mode * 131 + size);
+  Rng rng = Rng::seeded(mode * 131 + size);
   size_t at = 0;
   while (at < bytes.size()) {
     const size_t n = 1 + rng.below(rng.below(4) == 0 ? 64 : 6);
@@ -279,7 +267,7 @@ int keys(const uint8_t* data, size_t size) {
   {
     KeyDecoder d;
     std::vector<std::string> got;
-    Rng rng(seed);
+    Rng rng = Rng::seeded(seed);
     size_t at = 0;
     while (at < bytes.size()) {
       const size_t n = 1 + rng.below(rng.below(3) == 0 ? 40 : 4);
@@ -297,7 +285,7 @@ int keys(const uint8_t* data, size_t size) {
   {
     KeyDecoder d;
     std::vector<std::string> got;
-    Rng rng(seed ^ 0xA5u);
+    Rng rng = Rng::seeded(seed ^ 0xA5u);
     size_t at = 0;
     // One flood at most, for one seed in eight: taking a full buffer key by key is slow.
     int floods = seed % 8 == 0 ? 0 : 1;
