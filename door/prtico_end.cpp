@@ -73,6 +73,8 @@ bool commandLineIsLocal(std::string_view commandLine) {
 void endCall(Door& d, std::string_view codeText) {
   if (d.st.ending) throw EndProgram{d.st.exitCode};
   d.st.ending = true;
+  // The call is ending: a carrier lost during the farewell must not cut the write-back short.
+  d.line->disarmCarrierEvent();
   const char code = codeText.empty() ? ' ' : base::toUpper(codeText.substr(0, 1))[0];
   trapErrors(d, [&] {
     d.st.location = kLocEndCall;

@@ -104,6 +104,14 @@ TEST(EndOfCall, LostCarrierWritesBackWithoutFarewell) {
   EXPECT_TRUE(base::files::exists(f.dir.file("DOOR.SYS")));
 }
 
+TEST(EndOfCall, CarrierLostDuringTheFarewellStillWritesBack) {
+  EndFixture f;
+  f.line.armCarrierEvent([&f] { door::handleCarrierLoss(f.d); });
+  f.line.dropCarrierAt(0);
+  EXPECT_EQ(f.end("Y"), 0);
+  EXPECT_TRUE(base::files::exists(f.dir.file("DOOR.SYS")));
+}
+
 TEST(EndOfCall, LocalRunTouchesNoDropFile) {
   EndFixture f;
   f.localCall();
