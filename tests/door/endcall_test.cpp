@@ -1,6 +1,5 @@
 // The end of the call: farewells, write-back, log-off and hang-up, exit codes; the error log.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "base/files.h"
 #include "door/errortrap.h"
@@ -13,19 +12,12 @@ namespace {
 using testing_support::DoorFixture;
 using testing_support::TempDir;
 
-// A DOOR.SYS caller of a door run in a scratch directory.
+// A DOOR.SYS caller of a door run in the fixture's scratch program directory.
 struct EndFixture : DoorFixture {
-  TempDir dir;
-  char previous[4096]{};
+  const TempDir& dir = home;
   EndFixture() : DoorFixture({2026, 12, 22, 12, 0, 0, 0}) {
-    if (!::getcwd(previous, sizeof previous)) previous[0] = 0;
-    if (::chdir(dir.path().c_str()) != 0) ADD_FAILURE() << "chdir";
-    d.caller.dropFilePath = dir.file("DOOR.SYS");
     d.caller.comPortText = "COM1:";
     d.caller.minutesUsed = 7;
-  }
-  ~EndFixture() {
-    if (previous[0] && ::chdir(previous) != 0) ADD_FAILURE() << "chdir back";
   }
   int end(const char* code) {
     try {

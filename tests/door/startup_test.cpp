@@ -19,13 +19,10 @@ const char* const kDoorSys =
     "555\r\n556\r\nPW\r\n30\r\n5\r\n12/21/94\r\n600\r\n45\r\nGR\r\n24\r\nN\r\n1\r\n1\r\n"
     "01/01/99\r\n5\r\nZ\r\n1\r\n2\r\n0\r\n1000\r\n";
 
-// A door on fakes run in a scratch program directory.
+// A door on fakes, before start-up, in the fixture's scratch program directory.
 struct StartFixture : DoorFixture {
-  TempDir dir;
-  char previous[4096]{};
+  const TempDir& dir = home;
   StartFixture() {
-    if (!::getcwd(previous, sizeof previous)) previous[0] = 0;
-    if (::chdir(dir.path().c_str()) != 0) ADD_FAILURE() << "chdir";
     d.st = door::State{};
     d.caller = dropfiles::Caller{};
     d.makeLine = [](door::Door&) { return std::unique_ptr<serial::Line>(); };  // keep the fake
@@ -33,9 +30,6 @@ struct StartFixture : DoorFixture {
     line.opens = 0;
     line.closes = 0;
     line.events.clear();
-  }
-  ~StartFixture() {
-    if (previous[0] && ::chdir(previous) != 0) ADD_FAILURE() << "chdir back";
   }
   void config(const std::string& dropPath, const std::string& extra = "") {
     dir.write("TIDWEL.CFG", dropPath + "\r\n  Harbor Light BBS  \r\nMorgan\r\nTidewater\r\n" + extra);
