@@ -208,23 +208,28 @@ TEST_F(ScreensTest, OversizedPictureIsCut) {
   EXPECT_EQ(f.takeSent().size(), size_t{1} << 20);
 }
 
-TEST_F(ScreensTest, SampleWelcomeScreensFitOnePage) {
+TEST_F(ScreensTest, SampleScreensFitOnePageAndAgreeInBothForms) {
   const std::string screens = std::string(TIDEWELL_SOURCE_DIR) + "/examples/bbs/SCREENS/";
-  for (const char* name : {"WELCOME.ANS", "WELCOME.ASC"}) {
-    const std::string text = base::files::readAll(screens + name);
-    const auto lines = base::files::splitLines(text);
-    EXPECT_LE(lines.size(), 21u) << name;
-    EXPECT_EQ(countOf(text, "\r\n"), lines.size()) << name;
-    EXPECT_EQ(countOf(text, "\n"), lines.size()) << name;
-    if (std::string(name) == "WELCOME.ASC") {
-      EXPECT_EQ(text.find('\x1b'), std::string::npos);
-      for (const auto& line : lines) EXPECT_LE(line.size(), 80u);
+  for (const std::string base :
+       {"WELCOME", "SPECIAL", "EVTMENU", "EVTMENU1", "EVTMENU2", "INSTRUCT", "EVNTVIEW"}) {
+    std::vector<std::string> drawn[2];
+    for (int form = 0; form < 2; ++form) {
+      const std::string name = base + (form == 0 ? ".ANS" : ".ASC");
+      const std::string text = base::files::readAll(screens + name);
+      const auto lines = base::files::splitLines(text);
+      EXPECT_LE(lines.size(), 21u) << name;
+      EXPECT_EQ(countOf(text, "\r\n"), lines.size()) << name;
+      EXPECT_EQ(countOf(text, "\n"), lines.size()) << name;
+      if (form == 1) {
+        EXPECT_EQ(text.find('\x1b'), std::string::npos) << name;
+        for (const auto& line : lines) EXPECT_LE(line.size(), 80u) << name;
+      }
+      DoorFixture g;
+      door::showTextFile(g.d, screens + name, 0);
+      EXPECT_EQ(g.takeSent().find("to Continue"), std::string::npos) << name << ": paused";
+      for (int row = 1; row <= 23; ++row) drawn[form].push_back(g.consoleRow(row));
     }
-    DoorFixture g;
-    door::showTextFile(g.d, screens + name, 0);
-    const std::string sent = g.takeSent();
-    EXPECT_EQ(sent.find("Press"), std::string::npos) << name;
-    EXPECT_NE(g.consoleRow(3).find("T I D E W E L L"), std::string::npos) << name;
+    EXPECT_EQ(drawn[0], drawn[1]) << base << ": the plain form draws other characters";
   }
 }
 
