@@ -8,10 +8,13 @@
 #include <string>
 
 #include "base/convert.h"
-#include "door/display.h"
 #include "door/door.h"
-#include "door/errortrap.h"
-#include "door/prtico.h"
+#include "door/end_call.h"
+#include "door/error_trap.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "door/screen_files.h"
+#include "door/startup.h"
 #include "serial/signals.h"
 
 namespace app {

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "base/clock.h"
-#include "door/display.h"
-#include "door/renderer.h"
+#include "door/console/renderer.h"
+#include "door/markup.h"
+#include "door/output.h"
 #include "serial/fake_line.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "door/console.h"
-#include "door/keyboard.h"
-#include "door/renderer.h"
+#include "door/console/console.h"
+#include "door/console/keyboard.h"
+#include "door/console/renderer.h"
 #include "dropfiles/caller.h"
 #include "serial/line.h"
 

@@ -11,6 +11,10 @@ int16_t clamp16(int32_t v) {
 }
 }  // namespace
 
+bool isPcboard(const Caller& c) {
+  return c.dropFileKind == kPcboardSys || c.dropFileKind == kUsersSys;
+}
+
 void refreshTimes(Caller& c, int16_t now) {
   int32_t inDoor = now - c.doorStartMinute;
   if (now < c.doorStartMinute) inDoor += 1440;

@@ -158,6 +158,9 @@ struct Caller {
   std::string usersSysRecord;
 };
 
+// True for the two PCBoard kinds (PCBOARD.SYS and USERS.SYS), which have a sysop-next flag.
+bool isPcboard(const Caller& c);
+
 // Recomputes minutesInDoor, minutesUsed and timeLeft for the minute of the day `now`.
 void refreshTimes(Caller& c, int16_t now);
 

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "door/keyboard.h"
-#include "door/prtico.h"
+#include "door/caller_line.h"
+#include "door/console/key_decoder.h"
+#include "door/console/keyboard.h"
+#include "door/input.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/temp_dir.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "door/prtico.h"
+#include "door/startup.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/temp_dir.h"
 

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "base/error.h"
-#include "door/console.h"
-#include "door/display.h"
-#include "door/keyboard.h"
+#include "door/console/console.h"
+#include "door/console/key_decoder.h"
+#include "door/console/keyboard.h"
+#include "door/markup.h"
+#include "door/output.h"
 #include "dropfiles/caller.h"
 #include "dropfiles/getsys.h"
 #include "dropfiles/putsys.h"

@@ -1,0 +1,63 @@
+// The caller's line as the door keeps it: the opening with the FOSSIL check, the port refresh
+// of long silences and the loss of carrier.
+#include "door/caller_line.h"
+
+#include <string>
+
+#include "base/error.h"
+#include "door/console/attribute.h"
+#include "door/end_call.h"
+#include "door/output.h"
+
+namespace door {
+
+void openLine(Door& d) {
+  int16_t status = d.st.irqNumber;
+  if (!d.line->open(d.caller.comPort, status, d.st.useFossil))
+    throw base::DoorError(base::kDeviceUnavailable,
+                          "the caller's line for port " + std::to_string(d.caller.comPort) +
+                              " could not be opened");
+  if (d.st.useFossil) {
+    d.st.fossilStatus = status;
+    if (status != serial::kFossilSignature) {
+      clearScreen(d, 0);
+      showText(d, "Fossil driver not initialized!", 12, 0, 1, 0, 10, 0, 1, 1, 0, 0);
+      delaySeconds(d, 5);
+      endCall(d, "Y");
+    }
+  }
+  d.line->armCarrierEvent([&d] { handleCarrierLoss(d); });
+}
+
+void refreshPort(Door& d) {
+  if (d.caller.localMode) return;
+  if (!d.line->reopenable()) {
+    // Closing stdio or an inherited descriptor would end the connection: only check the carrier.
+    if (d.line->carrierLost()) handleCarrierLoss(d);
+    return;
+  }
+  d.line->disarmCarrierEvent();
+  d.line->close();
+  delaySeconds(d, 2);
+  openLine(d);
+  if (d.line->carrierLost()) handleCarrierLoss(d);
+}
+
+void handleCarrierLoss(Door& d) {
+  if (d.st.doorStarted) {
+    if (d.caller.localDisplay) {
+      d.console.clear(kGreyOnBlack);
+      d.console.moveTo(10, 20);
+      d.console.setAttr(12);
+      d.console.write("Carrier lost ...");
+      d.console.setAttr(11);
+      d.console.write(" Loading " + d.st.bbsName);
+    }
+    endCall(d, "N");
+  }
+  d.st.carrierLost = true;
+  d.caller.localMode = true;
+  d.line->close();
+}
+
+}  // namespace door
