@@ -31,18 +31,22 @@ void tour(door::Door& d, const std::string& commandLine) {
   door::detectAnsi(d);
   door::trapErrors(d, [&] {
     door::showTextFile(d, d.caller.color ? "SCREENS\\WELCOME.ANS" : "SCREENS\\WELCOME.ASC", 0);
-    door::showText(d, "Welcome to {" + d.st.programTitle + "{, " + d.caller.firstName + "!", 11, 0,
-                   0, 0, 0, 0, 1, 1, 0, 1);
+    door::showText(d, "Welcome to {" + d.st.programTitle + "{, " + d.caller.firstName + "!",
+                   {.fg = 11, .newLine = true, .centre = true, .markup = true});
     for (;;) {
-      door::readInput(d, 1, 90, 15, 0, 1,
-                      "`Press` {Q{ `to quit,` {G{ `to log off or` {T{ `to try the line editor:` ", 10,
-                      0, 0, 0, 0);
+      door::readInput(
+          d, {.maxLength = 1,
+              .timeoutSeconds = 90,
+              .autoEnter = true,
+              .prompt = "`Press` {Q{ `to quit,` {G{ `to log off or` {T{ `to try the line editor:` ",
+              .promptFg = 10,
+              .echo = false});
       const std::string key = base::toUpper(d.st.inputText);
       if (key == "T") {
-        door::readInput(d, 0, 240, 15, 0, 0, "@Type a line:@ ", 11, 0, 0, 0, 1);
+        door::readInput(d, {.timeoutSeconds = 240, .prompt = "@Type a line:@ "});
         if (d.st.inputText == "-1") door::endCall(d, "Y");
         door::showText(d, "You typed {" + std::to_string(d.st.inputText.size()) + "{ characters.",
-                       11, 0, 0, 0, 0, 0, 1, 0, 0, 1);
+                       {.fg = 11, .newLine = true, .markup = true});
         continue;
       }
       if (key == "Q" || key == "-1") door::endCall(d, "Y");

@@ -31,7 +31,8 @@ void BM_ShowTextMarkup(benchmark::State& state) {
   d.caller.ansi = d.caller.color = d.caller.localDisplay = true;
   size_t i = 0;
   for (auto _ : state) {
-    door::showText(d, kLines[i % 4], 12, 0, 0, 0, static_cast<int16_t>(1 + i % 23), 1, 0, 1, 0, 1);
+    door::showText(d, kLines[i % 4],
+                   {.fg = 12, .row = 1 + i % 23, .column = 1, .centre = true, .markup = true});
     ++i;
     if (line.sends.size() > 1024) {
       line.sent.clear();
@@ -45,7 +46,7 @@ BENCHMARK(BM_ShowTextMarkup);
 void BM_TranslateMarkup(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(door::translateMarkup(kLines[i++ % 4], 12, 0, 0, 1, true));
+    benchmark::DoNotOptimize(door::translateMarkup(kLines[i++ % 4], {.fg = 12}));
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -14,14 +14,15 @@ namespace door {
 void openLine(Door& d) {
   int16_t status = d.st.irqNumber;
   if (!d.line->open(d.caller.comPort, status, d.st.useFossil))
-    throw base::DoorError(base::kDeviceUnavailable,
-                          "the caller's line for port " + std::to_string(d.caller.comPort) +
-                              " could not be opened");
+    throw base::DoorError(
+        base::kDeviceUnavailable,
+        "the caller's line for port " + std::to_string(d.caller.comPort) + " could not be opened");
   if (d.st.useFossil) {
     d.st.fossilStatus = status;
     if (status != serial::kFossilSignature) {
       clearScreen(d, 0);
-      showText(d, "Fossil driver not initialized!", 12, 0, 1, 0, 10, 0, 1, 1, 0, 0);
+      showText(d, "Fossil driver not initialized!",
+               {.fg = 12, .blink = true, .row = 10, .newLine = true, .centre = true});
       delaySeconds(d, 5);
       endCall(d, "Y");
     }

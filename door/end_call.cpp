@@ -18,24 +18,24 @@ namespace {
 // Shows a farewell line: centred by show text for an ANSI caller, pushed right by blanks for
 // any other caller.
 void farewellLine(Door& d, const std::string& markedText, size_t plainLength, int16_t fg,
-                  int16_t newLineAfter) {
+                  bool newLine) {
   if (d.caller.ansi) {
-    showText(d, markedText, fg, 0, 0, 0, 0, 0, newLineAfter, 1, 0, 1);
+    showText(d, markedText, {.fg = fg, .newLine = newLine, .centre = true, .markup = true});
   } else {
     size_t counted = plainLength > 78 ? 78 : plainLength;
     std::string pad((80 - counted) / 2, ' ');
-    showText(d, pad + markedText, fg, 0, 0, 0, 0, 0, newLineAfter, 0, 0, 1);
+    showText(d, pad + markedText, {.fg = fg, .newLine = newLine, .markup = true});
   }
 }
 
 void sayGoodbye(Door& d) {
   newLines(d, 1);
   const std::string title = d.st.programTitle;
-  farewellLine(d, "Thank you for using ^" + title + "^", 20 + title.size(), 14, 1);
+  farewellLine(d, "Thank you for using ^" + title + "^", 20 + title.size(), 14, true);
   newLines(d, 1);
   const std::string bbs = base::trim(d.st.bbsName);
-  farewellLine(d, "Please wait while |" + bbs + "| reloads.", 18 + bbs.size() + 9, 11, 0);
-  showText(d, " ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  farewellLine(d, "Please wait while |" + bbs + "| reloads.", 18 + bbs.size() + 9, 11, false);
+  showText(d, " ", {.newLine = true});
 }
 
 void errorWritingScreen(Door& d) {
@@ -86,11 +86,10 @@ void endCall(Door& d, std::string_view codeText) {
         const int16_t kind = d.caller.dropFileKind;
         setExitCode(d, kind == dropfiles::kCallinfoBbs || kind == dropfiles::kUserinfoDat ? 1 : 62);
         newLines(d, 1);
-        showText(d, "Minutes Used:" + base::decimalText(d.caller.minutesUsed), 11, 0, 0, 0, 0, 0, 1,
-                 0, 0, 0);
+        showText(d, "Minutes Used:" + base::decimalText(d.caller.minutesUsed),
+                 {.fg = 11, .newLine = true});
         newLines(d, 1);
-        showText(d, "Thanks for calling, " + d.caller.firstName + "!", 10, 0, 0, 0, 0, 0, 1, 0, 0,
-                 0);
+        showText(d, "Thanks for calling, " + d.caller.firstName + "!", {.fg = 10, .newLine = true});
         // Only a modem line is hung up; on stdio or a socket the BBS closes the connection.
         if (!d.caller.localMode && d.line->isOpen() && d.line->reopenable()) hangUp(d);
       }

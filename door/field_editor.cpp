@@ -13,10 +13,14 @@ namespace {
 
 constexpr int16_t kWrapAfterColumn = 79;
 
-int16_t toColumn(size_t n) { return static_cast<int16_t>(std::min<size_t>(n, 80)); }
+int16_t toColumn(size_t n) {
+  return static_cast<int16_t>(std::min<size_t>(n, 80));
+}
 
 // The refusal of a key: a BEL for the caller and nothing else.
-void refuse(Door& d) { showText(d, "", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0); }
+void refuse(Door& d) {
+  showText(d, "", {.beep = true});
+}
 
 // Moves the partial word after the line's last blank to the start of the next line.
 void wrapLastWord(Door& d, FieldEdit& f) {
@@ -28,23 +32,26 @@ void wrapLastWord(Door& d, FieldEdit& f) {
   f.completedLength += blank + 1;
   const int column = d.st.cursorColumn - static_cast<int>(partial.size());
   d.st.cursorColumn = static_cast<int16_t>(std::max(1, column));
-  showText(d, std::string(partial.size(), ' '), f.echoForeground, f.echoBackground, 0, 0,
-           d.st.cursorRow, d.st.cursorColumn, 1, 0, 0, 0);
-  showText(d, partial, f.echoForeground, f.echoBackground, 0, 0, d.st.cursorRow,
-           d.st.cursorColumn, 0, 0, 0, 0);
+  showText(d, std::string(partial.size(), ' '),
+           {.fg = f.echoFg,
+            .bg = f.echoBg,
+            .row = d.st.cursorRow,
+            .column = d.st.cursorColumn,
+            .newLine = true});
+  showText(d, partial,
+           {.fg = f.echoFg, .bg = f.echoBg, .row = d.st.cursorRow, .column = d.st.cursorColumn});
   line = std::move(partial);
 }
 
 }  // namespace
 
-FieldEdit beginField(Door& d, int16_t maxLength, int16_t autoEnter, int16_t echo,
-                     int16_t echoForeground, int16_t echoBackground) {
+FieldEdit beginField(Door& d, const InputOptions& question) {
   FieldEdit f;
-  f.maxLength = maxLength;
-  f.autoEnter = autoEnter;
-  f.echo = echo;
-  f.echoForeground = echoForeground;
-  f.echoBackground = echoBackground;
+  f.maxLength = question.maxLength;
+  f.autoEnter = question.autoEnter;
+  f.echo = question.echo;
+  f.echoFg = question.echoFg;
+  f.echoBg = question.echoBg;
   f.startColumn = d.st.cursorColumn;
   d.st.inputText.clear();
   return f;
@@ -57,17 +64,17 @@ size_t answerLength(const Door& d, const FieldEdit& f) {
 bool typeCharacter(Door& d, FieldEdit& f, char c) {
   const size_t length = answerLength(d, f);
   const bool limited = f.maxLength > 0;
-  if ((limited && length >= static_cast<size_t>(f.maxLength) && f.autoEnter == 0) ||
+  if ((limited && length >= static_cast<size_t>(f.maxLength) && !f.autoEnter) ||
       length >= kMaxAnswerLength) {
     refuse(d);
     return false;
   }
-  if (f.echo == 1) {
-    showText(d, std::string(1, c), f.echoForeground, f.echoBackground, 0, 0, 0, 0, 0, 0, 0, 0);
+  if (f.echo) {
+    showText(d, std::string(1, c), {.fg = f.echoFg, .bg = f.echoBg});
   }
   d.st.inputText += c;
   if (d.st.cursorColumn > kWrapAfterColumn) wrapLastWord(d, f);
-  return limited && f.autoEnter == 1 && answerLength(d, f) >= static_cast<size_t>(f.maxLength);
+  return limited && f.autoEnter && answerLength(d, f) >= static_cast<size_t>(f.maxLength);
 }
 
 void backspaceField(Door& d, FieldEdit& f) {
@@ -86,8 +93,8 @@ void backspaceField(Door& d, FieldEdit& f) {
     d.st.cursorRow = static_cast<int16_t>(std::max(1, d.st.cursorRow - 1));
     const size_t lineStart = f.completedLines.empty() ? static_cast<size_t>(f.startColumn) : 1;
     d.st.cursorColumn = toColumn(line.size() + lineStart);
-    showText(d, "", f.echoForeground, f.echoBackground, 0, 0, d.st.cursorRow, d.st.cursorColumn,
-             0, 0, 0, 0);
+    showText(d, "",
+             {.fg = f.echoFg, .bg = f.echoBg, .row = d.st.cursorRow, .column = d.st.cursorColumn});
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "door/door.h"
+#include "door/input.h"
 
 namespace door {
 
@@ -17,19 +18,19 @@ inline constexpr size_t kMaxAnswerLength = 32767;
 // The editing state of one answer. The line being typed is kept in d.st.inputText, so a chat
 // that saves and puts back inputText keeps the half-typed line.
 struct FieldEdit {
-  int16_t maxLength = 0;       // 0 = no limit (kMaxAnswerLength still bounds it)
-  int16_t autoEnter = 0;       // 1 = the answer finishes when it reaches maxLength
-  int16_t echo = 1;            // 1 = typed characters are shown
-  int16_t echoForeground = 15;
-  int16_t echoBackground = 0;
-  int16_t startColumn = 1;     // where typing began, right after the prompt
+  int16_t maxLength = 0;   // 0 = no limit (kMaxAnswerLength still bounds it)
+  bool autoEnter = false;  // the answer finishes when it reaches maxLength
+  bool echo = true;        // typed characters are shown
+  int16_t echoFg = 15;
+  int16_t echoBg = 0;
+  int16_t startColumn = 1;                  // where typing began, right after the prompt
   std::vector<std::string> completedLines;  // earlier screen lines, each ending in its wrap blank
   size_t completedLength = 0;
 };
 
 // Starts editing an empty answer at the current tracked cursor column.
-FieldEdit beginField(Door& d, int16_t maxLength, int16_t autoEnter, int16_t echo,
-                     int16_t echoForeground, int16_t echoBackground);
+// Takes the question's maxLength, autoEnter, echo and echo colours.
+FieldEdit beginField(Door& d, const InputOptions& question);
 
 // The answer's length: the completed lines and the line being typed.
 size_t answerLength(const Door& d, const FieldEdit& f);

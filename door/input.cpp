@@ -77,13 +77,15 @@ void checkLimitsAt(Door& d, int32_t second, Passes& passes) {
   const int32_t keyboardTimeout = effectiveKeyboardTimeout(d);
   if (silence > keyboardTimeout) {
     newLines(d, 2);
-    showText(d, keyboardTimeoutText(keyboardTimeout), 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    showText(d, keyboardTimeoutText(keyboardTimeout),
+             {.fg = 12, .beep = true, .newLine = true, .centre = true});
     delaySeconds(d, 3);
     endCall(d, "Y");
   }
   if (d.caller.timeLeft < 2) {
     newLines(d, 1);
-    showText(d, "Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    showText(d, "Sorry, but your time has expired!",
+             {.fg = 12, .beep = true, .newLine = true, .centre = true});
     endCall(d, "Y");
   }
   d.console.moveTo(d.st.cursorRow, d.st.cursorColumn);
@@ -155,10 +157,7 @@ void waitForKeys(Door& d, int64_t deadlineMs) {
 
 }  // namespace
 
-void readInput(Door& d, int16_t maxLength, int32_t timeout, int16_t echoForeground,
-               int16_t echoBackground, int16_t autoEnter, std::string_view prompt,
-               int16_t promptForeground, int16_t promptBackground, int16_t promptRow,
-               int16_t promptColumn, int16_t echo) {
+void readInput(Door& d, const InputOptions& o) {
   trapErrors(
       d,
       [&] {
@@ -166,10 +165,14 @@ void readInput(Door& d, int16_t maxLength, int32_t timeout, int16_t echoForegrou
         d.st.inputText.clear();
         const int32_t questionStart = secondOfDay(d);
         d.st.lastKeyTime = questionStart;
-        const int64_t limit = std::llabs(static_cast<int64_t>(timeout));
-        showText(d, prompt, promptForeground, promptBackground, 0, 0, promptRow, promptColumn, 0,
-                 0, 0, 1);
-        FieldEdit field = beginField(d, maxLength, autoEnter, echo, echoForeground, echoBackground);
+        const int64_t limit = std::llabs(static_cast<int64_t>(o.timeoutSeconds));
+        showText(d, o.prompt,
+                 {.fg = o.promptFg,
+                  .bg = o.promptBg,
+                  .row = o.promptRow,
+                  .column = o.promptColumn,
+                  .markup = true});
+        FieldEdit field = beginField(d, o);
         Passes passes;
 
         for (;;) {

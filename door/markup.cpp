@@ -43,7 +43,6 @@ bool isModifier(char c) {
   return c == '*' || c == '%';
 }
 
-
 // Makes a string that begins with the colour code for colour k blink: a dark colour's "0"
 // becomes "5"; a bright colour keeps its code and gets a second, blinking copy in front of it.
 void applyBlink(std::string& s, bool color, int k, int background) {
@@ -78,13 +77,16 @@ std::string colorCode(bool color, int foreground, int background) {
   return fg + bg;
 }
 
-MarkupForms translateMarkup(std::string_view text, int16_t foreground, int16_t background,
-                            int16_t blink, int16_t markup, bool color) {
+MarkupForms translateMarkup(std::string_view text, const MarkupOptions& o) {
+  const int16_t foreground = o.fg;
+  const int16_t background = o.bg;
+  const bool color = o.color;
+  const bool blink = o.blink;
   MarkupForms f;
   f.ansi = colorCode(color, foreground, background) + std::string(text);
-  if (blink != 0) applyBlink(f.ansi, color, foreground, background);
+  if (blink) applyBlink(f.ansi, color, foreground, background);
   f.plain = std::string(text);
-  if (markup == 0) return f;
+  if (!o.markup) return f;
 
   // The ANSI form, by repeated scanning; every pair found is remembered for the plain form.
   std::vector<char> pairs;
@@ -112,7 +114,7 @@ MarkupForms translateMarkup(std::string_view text, int16_t foreground, int16_t b
     std::string inner = colorCode(color, k, background) + a.substr(o + 1, c - o - 1);
     if (pairBlinks) applyBlink(inner, color, k, background);
     std::string tail = colorCode(color, foreground, background) + a.substr(c + 1);
-    if (blink != 0) applyBlink(tail, color, foreground, background);
+    if (blink) applyBlink(tail, color, foreground, background);
     std::string rebuilt = a.substr(0, prefixEnd);
     rebuilt.reserve(prefixEnd + inner.size() + tail.size() + 2 * kAnsiReset.size());
     rebuilt.append(kAnsiReset).append(inner).append(kAnsiReset).append(tail);

@@ -17,8 +17,19 @@ struct MarkupForms {
   std::string ansi;   // begins with the call's colour code
   std::string plain;  // markup removed
 };
-MarkupForms translateMarkup(std::string_view text, int16_t foreground, int16_t background,
-                            int16_t blink, int16_t markup, bool color);
+
+// The colours a text is translated in: the call's own pair, its blink, whether marker pairs
+// count, and whether the caller has colour at all.
+//
+//   translateMarkup("Press {Q{ to quit", {.fg = 10});
+struct MarkupOptions {
+  int16_t fg = 15;
+  int16_t bg = 0;
+  bool blink = false;
+  bool markup = true;
+  bool color = true;
+};
+MarkupForms translateMarkup(std::string_view text, const MarkupOptions& o = {});
 
 // The two code strings for a colour pair: ESC + "[1;37;" style foreground, and "40m" style
 // background. With `color` false always white on black.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/convert.h"
 #include "door/console/attribute.h"
 #include "door/error_trap.h"
 #include "door/markup.h"
@@ -28,28 +29,22 @@ std::pair<std::string, std::string> ansiColorCodes(Door& d, int16_t foreground,
   return ansiColorCodes(d.caller.color, foreground, background);
 }
 
-void showText(Door& d, std::string_view text, int16_t foreground, int16_t background, int16_t blink,
-              int16_t beep, int16_t row, int16_t column, int16_t newLineAfter, int16_t centre,
-              int16_t caseFold, int16_t markup) {
+void showText(Door& d, std::string_view text, const TextOptions& o) {
   trapErrors(d, [&] {
     d.st.location = kLocShowText;
-    if (row != 0) d.st.cursorRow = row;
-    if (column != 0) d.st.cursorColumn = column;
+    if (o.row != 0) d.st.cursorRow = o.row;
+    if (o.column != 0) d.st.cursorColumn = o.column;
 
     std::string folded(text);
-    if (caseFold == 1) {
-      for (char& c : folded)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    } else if (caseFold == -1) {
-      for (char& c : folded)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    if (o.caseFold == CaseFold::upper) folded = base::toUpper(folded);
+    if (o.caseFold == CaseFold::lower) folded = base::toLower(folded);
 
-    MarkupForms forms =
-        translateMarkup(folded, foreground, background, blink, markup, d.caller.color);
+    MarkupForms forms = translateMarkup(
+        folded,
+        {.fg = o.fg, .bg = o.bg, .blink = o.blink, .markup = o.markup, .color = d.caller.color});
     clampCursor(d);
     const int plainLength = static_cast<int>(forms.plain.size());
-    if (centre == 1 && plainLength <= kLastColumn) {
+    if (o.centre && plainLength <= kLastColumn) {
       const int spare = kLastColumn - plainLength;
       d.st.cursorColumn = static_cast<int16_t>(spare < 2 ? 1 : spare / 2);
     }
@@ -72,12 +67,12 @@ void showText(Door& d, std::string_view text, int16_t foreground, int16_t backgr
       d.console.write(out);
     }
     if (!d.caller.localMode) {
-      if (beep != 0) out += '\a';
+      if (o.beep) out += '\a';
       if (!out.empty()) d.line->send(out);
     }
     d.st.cursorColumn =
         static_cast<int16_t>(std::min(kLastColumn, d.st.cursorColumn + plainLength));
-    if (newLineAfter != 0) newLines(d, 1);
+    if (o.newLine) newLines(d, 1);
     d.console.setAttr(kWhiteOnBlack);
   });
 }

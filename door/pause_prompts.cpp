@@ -16,14 +16,14 @@ void pausePrompt(Door& d) {
   const int16_t column = d.st.cursorColumn;
   if (d.caller.ansi) {
     clearToEndOfLine(d, kTextRows, 1, 0);
-    showText(d, " Press (%}ENTER}) to Continue ", 12, 0, 0, 0, kTextRows, 1, 0, 1, 0, 1);
+    showText(d, " Press (%}ENTER}) to Continue ",
+             {.fg = 12, .row = kTextRows, .column = 1, .centre = true, .markup = true});
   } else {
     if (d.st.cursorRow < kTextRows) newLines(d, 1);
-    showText(d, std::string(27, ' ') + " Press (ENTER) to Continue ", 15, 0, 0, 0, 0, 0, 0, 0, 0,
-             0);
+    showText(d, std::string(27, ' ') + " Press (ENTER) to Continue ");
   }
   d.st.skipNextNewline = true;
-  readInput(d, 80, 0, 0, 0, 0, "", 11, 0, 0, 0, 0);
+  readInput(d, {.maxLength = 80, .echoFg = 0, .echo = false});
   if (d.caller.ansi) {
     clearToEndOfLine(d, kTextRows, 1, 0);
     d.st.cursorRow = row;
@@ -40,15 +40,15 @@ void pauseOrExitPrompt(Door& d) {
   const int16_t row = d.st.cursorRow;
   const int16_t column = d.st.cursorColumn;
   if (d.caller.ansi) {
-    showText(d, " Press (%}ENTER}) to Continue or (%}E}) to Exit ", 12, 0, 0, 0, kTextRows, 1, 0, 1,
-             0, 1);
+    showText(d, " Press (%}ENTER}) to Continue or (%}E}) to Exit ",
+             {.fg = 12, .row = kTextRows, .column = 1, .centre = true, .markup = true});
   } else {
     if (d.st.cursorRow < kTextRows) newLines(d, 1);
-    showText(d, std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit", 15, 0, 0, 0, 0,
-             0, 1, 0, 0, 0);
+    showText(d, std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit",
+             {.newLine = true});
   }
   d.st.skipNextNewline = true;
-  readInput(d, 1, 0, 10, 0, 1, "", 11, 0, 0, 0, 0);
+  readInput(d, {.maxLength = 1, .echoFg = 10, .autoEnter = true, .echo = false});
   if (d.caller.ansi) {
     clearToEndOfLine(d, kTextRows, 1, 0);
     d.st.cursorRow = row;

@@ -23,7 +23,7 @@ constexpr size_t kMaxScreenFileBytes = 1 << 20;
 
 void fileNotFound(Door& d) {
   newLines(d, 1);
-  showText(d, "File not found!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+  showText(d, "File not found!", {.fg = 12, .beep = true, .newLine = true, .centre = true});
   delaySeconds(d, 2);
 }
 

@@ -39,11 +39,11 @@ std::string one(uint8_t c) {
   return std::string(1, static_cast<char>(c));
 }
 
-// Plain show text: no blink, bell, new line, centring, case change or markup. Row and column 0
-// continue at the tracked position.
-void piece(Door& d, const std::string& text, int fg, int bg, int row = 0, int col = 0) {
-  showText(d, text, static_cast<int16_t>(fg), static_cast<int16_t>(bg), 0, 0,
-           static_cast<int16_t>(row), static_cast<int16_t>(col), 0, 0, 0, 0);
+// The options moved to (row, column) of the caller's screen.
+TextOptions placed(TextOptions o, int row, int column) {
+  o.row = static_cast<int16_t>(row);
+  o.column = static_cast<int16_t>(column);
+  return o;
 }
 
 // The shadow over columns from..to of a row: the characters already there, redrawn dark on the
@@ -60,49 +60,51 @@ void shadow(Door& d, int row, int from, int to, int shadowColor) {
   }
   if (chars.empty()) return;
   const int fg = lastFg >= 9 && lastFg <= 15 ? lastFg - 8 : 8;
-  piece(d, chars, fg, shadowColor, row, from);
+  showText(
+      d, chars,
+      placed({.fg = static_cast<int16_t>(fg), .bg = static_cast<int16_t>(shadowColor)}, row, from));
 }
 
 }  // namespace
 
-void drawBox(Door& d, int16_t top, int16_t left, int16_t bottom, int16_t right, int16_t style,
-             int16_t frameForeground, int16_t frameBackground, int16_t fillForeground,
-             int16_t fillBackground, int16_t fillChar, int16_t shadowColor, std::string_view title,
-             int16_t titleForeground, int16_t titleBackground) {
+void drawBox(Door& d, const BoxOptions& o) {
   trapErrors(d, [&] {
     d.st.location = kLocBox;
-    const BoxStyle s = boxStyle(style);
-    const bool filling = fillForeground != 0 || fillBackground != 0;
-    const int inner = right - left - 1;
+    const BoxStyle s = boxStyle(o.style);
+    const TextOptions frame{.fg = o.frameFg, .bg = o.frameBg};
+    const bool filling = o.fillFg != 0 || o.fillBg != 0;
+    const int inner = o.right - o.left - 1;
 
-    if (!title.empty() && static_cast<int>(title.size()) <= inner - 4) {
-      const std::string t = " " + std::string(title) + " ";
+    if (!o.title.empty() && static_cast<int>(o.title.size()) <= inner - 4) {
+      const std::string t = " " + std::string(o.title) + " ";
       const int spare = inner - static_cast<int>(t.size());
       const int r = spare / 2 - 1;
-      piece(d, one(s.topLeft) + repeated(s.horizontal, r) + one(s.titleLeft), frameForeground,
-            frameBackground, top, left);
-      piece(d, t, titleForeground, titleBackground, top);
-      piece(d, one(s.titleRight) + repeated(s.horizontal, spare % 2 ? r + 1 : r) + one(s.topRight),
-            frameForeground, frameBackground, top);
+      showText(d, one(s.topLeft) + repeated(s.horizontal, r) + one(s.titleLeft),
+               placed(frame, o.top, o.left));
+      showText(d, t, {.fg = o.titleFg, .bg = o.titleBg, .row = o.top});
+      showText(d,
+               one(s.titleRight) + repeated(s.horizontal, spare % 2 ? r + 1 : r) + one(s.topRight),
+               placed(frame, o.top, 0));
     } else {
-      piece(d, one(s.topLeft) + repeated(s.horizontal, inner) + one(s.topRight), frameForeground,
-            frameBackground, top, left);
+      showText(d, one(s.topLeft) + repeated(s.horizontal, inner) + one(s.topRight),
+               placed(frame, o.top, o.left));
     }
 
-    for (int row = top + 1; row <= bottom - 1; ++row) {
-      piece(d, one(s.vertical), frameForeground, frameBackground, row, left);
+    for (int row = o.top + 1; row <= o.bottom - 1; ++row) {
+      showText(d, one(s.vertical), placed(frame, row, o.left));
       if (filling)
-        piece(d, repeated(static_cast<uint8_t>(fillChar), inner), fillForeground, fillBackground);
-      piece(d, one(s.vertical), frameForeground, frameBackground, row, right);
-      shadow(d, row, right + 1, right + 2, shadowColor);
+        showText(d, repeated(static_cast<uint8_t>(o.fillChar), inner),
+                 {.fg = o.fillFg, .bg = o.fillBg});
+      showText(d, one(s.vertical), placed(frame, row, o.right));
+      shadow(d, row, o.right + 1, o.right + 2, o.shadow);
     }
 
-    piece(d, one(s.bottomLeft) + repeated(s.horizontal, inner) + one(s.bottomRight),
-          frameForeground, frameBackground, bottom, left);
-    shadow(d, bottom, right + 1, right + 2, shadowColor);
-    shadow(d, bottom + 1, left + 2, right + 2, shadowColor);
+    showText(d, one(s.bottomLeft) + repeated(s.horizontal, inner) + one(s.bottomRight),
+             placed(frame, o.bottom, o.left));
+    shadow(d, o.bottom, o.right + 1, o.right + 2, o.shadow);
+    shadow(d, o.bottom + 1, o.left + 2, o.right + 2, o.shadow);
 
-    if (filling) d.console.setAttr(makeAttribute(fillForeground, fillBackground));
+    if (filling) d.console.setAttr(makeAttribute(o.fillFg, o.fillBg));
   });
 }
 

@@ -23,10 +23,10 @@ void clearStretch(Door& d, int16_t row, int16_t column, int16_t background,
     d.console.write(sequence);
   }
   if (!d.caller.localMode) {
-    showText(d, "", 15, background, 0, 0, row, column, 0, 0, 0, 0);
+    showText(d, "", {.bg = background, .row = row, .column = column});
     d.line->send(sequence);
   }
-  showText(d, "", 15, 0, 0, 0, savedRow, savedColumn, 0, 0, 0, 0);
+  showText(d, "", {.row = savedRow, .column = savedColumn});
   d.st.cursorRow = savedRow;
   d.st.cursorColumn = savedColumn;
 }

@@ -2,6 +2,8 @@
 // of the console's rows 1-23 sent again run by run of one attribute.
 #include "door/sysop/caller_screen.h"
 
+#include <string>
+
 #include "door/output.h"
 #include "door/pause_prompts.h"
 
@@ -9,12 +11,11 @@ namespace door {
 
 namespace {
 
-// Shows a run of characters in the colour of an attribute byte.
-void showRun(Door& d, const std::string& run, uint8_t attr, int16_t newLineAfter) {
-  const int16_t foreground = attr & 0x0F;
-  const int16_t background = (attr >> 4) & 0x07;
-  const int16_t blink = (attr & 0x80) ? 1 : 0;
-  showText(d, run, foreground, background, blink, 0, 0, 0, newLineAfter, 0, 0, 0);
+// The colours of an attribute byte as show text takes them.
+TextOptions coloursOf(uint8_t attr) {
+  return {.fg = static_cast<int16_t>(attr & 0x0F),
+          .bg = static_cast<int16_t>((attr >> 4) & 0x07),
+          .blink = (attr & 0x80) != 0};
 }
 
 }  // namespace
@@ -25,7 +26,7 @@ void returnToCaller(Door& d, const ScreenCells& saved, int16_t row, int16_t colu
   resendScreen(d, saved);
   d.st.cursorRow = row;
   d.st.cursorColumn = column;
-  showText(d, "", 15, 0, 0, 0, row, column, 0, 0, 0, 0);
+  showText(d, "", {.row = row, .column = column});
   d.st.inputText = inputText;
 }
 
@@ -41,12 +42,14 @@ void resendScreen(Door& d, const ScreenCells& saved) {
         run += static_cast<char>(cell.ch);
         continue;
       }
-      showRun(d, run, runAttr, 0);
-      showRun(d, std::string(1, static_cast<char>(cell.ch)), cell.attr, 0);
+      showText(d, run, coloursOf(runAttr));
+      showText(d, std::string(1, static_cast<char>(cell.ch)), coloursOf(cell.attr));
       run.clear();
       runAttr = cell.attr;
     }
-    showRun(d, run, runAttr, row < kTextRows ? 1 : 0);
+    TextOptions last = coloursOf(runAttr);
+    last.newLine = row < kTextRows;
+    showText(d, run, last);
   }
 }
 

@@ -23,19 +23,19 @@ void chat(Door& d) {
   const std::string typed = d.st.inputText;
 
   clearScreen(d, 0);
-  showText(d, "Sysop CHAT active at " + base::hhmm(now(d)), 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  showText(d, "Sysop CHAT active at " + base::hhmm(now(d)), {.newLine = true});
   const int16_t startMinute = minuteOfDay(d);
   d.st.chatActive = true;
   d.st.cursorRow = 3;
   d.st.cursorColumn = 1;
   do {
     d.console.moveTo(d.st.cursorRow, d.st.cursorColumn);
-    readInput(d, 0, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
+    readInput(d, {.echoFg = 10, .autoEnter = true});
   } while (d.st.inputText != "\x1b");
 
   d.st.inputText.clear();
   newLines(d, 2);
-  showText(d, "Sysop CHAT ended at " + base::hhmm(now(d)), 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  showText(d, "Sysop CHAT ended at " + base::hhmm(now(d)), {.newLine = true});
   int minutes = minuteOfDay(d) - startMinute;
   if (minutes < 0) minutes += 1440;
   d.caller.timeAdjustment = base::toInt16(static_cast<double>(d.caller.timeAdjustment) - minutes);

@@ -99,7 +99,7 @@ void shellToOs(Door& d) {
   const std::string typed = d.st.inputText;
 
   newLines(d, 1);
-  showText(d, "Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  showText(d, "Sysop has exited to DOS ...", {.fg = 12, .newLine = true});
   newLines(d, 1);
 
   d.console.setFullScreen(true);
@@ -117,7 +117,7 @@ void shellToOs(Door& d) {
   d.st.lastKeyTime = secondOfDay(d);
   clearScreen(d, 0);
   newLines(d, 2);
-  showText(d, "I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0, 0);
+  showText(d, "I'm back. Thanks for waiting!", {.fg = 11, .newLine = true, .centre = true});
   returnToCaller(d, saved, row, column, typed);
 }
 

@@ -1,9 +1,10 @@
 // The field editor: echo, the length limit, backspace, the word wrap and how an answer ends.
+#include "door/field_editor.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "door/field_editor.h"
 #include "door/input.h"
 #include "tests/support/door_fixture.h"
 
@@ -17,8 +18,8 @@ TEST(FieldEditor, KeysMakeTheAnswerAndWhatTheCallerSees) {
   struct Case {
     const char* name;
     int16_t maxLength;
-    int16_t autoEnter;
-    int16_t echo;
+    bool autoEnter;
+    bool echo;
     bool highAscii;
     std::string typed;
     std::string answer;
@@ -34,8 +35,17 @@ TEST(FieldEditor, KeysMakeTheAnswerAndWhatTheCallerSees) {
       {"backspace erases on the caller's screen", 0, 0, 1, false, "ab\b\bc\r", "c",
        "ab\b \b\b \bc\r\n"},
       {"control characters are not typed", 0, 0, 1, false, "a\x01\x1b\tb\r", "ab", "ab\r\n"},
-      {"high characters are refused unless allowed", 0, 0, 1, false, "\xe9" "a\r", "a", "a\r\n"},
-      {"high characters when allowed", 0, 0, 1, true, "\xe9" "a\r", "\xe9" "a", "\xe9" "a\r\n"},
+      {"high characters are refused unless allowed", 0, 0, 1, false,
+       "\xe9"
+       "a\r",
+       "a", "a\r\n"},
+      {"high characters when allowed", 0, 0, 1, true,
+       "\xe9"
+       "a\r",
+       "\xe9"
+       "a",
+       "\xe9"
+       "a\r\n"},
       {"markup characters are typed as they are", 0, 0, 1, false, "@x@\r", "@x@", "@x@\r\n"},
   };
   for (const Case& c : cases) {
@@ -44,7 +54,7 @@ TEST(FieldEditor, KeysMakeTheAnswerAndWhatTheCallerSees) {
     f.plainCaller();
     f.d.st.highAsciiAllowed = c.highAscii;
     f.line.type(c.typed);
-    door::readInput(f.d, c.maxLength, 0, 15, 0, c.autoEnter, "", 11, 0, 0, 0, c.echo);
+    door::readInput(f.d, {.maxLength = c.maxLength, .autoEnter = c.autoEnter, .echo = c.echo});
     EXPECT_EQ(f.d.st.inputText, c.answer);
     EXPECT_EQ(escaped(f.line.sent), escaped(c.sent));
   }
@@ -56,7 +66,7 @@ TEST(FieldEditor, SysopsKeyIsTakenWhenBothSidesTypeInTheSamePass) {
   f.keyboard.press("s");
   f.line.type("c");
   f.line.type("\r", 1000);
-  door::readInput(f.d, 0, 0, 15, 0, 0, "", 11, 0, 0, 0, 1);
+  door::readInput(f.d);
   EXPECT_EQ(f.d.st.inputText, "s");
 }
 
@@ -64,7 +74,7 @@ TEST(FieldEditor, LongAnswerWrapsItsLastWordBeforeColumnEighty) {
   DoorFixture f;
   const std::string typed = std::string(75, 'a') + " bcdefg";
   f.line.type(typed + "\r");
-  door::readInput(f.d, 0, 0, 15, 0, 0, "", 11, 0, 1, 1, 1);
+  door::readInput(f.d, {.promptRow = 1, .promptColumn = 1});
   EXPECT_EQ(f.d.st.inputText, typed) << "the blank before the wrapped word is kept once";
   EXPECT_EQ(f.consoleRow(1), std::string(75, 'a'));
   EXPECT_EQ(f.consoleRow(2), "bcdefg");
@@ -75,7 +85,7 @@ TEST(FieldEditor, WordOfEightyLettersNeverWraps) {
   DoorFixture f;
   const std::string typed(80, 'x');
   f.line.type(typed + "\r");
-  door::readInput(f.d, 0, 0, 15, 0, 0, "", 11, 0, 1, 1, 1);
+  door::readInput(f.d, {.promptRow = 1, .promptColumn = 1});
   EXPECT_EQ(f.d.st.inputText, typed);
   EXPECT_EQ(f.consoleRow(1), typed);
   EXPECT_EQ(f.consoleRow(2), "");
@@ -84,7 +94,7 @@ TEST(FieldEditor, WordOfEightyLettersNeverWraps) {
 TEST(FieldEditor, AnswerAfterAPromptWrapsAtTheScreensEdge) {
   DoorFixture f;
   f.line.type(std::string(60, 'w') + " " + std::string(10, 'z') + "\r");
-  door::readInput(f.d, 0, 0, 15, 0, 0, "Your text: ", 11, 0, 5, 1, 1);
+  door::readInput(f.d, {.prompt = "Your text: ", .promptRow = 5, .promptColumn = 1});
   EXPECT_EQ(f.d.st.inputText, std::string(60, 'w') + " " + std::string(10, 'z'));
   EXPECT_EQ(f.consoleRow(5), "Your text: " + std::string(60, 'w'));
   EXPECT_EQ(f.consoleRow(6), std::string(10, 'z'));
@@ -99,7 +109,7 @@ TEST(FieldEditor, BackspaceAtTheStartOfAWrappedLineGoesBackToTheLineAbove) {
   DoorFixture f;
   f.d.st.cursorRow = 4;
   f.d.st.cursorColumn = 1;
-  door::FieldEdit field = door::beginField(f.d, 0, 0, 1, 15, 0);
+  door::FieldEdit field = door::beginField(f.d, {});
   // The blank typed at column 79 wraps: the new line starts empty.
   typeText(f, field, std::string(78, 'a') + " ");
   ASSERT_EQ(f.d.st.cursorRow, 5);
@@ -129,7 +139,7 @@ TEST(FieldEditor, ErasingAWrappedWordReturnsToTheFirstLineAfterThePrompt) {
   DoorFixture f;
   f.d.st.cursorRow = 2;
   f.d.st.cursorColumn = 11;  // after a ten-column prompt
-  door::FieldEdit field = door::beginField(f.d, 0, 0, 1, 15, 0);
+  door::FieldEdit field = door::beginField(f.d, {});
   typeText(f, field, std::string(65, 'a') + " xyz");  // wraps when "z" fills column 79
   ASSERT_EQ(f.d.st.cursorRow, 3);
   ASSERT_EQ(f.d.st.inputText, "xyz");
@@ -148,13 +158,13 @@ TEST(FieldEditor, SkipNextNewlineSparesOneAnswerItsNewLine) {
   f.d.st.skipNextNewline = true;
   f.d.st.cursorRow = 12;
   f.line.type("\r");
-  door::readInput(f.d, 80, 0, 0, 0, 0, "", 11, 0, 0, 0, 0);
+  door::readInput(f.d, {.maxLength = 80, .echoFg = 0, .echo = false});
   EXPECT_EQ(f.takeSent(), "");
   EXPECT_EQ(f.d.st.cursorRow, 12);
   EXPECT_FALSE(f.d.st.skipNextNewline);
 
   f.line.type("\r");
-  door::readInput(f.d, 80, 0, 0, 0, 0, "", 11, 0, 0, 0, 0);
+  door::readInput(f.d, {.maxLength = 80, .echoFg = 0, .echo = false});
   EXPECT_EQ(f.takeSent(), "\r\n");
   EXPECT_EQ(f.d.st.cursorRow, 13);
 }
@@ -163,7 +173,7 @@ TEST(FieldEditor, UnlimitedAnswerGrowsPastTwentyLinesButStaysBounded) {
   DoorFixture f;
   f.localCall();
   f.d.caller.localDisplay = false;
-  door::FieldEdit field = door::beginField(f.d, 0, 1, 1, 15, 0);
+  door::FieldEdit field = door::beginField(f.d, {.autoEnter = true});
   std::string typed;
   for (int i = 0; i < 30; ++i) typed += std::string(70, 'a' + i % 26) + " ";
   typeText(f, field, typed);
@@ -171,7 +181,7 @@ TEST(FieldEditor, UnlimitedAnswerGrowsPastTwentyLinesButStaysBounded) {
   door::finishField(f.d, field);
   EXPECT_EQ(f.d.st.inputText, typed);
 
-  door::FieldEdit huge = door::beginField(f.d, 0, 1, 0, 15, 0);
+  door::FieldEdit huge = door::beginField(f.d, {.autoEnter = true, .echo = false});
   for (size_t i = 0; i < door::kMaxAnswerLength + 10; ++i) {
     EXPECT_FALSE(door::typeCharacter(f.d, huge, 'q'));
   }

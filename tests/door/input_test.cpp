@@ -1,5 +1,7 @@
 // Read input's waiting loop in virtual time: question and keyboard time-outs, the time limit,
 // the carrier, the port refresh, the sysop's keys and the idle loop's wake-ups.
+#include "door/input.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +12,6 @@
 #include "door/caller_line.h"
 #include "door/console/key_decoder.h"
 #include "door/console/keyboard.h"
-#include "door/input.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -36,7 +37,7 @@ struct InputFixture : DoorFixture {
 
   // A text field: maxLength, timeout, white echo, no auto-enter, empty prompt, echo on.
   void ask(int16_t maxLength = 0, int32_t timeout = 0) {
-    door::readInput(d, maxLength, timeout, 15, 0, 0, "", 11, 0, 0, 0, 1);
+    door::readInput(d, {.maxLength = maxLength, .timeoutSeconds = timeout});
   }
   // Asks and returns the exit code when the call ended, nothing when an answer came.
   std::optional<int> askUntilEnd(int16_t maxLength = 0, int32_t timeout = 0) {
@@ -95,9 +96,10 @@ TEST(InputEngine, OnlyPrintableAndLocalKeysRestartTheInactivityClock) {
     int16_t maxLength;
     std::vector<std::pair<int64_t, std::string>> caller;  // (ms, bytes)
     std::vector<std::pair<int64_t, int>> sysop;           // (ms, key code)
-    int64_t endsAt;                                        // second the time-out message comes
+    int64_t endsAt;                                       // second the time-out message comes
   } cases[] = {
-      {"control characters, escape and backspace", 0,
+      {"control characters, escape and backspace",
+       0,
        {{10000, "\x01"}, {20000, "\x1b"}, {30000, "\t"}, {40000, "\b"}, {50000, "\x1f\b"}},
        {},
        61},
@@ -194,7 +196,10 @@ TEST(InputEngine, EscapeOutsideAChatChangesNothing) {
   InputFixture f;
   f.line.type("ab");
   f.keyboard.pressCode(door::kKeyEscape, 1000);
-  f.line.type("\x1b" "c\r", 2000);
+  f.line.type(
+      "\x1b"
+      "c\r",
+      2000);
   f.ask();
   EXPECT_EQ(f.d.st.inputText, "abc");
 }

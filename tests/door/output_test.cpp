@@ -1,12 +1,12 @@
 // Tests of the output engine: markup translation, show text, new lines, clear screen, the ANSI
 // colour codes and ANSI detection, checked on the fake line and the local console.
-#include "door/markup.h"
 #include "door/output.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "door/markup.h"
 #include "tests/support/door_fixture.h"
 
 namespace door {
@@ -22,16 +22,10 @@ std::string C(int fg, int bg = 0) {
   return f + b;
 }
 
-void show(Door& d, std::string_view text, int fg, int bg = 0, int row = 0, int col = 0,
-          int markup = 1) {
-  showText(d, text, static_cast<int16_t>(fg), static_cast<int16_t>(bg), 0, 0,
-           static_cast<int16_t>(row), static_cast<int16_t>(col), 0, 0, 0,
-           static_cast<int16_t>(markup));
-}
-
 TEST(DisplayTest, WorkedExampleForAnAnsiColourCaller) {
   DoorFixture f;
-  showText(f.d, " Press (%}ENTER}) to Continue ", 12, 0, 0, 0, 23, 1, 0, 1, 0, 1);
+  showText(f.d, " Press (%}ENTER}) to Continue ",
+           {.fg = 12, .row = 23, .column = 1, .centre = true, .markup = true});
   ASSERT_EQ(f.line.sends.size(), 1u);
   const std::string expected = std::string("\x1b[23;26f") + "\x1b[1;31;40m" + " Press (" +
                                "\x1b[0m" + "\x1b[1;37;40m" + "\x1b[5;37;40m" + "ENTER" + "\x1b[0m" +
@@ -48,7 +42,8 @@ TEST(DisplayTest, WorkedExampleForAnAnsiColourCaller) {
 TEST(DisplayTest, WorkedExampleForACallerWithoutAnsi) {
   DoorFixture f;
   f.plainCaller();
-  showText(f.d, " Press (%}ENTER}) to Continue ", 12, 0, 0, 0, 23, 1, 0, 1, 0, 1);
+  showText(f.d, " Press (%}ENTER}) to Continue ",
+           {.fg = 12, .row = 23, .column = 1, .centre = true, .markup = true});
   ASSERT_EQ(f.line.sends.size(), 1u);
   EXPECT_EQ(f.line.sends[0], " Press (ENTER) to Continue ");
   EXPECT_EQ(f.d.st.cursorColumn, 53);
@@ -84,9 +79,8 @@ TEST(DisplayTest, MarkupTranslation) {
       {"{a{b", 4, 1, 1, "\x1b[5;31;40m" + R + C(14) + "a" + R + "\x1b[5;31;40mb", "ab"},
   };
   for (const Case& c : cases) {
-    MarkupForms m =
-        translateMarkup(c.text, static_cast<int16_t>(c.fg), 0, static_cast<int16_t>(c.blink),
-                        static_cast<int16_t>(c.markup), true);
+    MarkupForms m = translateMarkup(
+        c.text, {.fg = static_cast<int16_t>(c.fg), .blink = c.blink != 0, .markup = c.markup != 0});
     EXPECT_EQ(escaped(m.ansi), escaped(c.ansi)) << c.text;
     EXPECT_EQ(m.plain, c.plain) << c.text;
   }
@@ -94,18 +88,19 @@ TEST(DisplayTest, MarkupTranslation) {
 
 TEST(DisplayTest, MarkupColoursReachTheCallersCells) {
   DoorFixture f;
-  show(f.d, "{a ^b^ c{", 7, 0, 4, 1);
+  showText(f.d, "{a ^b^ c{", {.fg = 7, .row = 4, .column = 1, .markup = true});
   EXPECT_EQ(f.d.console.at(4, 1), (Cell{'a', 0x0E}));
   EXPECT_EQ(f.d.console.at(4, 3), (Cell{'b', 0x0C}));
   EXPECT_EQ(f.d.console.at(4, 5), (Cell{'c', 0x07}));
-  show(f.d, "%*{x{", 7, 0, 5, 1);
+  showText(f.d, "%*{x{", {.fg = 7, .row = 5, .column = 1, .markup = true});
   EXPECT_EQ(f.d.console.at(5, 1), (Cell{'x', 0x86}));
 }
 
 TEST(DisplayTest, TextWithoutMarkupIsTheSameWithMarkupOnOrOff) {
   DoorFixture on, off;
-  show(on.d, "Events for December: 12 (all day)", 10, 1, 3, 5, 1);
-  show(off.d, "Events for December: 12 (all day)", 10, 1, 3, 5, 0);
+  showText(on.d, "Events for December: 12 (all day)",
+           {.fg = 10, .bg = 1, .row = 3, .column = 5, .markup = true});
+  showText(off.d, "Events for December: 12 (all day)", {.fg = 10, .bg = 1, .row = 3, .column = 5});
   EXPECT_EQ(escaped(on.line.sent), escaped(off.line.sent));
   EXPECT_EQ(escaped(on.line.sent),
             escaped("\x1b[3;5f" + C(10, 1) + "Events for December: 12 (all day)" + R));
@@ -126,7 +121,7 @@ TEST(DisplayTest, OutputForEachKindOfCaller) {
     DoorFixture f;
     f.d.caller.ansi = c.ansi;
     f.d.caller.color = c.color;
-    show(f.d, "A ^red^", 14, 0, 2, 3);
+    showText(f.d, "A ^red^", {.fg = 14, .row = 2, .column = 3, .markup = true});
     EXPECT_EQ(escaped(f.line.sent), escaped(c.sent)) << c.name;
     EXPECT_EQ(f.consoleRow(2), "  A red") << c.name;
     EXPECT_EQ(f.d.st.cursorColumn, 8) << c.name;
@@ -137,24 +132,24 @@ TEST(DisplayTest, TrackedPositionIsKeptClampedAndAdvanced) {
   DoorFixture f;
   f.d.st.cursorRow = 5;
   f.d.st.cursorColumn = 10;
-  show(f.d, "abc", 7);
+  showText(f.d, "abc", {.fg = 7, .markup = true});
   EXPECT_EQ(escaped(f.takeSent()), escaped("\x1b[5;10f" + C(7) + "abc" + R));
   EXPECT_EQ(f.d.st.cursorColumn, 13);
 
-  show(f.d, "low", 7, 0, 30, 0);
+  showText(f.d, "low", {.fg = 7, .row = 30, .markup = true});
   EXPECT_EQ(escaped(f.takeSent()), escaped("\x1b[23;13f" + C(7) + "low" + R));
   EXPECT_EQ(f.d.st.cursorRow, 23);
   EXPECT_EQ(f.consoleRow(23), std::string(12, ' ') + "low");
 
-  show(f.d, "abcde", 7, 0, 10, 70);
+  showText(f.d, "abcde", {.fg = 7, .row = 10, .column = 70, .markup = true});
   EXPECT_EQ(f.d.st.cursorColumn, 75);
-  show(f.d, "0123456789", 7);
+  showText(f.d, "0123456789", {.fg = 7, .markup = true});
   EXPECT_EQ(f.d.st.cursorColumn, 80);
   EXPECT_EQ(f.consoleRow(10), std::string(69, ' ') + "abcde012345");
   EXPECT_EQ(f.consoleRow(11), "6789");  // the caller's terminal wraps the same way
   f.takeSent();
 
-  show(f.d, "x", 7, 0, -4, 200);
+  showText(f.d, "x", {.fg = 7, .row = -4, .column = 200, .markup = true});
   EXPECT_EQ(escaped(f.takeSent()), escaped("\x1b[1;80f" + C(7) + "x" + R));
 }
 
@@ -170,7 +165,7 @@ TEST(DisplayTest, CentringUsesThePlainLength) {
   };
   for (const Case& c : cases) {
     DoorFixture f;
-    showText(f.d, c.text, 7, 0, 0, 0, 4, 9, 0, 1, 0, 1);
+    showText(f.d, c.text, {.fg = 7, .row = 4, .column = 9, .centre = true, .markup = true});
     EXPECT_TRUE(f.line.sent.starts_with("\x1b[4;" + std::to_string(c.column) + "f\x1b"))
         << c.text << " gives " << escaped(f.line.sent.substr(0, 8));
   }
@@ -178,21 +173,21 @@ TEST(DisplayTest, CentringUsesThePlainLength) {
 
 TEST(DisplayTest, BeepCaseFoldBlinkAndBadColours) {
   DoorFixture f;
-  showText(f.d, "Hi", 7, 0, 0, 1, 1, 1, 0, 0, 0, 0);
+  showText(f.d, "Hi", {.fg = 7, .beep = true, .row = 1, .column = 1});
   ASSERT_EQ(f.line.sends.size(), 1u);
   EXPECT_EQ(f.line.sends[0].back(), '\a');
   EXPECT_EQ(f.d.console.bells(), 0);
   f.takeSent();
 
-  showText(f.d, "MiXeD {x{", 7, 0, 0, 0, 1, 1, 0, 0, 1, 0);
+  showText(f.d, "MiXeD {x{", {.fg = 7, .row = 1, .column = 1, .caseFold = CaseFold::upper});
   EXPECT_EQ(f.consoleRow(1), "MIXED {X{");
-  showText(f.d, "MiXeD", 7, 0, 0, 0, 1, 1, 0, 0, -1, 0);
+  showText(f.d, "MiXeD", {.fg = 7, .row = 1, .column = 1, .caseFold = CaseFold::lower});
   EXPECT_EQ(f.consoleRow(1), "mixed {X{");
   f.takeSent();
 
-  showText(f.d, "w", 20, 9, 0, 0, 1, 1, 0, 0, 0, 0);
+  showText(f.d, "w", {.fg = 20, .bg = 9, .row = 1, .column = 1});
   EXPECT_EQ(escaped(f.takeSent()), escaped("\x1b[1;1f\x1b[1;37;40mw" + R));
-  showText(f.d, "b", 2, 3, 1, 0, 1, 1, 0, 0, 0, 0);
+  showText(f.d, "b", {.fg = 2, .bg = 3, .blink = true, .row = 1, .column = 1});
   EXPECT_EQ(f.d.console.at(1, 1),
             (Cell{'b', 0xB2}));  // dark green: the white left behind stays out
 }
@@ -200,16 +195,16 @@ TEST(DisplayTest, BeepCaseFoldBlinkAndBadColours) {
 TEST(DisplayTest, LocalModeAndLocalDisplaySwitchTheTwoSinks) {
   DoorFixture f;
   f.localCall();
-  show(f.d, "local", 7, 0, 3, 1);
+  showText(f.d, "local", {.fg = 7, .row = 3, .column = 1, .markup = true});
   newLines(f.d, 1);
   clearScreen(f.d, 0);
-  show(f.d, "local", 7, 0, 3, 1);
+  showText(f.d, "local", {.fg = 7, .row = 3, .column = 1, .markup = true});
   EXPECT_TRUE(f.line.sends.empty());
   EXPECT_EQ(f.consoleRow(3), "local");
 
   DoorFixture g;
   g.d.caller.localDisplay = false;
-  show(g.d, "remote", 7, 0, 3, 1);
+  showText(g.d, "remote", {.fg = 7, .row = 3, .column = 1, .markup = true});
   newLines(g.d, 1);
   EXPECT_EQ(g.consoleRow(3), "");
   EXPECT_EQ(g.line.sends.size(), 2u);
@@ -230,7 +225,7 @@ TEST(DisplayTest, NewLines) {
   EXPECT_EQ(f.d.st.cursorRow, 9);
   EXPECT_EQ(f.d.st.cursorColumn, 1);
 
-  show(f.d, "bottom", 7, 0, 23, 1);
+  showText(f.d, "bottom", {.fg = 7, .row = 23, .column = 1, .markup = true});
   f.takeSent();
   newLines(f.d, 1);
   EXPECT_EQ(escaped(f.takeSent()), "%0D%0A%0D%0A");
@@ -246,7 +241,7 @@ TEST(DisplayTest, ClearScreen) {
   const Case cases[] = {{9, 1}, {4, 4}, {15, 7}, {17, 1}, {26, 2}, {33, 0}, {-2, 0}};
   for (const Case& c : cases) {
     DoorFixture f;
-    show(f.d, "old text", 7, 0, 5, 5);
+    showText(f.d, "old text", {.fg = 7, .row = 5, .column = 5, .markup = true});
     f.takeSent();
     clearScreen(f.d, static_cast<int16_t>(c.given));
     EXPECT_EQ(escaped(f.line.sent), escaped(C(15, c.folded) + "\x1b[2J")) << c.given;
@@ -261,7 +256,7 @@ TEST(DisplayTest, ClearScreen) {
 
   DoorFixture plain;
   plain.plainCaller();
-  show(plain.d, "old text", 7, 0, 5, 5);
+  showText(plain.d, "old text", {.fg = 7, .row = 5, .column = 5, .markup = true});
   plain.takeSent();
   clearScreen(plain.d, 9);
   EXPECT_EQ(plain.line.sent, "\f");
@@ -354,22 +349,26 @@ void expectCallerScreenMatchesMirror(const DoorFixture& f) {
 TEST(DisplayTest, TheCallersScreenMatchesTheLocalMirror) {
   DoorFixture f;
   clearScreen(f.d, 0);
-  showText(f.d, "~Tidewell Calendar~ - {%}Coming Events}{", 11, 0, 0, 0, 1, 1, 1, 1, 0, 1);
+  showText(f.d, "~Tidewell Calendar~ - {%}Coming Events}{",
+           {.fg = 11, .row = 1, .column = 1, .newLine = true, .centre = true, .markup = true});
   for (int i = 1; i <= 30; ++i) {
     const std::string n = std::to_string(i);
-    show(f.d, "[}" + n + "}] ", 14, i % 8);
-    show(f.d, "Event @number@ " + n + " at the ^*|harbor|^ ", static_cast<int16_t>(i % 16), 0);
-    if (i % 5 == 0) show(f.d, std::string(60, '=') + "wraps past the edge", 7);
+    showText(f.d, "[}" + n + "}] ", {.fg = 14, .bg = static_cast<int16_t>(i % 8), .markup = true});
+    showText(f.d, "Event @number@ " + n + " at the ^*|harbor|^ ",
+             {.fg = static_cast<int16_t>(i % 16), .markup = true});
+    if (i % 5 == 0)
+      showText(f.d, std::string(60, '=') + "wraps past the edge", {.fg = 7, .markup = true});
     newLines(f.d, 1);
   }
-  showText(f.d, " Press (%}ENTER}) to Continue ", 12, 0, 0, 0, 23, 1, 0, 1, 0, 1);
+  showText(f.d, " Press (%}ENTER}) to Continue ",
+           {.fg = 12, .row = 23, .column = 1, .centre = true, .markup = true});
   expectCallerScreenMatchesMirror(f);
 
   clearScreen(f.d, 1);
-  show(f.d, "after a blue clear", 15, 1, 12, 30);
+  showText(f.d, "after a blue clear", {.bg = 1, .row = 12, .column = 30, .markup = true});
   newLines(f.d, 3);
-  show(f.d, "%*^blinking red^ and `green`", 7, 1);
-  showText(f.d, " dark blink", 2, 0, 1, 0, 0, 0, 1, 0, 0, 0);
+  showText(f.d, "%*^blinking red^ and `green`", {.fg = 7, .bg = 1, .markup = true});
+  showText(f.d, " dark blink", {.fg = 2, .blink = true, .newLine = true});
   expectCallerScreenMatchesMirror(f);
 }
 

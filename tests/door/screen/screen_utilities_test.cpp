@@ -1,5 +1,10 @@
 // Tests of the local screen utilities: boxes and shadows, line clearing, reverse search, big
 // text, the local backspace, attribute bytes and the small services.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
 #include "door/console/attribute.h"
 #include "door/console/bigfont.h"
 #include "door/end_call.h"
@@ -10,12 +15,6 @@
 #include "door/screen/local_screen.h"
 #include "door/screen/reverse_search.h"
 #include "door/startup.h"
-
-#include <gtest/gtest.h>
-
-#include <set>
-#include <string>
-
 #include "tests/support/door_fixture.h"
 
 namespace door {
@@ -28,14 +27,6 @@ std::string cells(const Door& d, int row, int from, int to) {
   std::string s;
   for (int col = from; col <= to; ++col) s += static_cast<char>(d.console.at(row, col).ch);
   return s;
-}
-
-void box(Door& d, int top, int left, int bottom, int right, int style, std::string_view title,
-         int fillFg = 0, int fillBg = 0, int shadowColor = -1) {
-  drawBox(d, static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
-          static_cast<int16_t>(right), static_cast<int16_t>(style), 14, 1,
-          static_cast<int16_t>(fillFg), static_cast<int16_t>(fillBg), 177,
-          static_cast<int16_t>(shadowColor), title, 15, 4);
 }
 
 TEST(BoxTest, TitleFitsUpToFourLessThanTheInnerWidth) {
@@ -53,18 +44,34 @@ TEST(BoxTest, TitleFitsUpToFourLessThanTheInnerWidth) {
   };
   for (const Case& c : cases) {
     DoorFixture f;
-    box(f.d, 2, 1, 6, 20, 1, c.title);
+    drawBox(f.d, {.top = 2,
+                  .left = 1,
+                  .bottom = 6,
+                  .right = 20,
+                  .frameFg = 14,
+                  .frameBg = 1,
+                  .fillChar = 177,
+                  .title = c.title,
+                  .titleBg = 4});
     EXPECT_EQ(escaped(cells(f.d, 2, 1, 21)), escaped(c.top + " ")) << c.title;
   }
   DoorFixture f;
-  box(f.d, 2, 1, 6, 20, 1, "TITLE");
+  drawBox(f.d, {.top = 2,
+                .left = 1,
+                .bottom = 6,
+                .right = 20,
+                .frameFg = 14,
+                .frameBg = 1,
+                .fillChar = 177,
+                .title = "TITLE",
+                .titleBg = 4});
   EXPECT_EQ(f.d.console.at(2, 8), (Cell{'T', 0x4F}));   // title colours
   EXPECT_EQ(f.d.console.at(2, 1), (Cell{0xDA, 0x1E}));  // frame colours
 }
 
 TEST(BoxTest, StylesPickTheirLinesAndOthersDrawBlanks) {
   struct Case {
-    int style;
+    int16_t style;
     std::string corners;  // top-left, top-right, bottom-left, bottom-right, vertical, horizontal
   };
   const Case cases[] = {
@@ -79,7 +86,15 @@ TEST(BoxTest, StylesPickTheirLinesAndOthersDrawBlanks) {
     DoorFixture f;
     for (int r = 1; r <= 10; ++r)
       for (int col = 1; col <= 30; ++col) f.d.console.put(r, col, Cell{'x', 0x07});
-    box(f.d, 3, 5, 8, 15, c.style, "");
+    drawBox(f.d, {.top = 3,
+                  .left = 5,
+                  .bottom = 8,
+                  .right = 15,
+                  .style = c.style,
+                  .frameFg = 14,
+                  .frameBg = 1,
+                  .fillChar = 177,
+                  .titleBg = 4});
     const std::string got = cells(f.d, 3, 5, 5) + cells(f.d, 3, 15, 15) + cells(f.d, 8, 5, 5) +
                             cells(f.d, 8, 15, 15) + cells(f.d, 5, 5, 5) + cells(f.d, 3, 10, 10);
     EXPECT_EQ(escaped(got), escaped(c.corners)) << c.style;
@@ -89,10 +104,21 @@ TEST(BoxTest, StylesPickTheirLinesAndOthersDrawBlanks) {
 
 TEST(BoxTest, FillAndShadowReadTheLocalScreen) {
   DoorFixture f;
-  showText(f.d, "0123456789012345678901234567890", 14, 0, 0, 0, 4, 1, 0, 0, 0, 0);
-  showText(f.d, "abcdefghijklmnopqrstuvwxyz", 3, 0, 0, 0, 9, 1, 0, 0, 0, 0);
+  showText(f.d, "0123456789012345678901234567890", {.fg = 14, .row = 4, .column = 1});
+  showText(f.d, "abcdefghijklmnopqrstuvwxyz", {.fg = 3, .row = 9, .column = 1});
   f.takeSent();
-  box(f.d, 2, 5, 8, 15, 2, "", 7, 1, 0);
+  drawBox(f.d, {.top = 2,
+                .left = 5,
+                .bottom = 8,
+                .right = 15,
+                .style = 2,
+                .frameFg = 14,
+                .frameBg = 1,
+                .fillFg = 7,
+                .fillBg = 1,
+                .fillChar = 177,
+                .shadow = 0,
+                .titleBg = 4});
   EXPECT_EQ(f.d.console.at(5, 10), (Cell{177, 0x17}));  // fill character in the fill colours
   EXPECT_EQ(f.d.console.attr(), 0x17);
   // Right of the box, rows 3 to 8: what was there, in the dark half of its colour on black.
@@ -117,14 +143,22 @@ TEST(BoxTest, FillAndShadowReadTheLocalScreen) {
 
 TEST(BoxTest, AShadowBelowTheTextRowsIsLeftOut) {
   DoorFixture f;
-  box(f.d, 19, 5, 23, 15, 1, "", 0, 0, 0);
+  drawBox(f.d, {.top = 19,
+                .left = 5,
+                .bottom = 23,
+                .right = 15,
+                .frameFg = 14,
+                .frameBg = 1,
+                .fillChar = 177,
+                .shadow = 0,
+                .titleBg = 4});
   EXPECT_EQ(escaped(cells(f.d, 23, 5, 15)), escaped("\xC0" + std::string(9, '\xC4') + "\xD9"));
   EXPECT_EQ(f.d.console.at(23, 16).attr, 0x08);  // beside the bottom line the shadow is drawn
 }
 
 TEST(ClearLineTest, ClearPartOfLineNeedsTheWidthToFit) {
   DoorFixture f;
-  showText(f.d, std::string(80, 'x'), 7, 0, 0, 0, 5, 1, 0, 0, 0, 0);
+  showText(f.d, std::string(80, 'x'), {.fg = 7, .row = 5, .column = 1});
   f.d.st.cursorRow = 12;
   f.d.st.cursorColumn = 33;
   f.takeSent();
@@ -148,7 +182,7 @@ TEST(ClearLineTest, ClearPartOfLineNeedsTheWidthToFit) {
 
 TEST(ClearLineTest, ClearToEndOfLine) {
   DoorFixture f;
-  showText(f.d, std::string(80, 'x'), 7, 0, 0, 0, 7, 1, 0, 0, 0, 0);
+  showText(f.d, std::string(80, 'x'), {.fg = 7, .row = 7, .column = 1});
   f.takeSent();
   for (int row : {0, 24, 25}) clearToEndOfLine(f.d, static_cast<int16_t>(row), 1, 0);
   clearToEndOfLine(f.d, 7, 81, 0);

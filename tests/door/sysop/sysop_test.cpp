@@ -155,14 +155,14 @@ TEST(SysopKeys, AltXReplacesAnAltN) {
 TEST(SysopKeys, F9BlanksTheLocalScreenUntilPressedAgain) {
   DoorFixture f;
   door::redrawStatusRows(f.d);
-  door::showText(f.d, "Before", 14, 0, 0, 0, 5, 1, 0, 0, 0, 0);
+  door::showText(f.d, "Before", {.fg = 14, .row = 5, .column = 1});
   door::sysopKey(f.d, door::kKeyF9);
   EXPECT_FALSE(f.d.caller.localDisplay);
   EXPECT_TRUE(rowsBlank(f.d, 1, 25));
   EXPECT_FALSE(f.d.console.cursorVisible());
 
   f.takeSent();
-  door::showText(f.d, "Hidden", 14, 0, 0, 0, 6, 1, 0, 0, 0, 0);
+  door::showText(f.d, "Hidden", {.fg = 14, .row = 6, .column = 1});
   door::clearScreen(f.d, 0);
   door::redrawStatusRows(f.d);
   EXPECT_NE(f.takeSent().find("Hidden"), std::string::npos);
@@ -174,7 +174,7 @@ TEST(SysopKeys, F9BlanksTheLocalScreenUntilPressedAgain) {
   EXPECT_EQ(rowText(f.d, 25).substr(59, 9), "HOME=Help");
   EXPECT_FALSE(f.d.console.fullScreen());
   EXPECT_TRUE(f.d.console.cursorVisible());
-  door::showText(f.d, "Shown", 14, 0, 0, 0, 7, 1, 0, 0, 0, 0);
+  door::showText(f.d, "Shown", {.fg = 14, .row = 7, .column = 1});
   EXPECT_EQ(rowText(f.d, 7).substr(0, 5), "Shown");
 }
 
@@ -236,10 +236,10 @@ TEST_F(ChatTest, AfterTheChatTheScreenAndBothCursorsAreBack) {
   DoorFixture f;
   door::redrawStatusRows(f.d);
   door::clearScreen(f.d, 0);
-  door::showText(f.d, "Harbor ", 14, 1, 0, 0, 5, 10, 0, 0, 0, 0);
-  door::showText(f.d, "lights", 12, 4, 1, 0, 0, 0, 0, 0, 0, 0);
-  door::showText(f.d, "@dim@ end", 7, 0, 0, 0, 6, 1, 0, 0, 0, 1);
-  door::showText(f.d, "Answer: ", 15, 0, 0, 0, 9, 1, 0, 0, 0, 0);
+  door::showText(f.d, "Harbor ", {.fg = 14, .bg = 1, .row = 5, .column = 10});
+  door::showText(f.d, "lights", {.fg = 12, .bg = 4, .blink = true});
+  door::showText(f.d, "@dim@ end", {.fg = 7, .row = 6, .column = 1, .markup = true});
+  door::showText(f.d, "Answer: ", {.row = 9, .column = 1});
   f.d.st.inputText = "half";
   const door::ScreenCells before = f.d.console.cells();
   const int16_t row = f.d.st.cursorRow;
@@ -321,7 +321,7 @@ TEST(SysopShell, RunsTheInterpreterOnTheSysopsTerminalAndComesBack) {
   ::setenv("SHELL", dir.file("shell.sh").c_str(), 1);
 
   door::redrawStatusRows(f.d);
-  door::showText(f.d, "Event name: ", 11, 0, 0, 0, 4, 1, 0, 0, 0, 0);
+  door::showText(f.d, "Event name: ", {.fg = 11, .row = 4, .column = 1});
   f.d.st.inputText = "Swap me";
   f.clock.advanceSeconds(20);
   f.line.type("\r", f.clock.monotonicMs());
