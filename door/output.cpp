@@ -29,6 +29,19 @@ std::pair<std::string, std::string> ansiColorCodes(Door& d, int16_t foreground,
   return ansiColorCodes(d.caller.color, foreground, background);
 }
 
+void writeBothScreens(Door& d, std::string_view bytes, std::string_view lineTail,
+                      std::string_view consoleTail) {
+  if (d.caller.localDisplay) {
+    d.console.write(bytes);
+    d.console.write(consoleTail);
+  }
+  if (!d.caller.localMode) {
+    std::string out(bytes);
+    out += lineTail;
+    d.line->send(out);
+  }
+}
+
 void showText(Door& d, std::string_view text, const TextOptions& o) {
   trapErrors(d, [&] {
     d.st.location = kLocShowText;
@@ -64,12 +77,8 @@ void showText(Door& d, std::string_view text, const TextOptions& o) {
       // The caller's terminal was left reset by the previous output; the mirror starts there too,
       // not from the white of the last step (a blink code such as ESC [5;32;40m keeps boldness).
       if (d.caller.ansi) d.console.setAttr(kGreyOnBlack);
-      d.console.write(out);
     }
-    if (!d.caller.localMode) {
-      if (o.beep) out += '\a';
-      if (!out.empty()) d.line->send(out);
-    }
+    writeBothScreens(d, out, o.beep ? "\a" : "");
     d.st.cursorColumn =
         static_cast<int16_t>(std::min(kLastColumn, d.st.cursorColumn + plainLength));
     if (o.newLine) newLines(d, 1);
@@ -82,8 +91,7 @@ void newLines(Door& d, int16_t count) {
     if (count < 1) return;
     d.st.location = kLocShowText;
     for (int i = 0; i < count; ++i) {
-      if (!d.caller.localMode) d.line->send("\r\n");
-      if (d.caller.localDisplay) d.console.newLine();
+      writeBothScreens(d, "\r\n");
       ++d.st.cursorRow;
       if (d.st.cursorRow > kLastRow) {
         // The caller's terminal has a row below the text area: one more line end scrolls it.
@@ -110,14 +118,13 @@ void clearScreen(Door& d, int16_t background) {
     d.st.cursorRow = 1;
     d.st.cursorColumn = 1;
     const std::string clear = colorCode(d.caller.color, 15, bg) + "\x1b[2J";
-    if (!d.caller.localMode) d.line->send(d.caller.ansi ? std::string_view(clear) : "\f");
-    if (d.caller.localDisplay) {
-      if (d.caller.ansi) {
-        d.console.moveTo(1, 1);
-        d.console.write(clear);
-      } else {
-        d.console.clear(static_cast<uint8_t>((bg << 4) | kWhiteOnBlack));
-      }
+    if (d.caller.ansi) {
+      if (d.caller.localDisplay) d.console.moveTo(1, 1);
+      writeBothScreens(d, clear);
+    } else {
+      // A form feed for the caller; the console is blanked in the background asked for.
+      if (!d.caller.localMode) d.line->send("\f");
+      if (d.caller.localDisplay) d.console.clear(static_cast<uint8_t>((bg << 4) | kWhiteOnBlack));
     }
     redrawStatusRows(d);
   });

@@ -36,6 +36,12 @@ struct TextOptions {
   bool markup = false;  // marker pairs (@ ^ | { } ~ `, * and % before them) choose colours
 };
 
+// The one writer to both screens: `bytes` go to the caller's line unless the call is local, and
+// to the local console while its display is on; each side may take a few bytes more after them
+// (a bell or a NUL only the caller's terminal gets, a line end only the console needs).
+void writeBothScreens(Door& d, std::string_view bytes, std::string_view lineTail = {},
+                      std::string_view consoleTail = {});
+
 // Shows a text on both screens (the caller's line and the local console) in one send.
 void showText(Door& d, std::string_view text, const TextOptions& o = {});
 

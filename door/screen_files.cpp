@@ -53,28 +53,15 @@ int16_t clampRow(size_t row) {
 void showAnimation(Door& d, const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line;
-  if (d.caller.localDisplay) d.console.write(text + "\r\n");
-  if (!d.caller.localMode) {
-    std::string out = text;
-    out += '\0';
-    d.line->send(out);
-  }
+  writeBothScreens(d, text, std::string_view("\0", 1), "\r\n");
   d.st.cursorRow = clampRow(lines.size());
 }
 
 void showLines(Door& d, const std::vector<std::string>& lines) {
   size_t shown = 0;
   for (const std::string& line : lines) {
-    if (d.caller.localDisplay) {
-      d.console.setAttr(kWhiteOnBlack);
-      d.console.write(line + "\r\n");
-    }
-    if (!d.caller.localMode) {
-      std::string out = line;
-      out += '\0';
-      out += "\r\n";
-      d.line->send(out);
-    }
+    if (d.caller.localDisplay) d.console.setAttr(kWhiteOnBlack);
+    writeBothScreens(d, line, std::string_view("\0\r\n", 3), "\r\n");
     d.st.cursorRow = clampRow(static_cast<size_t>(d.st.cursorRow) + 1);
     d.st.cursorColumn = 1;
     if (++shown % kPageLines == 0) {
@@ -127,8 +114,7 @@ void sendFile(Door& d, std::string_view pathText, int16_t pauseAtEnd, int16_t un
       if (!d.keyboard->poll().empty()) break;
     }
     const std::string_view block = std::string_view(bytes).substr(at, kSendBlock);
-    if (d.caller.localDisplay) d.console.write(block);
-    if (!d.caller.localMode) d.line->send(block);
+    writeBothScreens(d, block);
   }
   d.console.setFullScreen(false);
   if (pauseAtEnd == 1) pausePrompt(d);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "door/console/attribute.h"
+
 namespace door {
 
 namespace {
@@ -73,9 +75,6 @@ constexpr Table buildTable() {
 }
 
 constexpr Table kTable = buildTable();
-
-// ANSI colour order (black red green yellow blue magenta cyan white) to PC colour numbers.
-constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr int index(int row, int col) {
   return (row - 1) * kConsoleCols + (col - 1);
@@ -294,11 +293,11 @@ void Console::sgr() {
       bg = low;
       reversed_ = p == 7;
     } else if (p >= 30 && p <= 37) {
-      fg = (fg & 8) | kAnsiToPc[p - 30];
+      fg = (fg & 8) | kAnsiPcColour[p - 30];
     } else if (p == 39) {
       fg = (fg & 8) | 7;
     } else if (p >= 40 && p <= 47) {
-      bg = kAnsiToPc[p - 40];
+      bg = kAnsiPcColour[p - 40];
     } else if (p == 49) {
       bg = 0;
     }

@@ -8,14 +8,12 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "door/console/attribute.h"
 #include "door/console/cp437.h"
 
 namespace door {
 
 namespace {
-
-// PC colour number (0-7) to ANSI colour order; the mapping is its own inverse.
-constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void appendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -44,9 +42,9 @@ void appendPen(std::string& out, uint8_t attr) {
   const int bg = (attr >> 4) & 0x07;
   out += "\x1b[0;";
   if (attr & 0x80) out += "5;";
-  out += std::to_string((fg & 8 ? 90 : 30) + kPcToAnsi[fg & 7]);
+  out += std::to_string((fg & 8 ? 90 : 30) + kAnsiPcColour[fg & 7]);
   out += ';';
-  out += std::to_string(40 + kPcToAnsi[bg]);
+  out += std::to_string(40 + kAnsiPcColour[bg]);
   out += 'm';
 }
 

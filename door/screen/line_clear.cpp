@@ -18,14 +18,13 @@ void clearStretch(Door& d, int16_t row, int16_t column, int16_t background,
   const int16_t savedColumn = d.st.cursorColumn;
   auto [fg, bg] = ansiColorCodes(d, 15, background);
   const std::string sequence = fg + bg + tail;
-  if (d.caller.localDisplay) {
-    d.console.moveTo(row, column);
-    d.console.write(sequence);
-  }
+  // Show text places both cursors; a local call only needs the console's.
   if (!d.caller.localMode) {
     showText(d, "", {.bg = background, .row = row, .column = column});
-    d.line->send(sequence);
+  } else if (d.caller.localDisplay) {
+    d.console.moveTo(row, column);
   }
+  writeBothScreens(d, sequence);
   showText(d, "", {.row = savedRow, .column = savedColumn});
   d.st.cursorRow = savedRow;
   d.st.cursorColumn = savedColumn;
