@@ -27,7 +27,7 @@ void openLine(Door& d) {
       endCall(d, "Y");
     }
   }
-  d.line->armCarrierEvent([&d] { handleCarrierLoss(d); });
+  d.line->watchCarrier();
 }
 
 void refreshPort(Door& d) {
@@ -37,11 +37,22 @@ void refreshPort(Door& d) {
     if (d.line->carrierLost()) handleCarrierLoss(d);
     return;
   }
-  d.line->disarmCarrierEvent();
+  d.line->stopWatchingCarrier();
   d.line->close();
   delaySeconds(d, 2);
   openLine(d);
   if (d.line->carrierLost()) handleCarrierLoss(d);
+}
+
+void sendToCaller(Door& d, std::string_view bytes) {
+  d.line->send(bytes);
+  if (d.line->takeCarrierLoss()) handleCarrierLoss(d);
+}
+
+bool callerByteWaiting(Door& d) {
+  const bool waiting = d.line->charsWaiting();
+  if (d.line->takeCarrierLoss()) handleCarrierLoss(d);
+  return waiting;
 }
 
 void handleCarrierLoss(Door& d) {

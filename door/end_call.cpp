@@ -5,6 +5,7 @@
 
 #include "base/convert.h"
 #include "base/files.h"
+#include "door/caller_line.h"
 #include "door/console/attribute.h"
 #include "door/error_trap.h"
 #include "door/output.h"
@@ -47,13 +48,13 @@ void errorWritingScreen(Door& d) {
 }
 
 void hangUp(Door& d) {
-  d.line->disarmCarrierEvent();
+  d.line->stopWatchingCarrier();
   delaySeconds(d, 2);
   d.line->setDtr(false);
   delaySeconds(d, 2);
   d.line->setDtr(true);
   delaySeconds(d, 2);
-  d.line->send("ATH1\r\n");
+  sendToCaller(d, "ATH1\r\n");
   delaySeconds(d, 2);
 }
 
@@ -67,7 +68,7 @@ void endCall(Door& d, std::string_view codeText) {
   if (d.st.ending) throw EndProgram{d.st.exitCode};
   d.st.ending = true;
   // The call is ending: a carrier lost during the farewell must not cut the write-back short.
-  d.line->disarmCarrierEvent();
+  d.line->stopWatchingCarrier();
   const char code = codeText.empty() ? ' ' : base::toUpper(codeText.substr(0, 1))[0];
   trapErrors(d, [&] {
     d.st.location = kLocEndCall;
@@ -98,7 +99,7 @@ void endCall(Door& d, std::string_view codeText) {
       base::files::append("PRTICO.ERR",
                           pendingErrorLogLine(d.st.pendingError, d.st.location, now(d)) + "\r\n");
     }
-    d.line->disarmCarrierEvent();
+    d.line->stopWatchingCarrier();
     if (!d.caller.localMode) d.line->close();
   });
   d.renderer->render(d.console);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "door/caller_line.h"
 #include "door/output.h"
 #include "door/screen/local_screen.h"
 
@@ -81,7 +82,7 @@ void backspaceField(Door& d, FieldEdit& f) {
   std::string& line = d.st.inputText;
   if (!line.empty()) {
     if (d.caller.localDisplay) backspaceLocally(d);
-    if (!d.caller.localMode) d.line->send("\b \b");
+    if (!d.caller.localMode) sendToCaller(d, "\b \b");
     d.st.cursorColumn = static_cast<int16_t>(std::max(1, d.st.cursorColumn - 1));
     line.pop_back();
     d.console.moveTo(d.st.cursorRow, d.st.cursorColumn);

@@ -183,7 +183,7 @@ void readInput(Door& d, const InputOptions& o) {
           if (!d.caller.localMode && d.line->carrierLost()) handleCarrierLoss(d);
 
           int callerCode = 0;
-          if (!d.caller.localMode && d.line->charsWaiting()) {
+          if (!d.caller.localMode && callerByteWaiting(d)) {
             again = true;  // more keys may be waiting: take them all before waiting
             callerCode = d.line->readChar();
             if (d.st.useFossil && callerCode == '*') callerCode = 0;

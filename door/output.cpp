@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/convert.h"
+#include "door/caller_line.h"
 #include "door/console/attribute.h"
 #include "door/error_trap.h"
 #include "door/markup.h"
@@ -38,7 +39,7 @@ void writeBothScreens(Door& d, std::string_view bytes, std::string_view lineTail
   if (!d.caller.localMode) {
     std::string out(bytes);
     out += lineTail;
-    d.line->send(out);
+    sendToCaller(d, out);
   }
 }
 
@@ -95,7 +96,7 @@ void newLines(Door& d, int16_t count) {
       ++d.st.cursorRow;
       if (d.st.cursorRow > kLastRow) {
         // The caller's terminal has a row below the text area: one more line end scrolls it.
-        if (!d.caller.localMode) d.line->send("\r\n");
+        if (!d.caller.localMode) sendToCaller(d, "\r\n");
         d.st.cursorRow = kLastRow;
       }
     }
@@ -123,7 +124,7 @@ void clearScreen(Door& d, int16_t background) {
       writeBothScreens(d, clear);
     } else {
       // A form feed for the caller; the console is blanked in the background asked for.
-      if (!d.caller.localMode) d.line->send("\f");
+      if (!d.caller.localMode) sendToCaller(d, "\f");
       if (d.caller.localDisplay) d.console.clear(static_cast<uint8_t>((bg << 4) | kWhiteOnBlack));
     }
     redrawStatusRows(d);
@@ -139,9 +140,9 @@ void detectAnsi(Door& d) {
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
       d.line->purgeInput();
-      d.line->send("\x1b[6n");
+      sendToCaller(d, "\x1b[6n");
       delaySeconds(d, 2);
-      while (d.line->charsWaiting()) {
+      while (callerByteWaiting(d)) {
         if (d.line->readChar() == '[') {
           d.caller.ansi = true;
           d.line->purgeInput();

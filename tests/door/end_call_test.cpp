@@ -1,10 +1,13 @@
 // The end of the call: farewells, write-back, log-off and hang-up, exit codes; the error log.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/files.h"
 #include "door/caller_line.h"
 #include "door/end_call.h"
 #include "door/error_trap.h"
+#include "door/output.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -99,10 +102,34 @@ TEST(EndOfCall, LostCarrierWritesBackWithoutFarewell) {
 
 TEST(EndOfCall, CarrierLostDuringTheFarewellStillWritesBack) {
   EndFixture f;
-  f.line.armCarrierEvent([&f] { door::handleCarrierLoss(f.d); });
+  f.line.watchCarrier();
   f.line.dropCarrierAt(0);
   EXPECT_EQ(f.end("Y"), 0);
   EXPECT_TRUE(base::files::exists(f.dir.file("DOOR.SYS")));
+}
+
+TEST(EndOfCall, ASendThatFindsTheCarrierGoneEndsTheCallAtThatSend) {
+  // Sends outside the input engine too: each kind of output reports the loss to the door.
+  const std::function<void(door::Door&)> sends[] = {
+      [](door::Door& d) { door::showText(d, "hello"); },
+      [](door::Door& d) { door::newLines(d, 1); },
+      [](door::Door& d) { door::clearScreen(d, 0); },
+  };
+  for (const auto& send : sends) {
+    EndFixture f;
+    f.line.watchCarrier();
+    f.line.dropCarrierAt(0);
+    bool ranOn = false;
+    try {
+      send(f.d);
+      ranOn = true;
+    } catch (const door::EndProgram& e) {
+      EXPECT_EQ(e.exitCode, 0);
+    }
+    EXPECT_FALSE(ranOn);
+    EXPECT_TRUE(base::files::exists(f.dir.file("DOOR.SYS")));
+    EXPECT_EQ(f.line.sent.find("Thank you"), std::string::npos);  // no farewell to nobody
+  }
 }
 
 TEST(EndOfCall, LocalRunTouchesNoDropFile) {

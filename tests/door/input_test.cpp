@@ -56,7 +56,7 @@ void useLine(InputFixture& f, serial::FakeLine& other) {
   f.d.line = &other;
   int16_t status = 0;
   other.open(1, status, false);
-  other.armCarrierEvent([&f] { door::handleCarrierLoss(f.d); });
+  other.watchCarrier();
   other.events.clear();
   other.opens = other.closes = 0;
 }
@@ -267,7 +267,7 @@ TEST(InputEngine, SilenceRefreshesOnlyAReopenableLineAndNeverALocalCall) {
     }
     EXPECT_EQ(tty.events, expected);
     EXPECT_TRUE(tty.isOpen());
-    EXPECT_TRUE(tty.carrierEventArmed()) << "armed again after a refresh";
+    EXPECT_TRUE(tty.watchingCarrier()) << "armed again after a refresh";
     EXPECT_EQ(tty.lastOpenPort, 1);
   }
 }

@@ -72,7 +72,7 @@ TEST(CommandLine, SwitchesAndConfigurationPath) {
     EXPECT_EQ(f.d.caller.sysopName, "Morgan Tidewater");
     EXPECT_TRUE(f.line.isOpen()) << c.tail;
     EXPECT_EQ(f.line.lastOpenPort, 2);
-    EXPECT_TRUE(f.line.carrierEventArmed());
+    EXPECT_TRUE(f.line.watchingCarrier());
   }
 }
 
