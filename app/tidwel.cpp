@@ -83,9 +83,9 @@ int run(int argc, char** argv) {
     } catch (const std::exception& e) {
       d.sysopMessages.push_back(std::string("unexpected failure: ") + e.what());
     }
-    if (d.renderer) {
-      d.renderer->render(d.console);
-      d.renderer->finish();
+    if (d.platform.renderer) {
+      d.platform.renderer->render(d.console);
+      d.platform.renderer->finish();
     }
     messages = std::move(d.sysopMessages);
     quiet = d.st.stderrIsLine;

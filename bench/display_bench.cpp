@@ -23,8 +23,8 @@ void BM_ShowTextMarkup(benchmark::State& state) {
   base::FakeClock clock;
   serial::FakeLine line(clock);
   door::Door d;
-  d.clock = &clock;
-  d.line = &line;
+  d.platform.clock.borrow(clock);
+  d.platform.line.borrow(line);
   door::useDefaults(d);
   int16_t status = 0;
   line.open(1, status, false);

@@ -13,7 +13,7 @@ namespace door {
 
 void openLine(Door& d) {
   int16_t status = d.st.irqNumber;
-  if (!d.line->open(d.caller.comPort, status, d.st.useFossil))
+  if (!d.platform.line->open(d.caller.comPort, status, d.st.useFossil))
     throw base::DoorError(
         base::kDeviceUnavailable,
         "the caller's line for port " + std::to_string(d.caller.comPort) + " could not be opened");
@@ -27,31 +27,31 @@ void openLine(Door& d) {
       endCall(d, "Y");
     }
   }
-  d.line->watchCarrier();
+  d.platform.line->watchCarrier();
 }
 
 void refreshPort(Door& d) {
   if (d.caller.localMode) return;
-  if (!d.line->reopenable()) {
+  if (!d.platform.line->reopenable()) {
     // Closing stdio or an inherited descriptor would end the connection: only check the carrier.
-    if (d.line->carrierLost()) handleCarrierLoss(d);
+    if (d.platform.line->carrierLost()) handleCarrierLoss(d);
     return;
   }
-  d.line->stopWatchingCarrier();
-  d.line->close();
+  d.platform.line->stopWatchingCarrier();
+  d.platform.line->close();
   delaySeconds(d, 2);
   openLine(d);
-  if (d.line->carrierLost()) handleCarrierLoss(d);
+  if (d.platform.line->carrierLost()) handleCarrierLoss(d);
 }
 
 void sendToCaller(Door& d, std::string_view bytes) {
-  d.line->send(bytes);
-  if (d.line->takeCarrierLoss()) handleCarrierLoss(d);
+  d.platform.line->send(bytes);
+  if (d.platform.line->takeCarrierLoss()) handleCarrierLoss(d);
 }
 
 bool callerByteWaiting(Door& d) {
-  const bool waiting = d.line->charsWaiting();
-  if (d.line->takeCarrierLoss()) handleCarrierLoss(d);
+  const bool waiting = d.platform.line->charsWaiting();
+  if (d.platform.line->takeCarrierLoss()) handleCarrierLoss(d);
   return waiting;
 }
 
@@ -69,7 +69,7 @@ void handleCarrierLoss(Door& d) {
   }
   d.st.carrierLost = true;
   d.caller.localMode = true;
-  d.line->close();
+  d.platform.line->close();
 }
 
 }  // namespace door

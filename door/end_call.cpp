@@ -4,7 +4,6 @@
 #include <string>
 
 #include "base/convert.h"
-#include "base/files.h"
 #include "door/caller_line.h"
 #include "door/console/attribute.h"
 #include "door/error_trap.h"
@@ -48,11 +47,11 @@ void errorWritingScreen(Door& d) {
 }
 
 void hangUp(Door& d) {
-  d.line->stopWatchingCarrier();
+  d.platform.line->stopWatchingCarrier();
   delaySeconds(d, 2);
-  d.line->setDtr(false);
+  d.platform.line->setDtr(false);
   delaySeconds(d, 2);
-  d.line->setDtr(true);
+  d.platform.line->setDtr(true);
   delaySeconds(d, 2);
   sendToCaller(d, "ATH1\r\n");
   delaySeconds(d, 2);
@@ -68,7 +67,7 @@ void endCall(Door& d, std::string_view codeText) {
   if (d.st.ending) throw EndProgram{d.st.exitCode};
   d.st.ending = true;
   // The call is ending: a carrier lost during the farewell must not cut the write-back short.
-  d.line->stopWatchingCarrier();
+  d.platform.line->stopWatchingCarrier();
   const char code = codeText.empty() ? ' ' : base::toUpper(codeText.substr(0, 1))[0];
   trapErrors(d, [&] {
     d.st.location = kLocEndCall;
@@ -92,17 +91,14 @@ void endCall(Door& d, std::string_view codeText) {
         newLines(d, 1);
         showText(d, "Thanks for calling, " + d.caller.firstName + "!", {.fg = 10, .newLine = true});
         // Only a modem line is hung up; on stdio or a socket the BBS closes the connection.
-        if (!d.caller.localMode && d.line->isOpen() && d.line->reopenable()) hangUp(d);
+        if (!d.caller.localMode && d.platform.line->isOpen() && d.platform.line->reopenable())
+          hangUp(d);
       }
     }
-    if (d.st.pendingError != 0) {
-      base::files::append("PRTICO.ERR",
-                          pendingErrorLogLine(d.st.pendingError, d.st.location, now(d)) + "\r\n");
-    }
-    d.line->stopWatchingCarrier();
-    if (!d.caller.localMode) d.line->close();
+    d.platform.line->stopWatchingCarrier();
+    if (!d.caller.localMode) d.platform.line->close();
   });
-  d.renderer->render(d.console);
+  d.platform.renderer->render(d.console);
   throw EndProgram{d.st.exitCode};
 }
 

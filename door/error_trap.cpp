@@ -13,10 +13,8 @@ namespace door {
 
 namespace {
 
-std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
 std::string dateText(const base::LocalTime& t) {
-  return two(t.month) + "-" + two(t.day) + "-" + std::to_string(t.year);
+  return base::twoDigits(t.month) + "-" + base::twoDigits(t.day) + "-" + std::to_string(t.year);
 }
 
 // Writes text on the local console only, in an attribute, at the console's cursor.

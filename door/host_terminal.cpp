@@ -4,23 +4,19 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
 #include <cstdlib>
 #include <string>
+
+#include "serial/line.h"
 
 namespace door {
 
 namespace {
 
-// A terminal device opened for the mirror, closed with the door.
-struct MirrorDevice {
-  int fd = -1;
-  ~MirrorDevice() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 bool sameFile(int a, int b) {
-  struct stat sa{}, sb{};
+  struct stat sa {
+  }, sb{};
   if (a < 0 || b < 0 || ::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -41,9 +37,8 @@ Settings settingsFromEnvironment() {
 }
 
 void setUpLocalConsole(Door& d, bool localRun) {
-  static base::SystemClock systemClock;
-  if (!d.clock) d.clock = &systemClock;
-  if (d.keyboard && d.renderer) return;
+  if (!d.platform.clock) d.platform.clock.own(std::make_unique<base::SystemClock>());
+  if (d.platform.keyboard && d.platform.renderer) return;
   int fdIn = -1;
   int fdOut = -1;
   if (localRun) {
@@ -52,7 +47,7 @@ void setUpLocalConsole(Door& d, bool localRun) {
       fdOut = 1;
     }
   } else if (!d.settings.mirror.empty()) {
-    static MirrorDevice mirror;
+    OpenedTerminal& mirror = d.platform.mirror;
     if (mirror.fd < 0) mirror.fd = ::open(d.settings.mirror.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (mirror.fd >= 0 && ::isatty(mirror.fd)) {
       fdIn = mirror.fd;
@@ -62,32 +57,25 @@ void setUpLocalConsole(Door& d, bool localRun) {
     }
   }
   if (fdIn >= 0) {
-    if (!d.keyboard) {
-      d.ownedKeyboard = makeTerminalKeyboard(fdIn, *d.clock);
-      d.keyboard = d.ownedKeyboard.get();
-    }
-    if (!d.renderer) {
-      d.ownedRenderer = makeTerminalRenderer(fdOut);
-      d.renderer = d.ownedRenderer.get();
-    }
+    if (!d.platform.keyboard)
+      d.platform.keyboard.own(makeTerminalKeyboard(fdIn, *d.platform.clock));
+    if (!d.platform.renderer) d.platform.renderer.own(makeTerminalRenderer(fdOut));
   }
   useDefaults(d);
 }
 
 void useOwnTerminalForLocalCall(Door& d) {
-  const bool ownDefaults = d.keyboard == d.ownedKeyboard.get() && d.renderer == d.ownedRenderer.get();
+  const bool ownDefaults = !d.platform.keyboard.borrowed() && !d.platform.renderer.borrowed();
   if (!ownDefaults || !d.settings.mirror.empty() || !::isatty(0) || !::isatty(1)) return;
-  if (d.keyboard->isTerminal()) return;
-  d.ownedKeyboard = makeTerminalKeyboard(0, *d.clock);
-  d.keyboard = d.ownedKeyboard.get();
-  d.ownedRenderer = makeTerminalRenderer(1);
-  d.renderer = d.ownedRenderer.get();
+  if (d.platform.keyboard->isTerminal()) return;
+  d.platform.keyboard.own(makeTerminalKeyboard(0, *d.platform.clock));
+  d.platform.renderer.own(makeTerminalRenderer(1));
 }
 
 bool stderrIsCallersLine(const Door& d) {
   if (d.caller.localMode) return false;
   const std::string& line = d.settings.line;
-  if (line.rfind("fd:", 0) == 0) return sameFile(2, std::atoi(line.c_str() + 3));
+  if (line.rfind("fd:", 0) == 0) return sameFile(2, serial::descriptorOfSetting(line));
   if (line.empty() || line == "stdio") return sameFile(2, 0) || sameFile(2, 1);
   return false;
 }

@@ -59,9 +59,9 @@ std::optional<int32_t> secondsToRefresh(int32_t silence) {
   return std::nullopt;
 }
 
-int32_t effectiveKeyboardTimeout(Door& d) {
-  if (d.st.keyboardTimeout < 60) d.st.keyboardTimeout = 300;
-  return d.st.keyboardTimeout;
+// The keyboard time-out in force: one under a minute means the default five minutes.
+int32_t effectiveKeyboardTimeout(const Door& d) {
+  return d.st.keyboardTimeout < 60 ? 300 : d.st.keyboardTimeout;
 }
 
 // "Keyboard timeout after 4.0 minutes . . ." for 240 seconds.
@@ -74,7 +74,9 @@ std::string keyboardTimeoutText(int32_t seconds) {
 void checkLimitsAt(Door& d, int32_t second, Passes& passes) {
   if (d.st.lastKeyTime < 1) d.st.lastKeyTime = second;
   const int32_t silence = secondsSince(second, d.st.lastKeyTime);
-  const int32_t keyboardTimeout = effectiveKeyboardTimeout(d);
+  // The rule is kept in the state, so the sysop's view and the next pass see the time-out in force.
+  d.st.keyboardTimeout = static_cast<int16_t>(effectiveKeyboardTimeout(d));
+  const int32_t keyboardTimeout = d.st.keyboardTimeout;
   if (silence > keyboardTimeout) {
     newLines(d, 2);
     showText(d, keyboardTimeoutText(keyboardTimeout),
@@ -90,7 +92,7 @@ void checkLimitsAt(Door& d, int32_t second, Passes& passes) {
   }
   d.console.moveTo(d.st.cursorRow, d.st.cursorColumn);
   if (d.caller.localMode || !inRefreshWindow(silence)) return;
-  if (!d.line->reopenable()) {
+  if (!d.platform.line->reopenable()) {
     // Only a carrier check: once a second is enough.
     if (passes.refreshedSecond == second) return;
     passes.refreshedSecond = second;
@@ -119,7 +121,7 @@ bool isPrintable(const Door& d, int code) {
 // whole minute, when timeLeft can change), the next port refresh of a reopenable line, or a key
 // that a source says becomes ready.
 int64_t nextDeadline(Door& d, int32_t questionStart, int64_t timeout) {
-  const int64_t monotonic = d.clock->monotonicMs();
+  const int64_t monotonic = d.platform.clock->monotonicMs();
   const base::LocalTime t = now(d);
   const int32_t second = base::secondOfDay(t);
 
@@ -127,15 +129,16 @@ int64_t nextDeadline(Door& d, int32_t questionStart, int64_t timeout) {
   if (timeout != 0) ahead = std::min(ahead, timeout + 1 - secondsSince(second, questionStart));
   const int32_t silence = secondsSince(second, d.st.lastKeyTime);
   ahead = std::min<int64_t>(ahead, effectiveKeyboardTimeout(d) + 1 - silence);
-  if (!d.caller.localMode && d.line->reopenable()) {
+  if (!d.caller.localMode && d.platform.line->reopenable()) {
     if (auto refresh = secondsToRefresh(silence)) ahead = std::min<int64_t>(ahead, *refresh);
   }
 
   int64_t deadline = monotonic;
   if (ahead > 0) deadline = std::max(monotonic, monotonic + ahead * 1000 - t.millisecond);
-  for (const base::Waitable* source : {static_cast<const base::Waitable*>(d.line),
-                                       static_cast<const base::Waitable*>(d.keyboard)}) {
-    if (source == d.line && d.caller.localMode) continue;
+  for (const base::Waitable* source :
+       {static_cast<const base::Waitable*>(d.platform.line.get()),
+        static_cast<const base::Waitable*>(d.platform.keyboard.get())}) {
+    if (source == d.platform.line.get() && d.caller.localMode) continue;
     // Only a time still to come: a source that claims to be ready now was just read.
     if (auto ready = source->nextReadyMs(); ready && *ready > monotonic)
       deadline = std::min(deadline, *ready);
@@ -150,9 +153,9 @@ void waitForKeys(Door& d, int64_t deadlineMs) {
     waitFor(d, deadlineMs);
     return;
   }
-  d.renderer->render(d.console);
-  base::Waitable* sources[] = {d.keyboard, &serial::signalWaitable()};
-  d.clock->waitFor(deadlineMs, sources);
+  d.platform.renderer->render(d.console);
+  base::Waitable* sources[] = {d.platform.keyboard.get(), &serial::signalWaitable()};
+  d.platform.clock->waitFor(deadlineMs, sources);
 }
 
 }  // namespace
@@ -180,15 +183,15 @@ void readInput(Door& d, const InputOptions& o) {
           checkLimitsAt(d, second, passes);
           // A redraw may have changed timeLeft: the next pass checks it at once.
           bool again = refreshStatus(d, second);
-          if (!d.caller.localMode && d.line->carrierLost()) handleCarrierLoss(d);
+          if (!d.caller.localMode && d.platform.line->carrierLost()) handleCarrierLoss(d);
 
           int callerCode = 0;
           if (!d.caller.localMode && callerByteWaiting(d)) {
             again = true;  // more keys may be waiting: take them all before waiting
-            callerCode = d.line->readChar();
+            callerCode = d.platform.line->readChar();
             if (d.st.useFossil && callerCode == '*') callerCode = 0;
           }
-          std::string sysop = d.keyboard->poll();
+          std::string sysop = d.platform.keyboard->poll();
           if (sysop.size() > 2) sysop.resize(2);
           const int sysopCode = keyCode(sysop);
           if (!sysop.empty()) again = true;
@@ -221,7 +224,8 @@ void readInput(Door& d, const InputOptions& o) {
             return;
           }
 
-          waitForKeys(d, again ? d.clock->monotonicMs() : nextDeadline(d, questionStart, limit));
+          waitForKeys(
+              d, again ? d.platform.clock->monotonicMs() : nextDeadline(d, questionStart, limit));
         }
       },
       true);
@@ -233,8 +237,8 @@ void checkLimits(Door& d) {
 }
 
 void flushInput(Door& d, int16_t which) {
-  if (which != 2) d.line->purgeInput();
-  if (which != 1) d.keyboard->flush();
+  if (which != 2) d.platform.line->purgeInput();
+  if (which != 1) d.platform.keyboard->flush();
 }
 
 }  // namespace door

@@ -139,13 +139,13 @@ void detectAnsi(Door& d) {
       return;
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
-      d.line->purgeInput();
+      d.platform.line->purgeInput();
       sendToCaller(d, "\x1b[6n");
       delaySeconds(d, 2);
       while (callerByteWaiting(d)) {
-        if (d.line->readChar() == '[') {
+        if (d.platform.line->readChar() == '[') {
           d.caller.ansi = true;
-          d.line->purgeInput();
+          d.platform.line->purgeInput();
           return;
         }
       }

@@ -108,10 +108,10 @@ void sendFile(Door& d, std::string_view pathText, int16_t pauseAtEnd, int16_t un
   for (size_t at = 0; at < bytes.size(); at += kSendBlock) {
     if (uninterruptible == 0) {
       if (!d.caller.localMode) {
-        const char key = static_cast<char>(d.line->readChar());
+        const char key = static_cast<char>(d.platform.line->readChar());
         if (key == 'Q' || key == 'q' || key == 'X' || key == 'x' || key == ' ') break;
       }
-      if (!d.keyboard->poll().empty()) break;
+      if (!d.platform.keyboard->poll().empty()) break;
     }
     const std::string_view block = std::string_view(bytes).substr(at, kSendBlock);
     writeBothScreens(d, block);

@@ -69,8 +69,8 @@ void readCommandLine(Door& d, std::string_view commandLine, std::string& configP
       d.st.irqNumber = base::number16(environmentValue("IRQ"));
     } else {
       size_t slash = switches.find('/');
-      std::string digits = slash == std::string::npos ? switches.substr(0, 2)
-                                                      : switches.substr(slash + 1, 2);
+      std::string digits =
+          slash == std::string::npos ? switches.substr(0, 2) : switches.substr(slash + 1, 2);
       d.st.irqNumber = base::number16(digits);
     }
   }
@@ -86,7 +86,8 @@ void readConfiguration(Door& d, const std::string& configPath) {
     if (l.size() > kMaxConfigLineLength) l.resize(kMaxConfigLineLength);
   auto line = [&](size_t n) { return n <= lines.size() ? lines[n - 1] : std::string(); };
   std::string dropPath = base::toUpper(base::trim(line(1)));
-  for (std::string_view name : {"PCBDRIVE", "PCBDIR", "PCBNODE", "WCNODEID"}) substitute(dropPath, name);
+  for (std::string_view name : {"PCBDRIVE", "PCBDIR", "PCBNODE", "WCNODEID"})
+    substitute(dropPath, name);
   d.caller.dropFilePath = dropPath;
   d.st.bbsName = base::trim(line(2));
   d.caller.sysopFirstName = base::trim(line(3));
@@ -115,15 +116,32 @@ void runReader(Door& d, dropfiles::DropFileKind kind) {
   // A failure inside a reader reports the reader's own location.
   switch (kind) {
     case dropfiles::kPcboardSys:
-    case dropfiles::kUsersSys: d.st.location = dropfiles::kLocationPcboard; break;
-    case dropfiles::kDoorSys: d.st.location = dropfiles::kLocationDoorSys; break;
-    case dropfiles::kCallinfoBbs: d.st.location = dropfiles::kLocationCallinfo; break;
-    case dropfiles::kDorinfoDef: d.st.location = dropfiles::kLocationDorinfo; break;
-    case dropfiles::kSfdoorsDat: d.st.location = dropfiles::kLocationSfdoors; break;
-    case dropfiles::kUserinfoDat: d.st.location = dropfiles::kLocationUserinfo; break;
-    case dropfiles::kGtuserBbs: d.st.location = dropfiles::kLocationGtuser; break;
-    case dropfiles::kTribbsSys: d.st.location = dropfiles::kLocationTribbs; break;
-    default: break;
+    case dropfiles::kUsersSys:
+      d.st.location = dropfiles::kLocationPcboard;
+      break;
+    case dropfiles::kDoorSys:
+      d.st.location = dropfiles::kLocationDoorSys;
+      break;
+    case dropfiles::kCallinfoBbs:
+      d.st.location = dropfiles::kLocationCallinfo;
+      break;
+    case dropfiles::kDorinfoDef:
+      d.st.location = dropfiles::kLocationDorinfo;
+      break;
+    case dropfiles::kSfdoorsDat:
+      d.st.location = dropfiles::kLocationSfdoors;
+      break;
+    case dropfiles::kUserinfoDat:
+      d.st.location = dropfiles::kLocationUserinfo;
+      break;
+    case dropfiles::kGtuserBbs:
+      d.st.location = dropfiles::kLocationGtuser;
+      break;
+    case dropfiles::kTribbsSys:
+      d.st.location = dropfiles::kLocationTribbs;
+      break;
+    default:
+      break;
   }
   try {
     dropfiles::readDropFile(kind, d.caller, ctx);
@@ -192,9 +210,10 @@ void startDoor(Door& d, std::string_view commandLine) {
           readConfiguration(d, configPath);
           const dropfiles::DropFileKind kind = dropfiles::chooseKind(d.caller.dropFilePath);
           if (kind == dropfiles::kNone) {
-            localMessage(d, {"Configuration error!  You must specify the path to one of the following:",
-                             "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
-                             "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS, or TRIBBS.SYS."});
+            localMessage(
+                d, {"Configuration error!  You must specify the path to one of the following:",
+                    "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
+                    "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS, or TRIBBS.SYS."});
             delaySeconds(d, 3);
             throw EndProgram{0};
           }
@@ -207,19 +226,13 @@ void startDoor(Door& d, std::string_view commandLine) {
         }
         d.st.location = kLocStartOpenLine;
         redrawStatusRows(d);
-        d.st.cursorRow = static_cast<int16_t>(d.console.row() > kTextRows ? kTextRows : d.console.row());
+        d.st.cursorRow =
+            static_cast<int16_t>(d.console.row() > kTextRows ? kTextRows : d.console.row());
         d.st.cursorColumn = static_cast<int16_t>(d.console.col());
         if (!d.caller.localMode) {
-          if (d.makeLine) {
-            if (auto line = d.makeLine(d)) {
-              d.ownedLine = std::move(line);
-              d.line = d.ownedLine.get();
-            }
-          } else {
-            d.ownedLine = serial::makeLine(d.settings.line);
-            d.line = d.ownedLine.get();
-          }
-          if (!d.settings.trace.empty()) d.line->setTraceFile(d.settings.trace);
+          // A line handed to the door is kept; otherwise the line setting names one.
+          if (!d.platform.line.borrowed()) d.platform.line.own(serial::makeLine(d.settings.line));
+          if (!d.settings.trace.empty()) d.platform.line->setTraceFile(d.settings.trace);
           openLine(d);
         }
       },

@@ -25,10 +25,6 @@ void putLittleEndian(std::string& rec, size_t offset, uint32_t bits, size_t widt
   for (size_t i = 0; i < width; ++i) rec[offset + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
 }
 
-std::string two(int n) {
-  return std::string(n < 10 ? "0" : "") + std::to_string(n);
-}
-
 }  // namespace
 
 void requireDropFile(std::string_view path, int location) {
@@ -90,7 +86,8 @@ std::string trueFalse(bool flag) {
 }
 
 std::string dateMmDdYy(const base::LocalTime& t) {
-  return two(t.month) + "-" + two(t.day) + "-" + two(t.year % 100);
+  return base::twoDigits(t.month) + "-" + base::twoDigits(t.day) + "-" +
+         base::twoDigits(t.year % 100);
 }
 
 uint8_t getByte(std::string_view rec, size_t offset) {

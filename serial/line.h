@@ -90,6 +90,9 @@ inline constexpr int kMaxComPort = 256;
 // The host device of serial port `port` (1 -> /dev/ttyS0); empty outside 1 to kMaxComPort.
 std::string ttyDeviceForPort(int port);
 
+// The descriptor N of an "fd:N" setting (digits only, within the host's range); -1 otherwise.
+int descriptorOfSetting(std::string_view setting);
+
 // Chooses the backend from a setting: "stdio" (or empty), "fd:N", "tty" or "tty:/dev/NAME".
 // Throws base::DoorError(5) for a setting it does not know.
 std::unique_ptr<Line> makeLine(std::string_view setting);

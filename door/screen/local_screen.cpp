@@ -22,7 +22,7 @@ std::pair<int, int> backspaceLocally(Door& d) {
 }
 
 void flushKeyboard(Door& d) {
-  d.keyboard->flush();
+  d.platform.keyboard->flush();
 }
 
 }  // namespace door

@@ -88,10 +88,10 @@ bool runInterpreter(Door& d, int terminalFd) {
 }  // namespace
 
 void shellToOs(Door& d) {
-  if (!d.keyboard->isTerminal()) return;
+  if (!d.platform.keyboard->isTerminal()) return;
   // With no keys held back the keyboard waits on the terminal itself.
-  d.keyboard->flush();
-  const int terminalFd = d.keyboard->waitFd();
+  d.platform.keyboard->flush();
+  const int terminalFd = d.platform.keyboard->waitFd();
   if (terminalFd < 0 || !::isatty(terminalFd)) return;
   const ScreenCells saved = saveScreen(d);
   const int16_t row = d.st.cursorRow;
@@ -107,11 +107,11 @@ void shellToOs(Door& d) {
   d.console.clearAll(kGreyOnBlack);
   d.console.moveTo(1, 1);
   d.console.setCursorVisible(true);
-  d.renderer->render(d.console);
-  d.keyboard->suspend();
+  d.platform.renderer->render(d.console);
+  d.platform.keyboard->suspend();
   runInterpreter(d, terminalFd);
-  d.keyboard->resume();
-  d.renderer->invalidate();
+  d.platform.keyboard->resume();
+  d.platform.renderer->invalidate();
   d.console.clearAll(kGreyOnBlack);
 
   d.st.lastKeyTime = secondOfDay(d);

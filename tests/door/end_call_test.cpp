@@ -71,11 +71,11 @@ TEST(EndOfCall, GoodbyeLogsOffAndHangsUpAModem) {
     base::FakeClock clock({2026, 12, 22, 12, 0, 0, 0});
     serial::FakeLine modem(clock, c.modem);
     EndFixture f;
-    f.d.line = &modem;
+    f.d.platform.line.borrow(modem);
     int16_t status = 0;
     modem.open(1, status, false);
     f.d.caller.dropFileKind = c.kind;
-    f.d.clock = &clock;
+    f.d.platform.clock.borrow(clock);
     EXPECT_EQ(f.end("G"), c.exitCode);
     EXPECT_TRUE(f.d.caller.loggingOff);
     EXPECT_NE(modem.sent.find("Minutes Used: "), std::string::npos);

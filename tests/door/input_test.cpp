@@ -53,7 +53,7 @@ struct InputFixture : DoorFixture {
 
 // Uses `other` as the door's line, opened, with its record cleared.
 void useLine(InputFixture& f, serial::FakeLine& other) {
-  f.d.line = &other;
+  f.d.platform.line.borrow(other);
   int16_t status = 0;
   other.open(1, status, false);
   other.watchCarrier();

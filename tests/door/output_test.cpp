@@ -300,7 +300,7 @@ TEST(DisplayTest, DetectAnsiSkipsNoiseBeforeTheAnswerAndDiscardsTheRest) {
   detectAnsi(f.d);
   EXPECT_TRUE(f.d.caller.ansi);
   EXPECT_EQ(f.line.sends.size(), 1u);
-  EXPECT_FALSE(f.d.line->charsWaiting());
+  EXPECT_FALSE(f.d.platform.line->charsWaiting());
 }
 
 TEST(DisplayTest, DetectAnsiNeverAnswered) {

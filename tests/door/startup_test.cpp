@@ -25,7 +25,6 @@ struct StartFixture : DoorFixture {
   StartFixture() {
     d.st = door::State{};
     d.caller = dropfiles::Caller{};
-    d.makeLine = [](door::Door&) { return std::unique_ptr<serial::Line>(); };  // keep the fake
     line.close();
     line.opens = 0;
     line.closes = 0;

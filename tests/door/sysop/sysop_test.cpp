@@ -314,8 +314,8 @@ TEST(SysopShell, RunsTheInterpreterOnTheSysopsTerminalAndComesBack) {
   ASSERT_GE(terminal, 0);
   PtyKeyboard keyboard(f.clock, terminal);
   CountingRenderer renderer;
-  f.d.keyboard = &keyboard;
-  f.d.renderer = &renderer;
+  f.d.platform.keyboard.borrow(keyboard);
+  f.d.platform.renderer.borrow(renderer);
   const char* oldShell = std::getenv("SHELL");
   const std::string savedShell = oldShell ? oldShell : "";
   ::setenv("SHELL", dir.file("shell.sh").c_str(), 1);
