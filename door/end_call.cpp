@@ -9,7 +9,7 @@
 #include "door/error_trap.h"
 #include "door/output.h"
 #include "door/startup.h"
-#include "dropfiles/putsys.h"
+#include "dropfiles/formats.h"
 
 namespace door {
 
@@ -83,8 +83,8 @@ void endCall(Door& d, std::string_view codeText) {
       if (!dropfiles::writeDropFile(d.caller, ctx)) errorWritingScreen(d);
       d.st.location = kLocEndCall;
       if (d.caller.loggingOff) {
-        const int16_t kind = d.caller.dropFileKind;
-        setExitCode(d, kind == dropfiles::kCallinfoBbs || kind == dropfiles::kUserinfoDat ? 1 : 62);
+        const dropfiles::DropFileFormat* format = dropfiles::formatOf(d.caller.dropFileKind);
+        setExitCode(d, format ? format->goodbyeExitCode : 62);
         newLines(d, 1);
         showText(d, "Minutes Used:" + base::decimalText(d.caller.minutesUsed),
                  {.fg = 11, .newLine = true});

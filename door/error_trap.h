@@ -20,7 +20,7 @@ enum Location : int16_t {
   kLocStartConfig = 11,
   kLocStartDropChoice = 12,
   kLocStartOpenLine = 13,
-  // The drop-file readers report their own numbers (dropfiles/getsys.h): 20 to 120.
+  // The drop-file readers report their own numbers (dropfiles/readers.h): 20 to 120.
   kLocWriteBack = 70,
   kLocShowText = 80,
   kLocClearLine = 85,

@@ -12,7 +12,7 @@
 #include "door/error_trap.h"
 #include "door/host_terminal.h"
 #include "door/status_rows.h"
-#include "dropfiles/getsys.h"
+#include "dropfiles/formats.h"
 #include "serial/signals.h"
 
 namespace door {
@@ -114,35 +114,7 @@ void runReader(Door& d, dropfiles::DropFileKind kind) {
   if (kind == dropfiles::kGtuserBbs) readGtuserLines(d);
   dropfiles::ReadContext ctx{now(d), [](std::string_view name) { return environmentValue(name); }};
   // A failure inside a reader reports the reader's own location.
-  switch (kind) {
-    case dropfiles::kPcboardSys:
-    case dropfiles::kUsersSys:
-      d.st.location = dropfiles::kLocationPcboard;
-      break;
-    case dropfiles::kDoorSys:
-      d.st.location = dropfiles::kLocationDoorSys;
-      break;
-    case dropfiles::kCallinfoBbs:
-      d.st.location = dropfiles::kLocationCallinfo;
-      break;
-    case dropfiles::kDorinfoDef:
-      d.st.location = dropfiles::kLocationDorinfo;
-      break;
-    case dropfiles::kSfdoorsDat:
-      d.st.location = dropfiles::kLocationSfdoors;
-      break;
-    case dropfiles::kUserinfoDat:
-      d.st.location = dropfiles::kLocationUserinfo;
-      break;
-    case dropfiles::kGtuserBbs:
-      d.st.location = dropfiles::kLocationGtuser;
-      break;
-    case dropfiles::kTribbsSys:
-      d.st.location = dropfiles::kLocationTribbs;
-      break;
-    default:
-      break;
-  }
+  d.st.location = static_cast<int16_t>(dropfiles::formatOf(kind)->location);
   try {
     dropfiles::readDropFile(kind, d.caller, ctx);
   } catch (const dropfiles::ReaderStop& stop) {

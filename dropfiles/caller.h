@@ -9,13 +9,14 @@
 
 namespace dropfiles {
 
-// Which drop file the caller came in (kind 5 is never assigned).
+// Which drop file the caller came in (dropfiles/formats.h has a row for each).
 enum DropFileKind : int16_t {
   kNone = 0,
   kPcboardSys = 1,
   kUsersSys = 2,
   kDoorSys = 3,
   kCallinfoBbs = 4,
+  kReservedKind = 5,  // never assigned; writes nothing back
   kDorinfoDef = 6,
   kSfdoorsDat = 7,
   kUserinfoDat = 8,

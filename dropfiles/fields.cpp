@@ -6,7 +6,7 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "base/files.h"
-#include "dropfiles/getsys.h"
+#include "dropfiles/readers.h"
 
 namespace dropfiles {
 

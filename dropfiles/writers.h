@@ -13,11 +13,6 @@ struct WriteContext {
   std::string programTitle;  // named in the PCBoard caller log's first entry
 };
 
-// Writes the drop file back with the writer of c.dropFileKind. Returns false when the kind has
-// no writer table entry (0 or unknown), true otherwise (kind 9 writes nothing and returns true).
-// Failures throw base::DoorError.
-bool writeDropFile(Caller& c, const WriteContext& ctx);
-
 void writePcboard(Caller& c, const WriteContext& ctx);  // kinds 1 and 2
 void writeDoorSys(const Caller& c);                     // kind 3
 void writeCallinfoBbs(const Caller& c);                 // kind 4

@@ -1,5 +1,5 @@
-// The drop-file readers: the choice of reader by the drop file's name and one reader per format,
-// each filling the caller record. Readers do no screen work: failures come back as exceptions.
+// The drop-file readers, one per format, each filling the caller record. Readers do no screen
+// work: failures come back as exceptions.
 #pragma once
 
 #include <cstdint>
@@ -35,10 +35,6 @@ struct ReaderStop {
   int location = 0;
 };
 
-// The kind chosen by the end of the (upper-cased, trimmed) drop-file path; kNone when no row
-// of the choice table matches.
-DropFileKind chooseKind(std::string_view dropFilePath);
-
 // Location numbers the readers report.
 inline constexpr int kLocationDoorSys = 30;
 inline constexpr int kLocationCallinfo = 20;
@@ -60,8 +56,5 @@ void readSfdoorsDat(Caller& c, const ReadContext& ctx);   // kind 7
 void readUserinfoDat(Caller& c, const ReadContext& ctx);  // kind 8 (DOOR.SYS beside it first)
 void readGtuserBbs(Caller& c, const ReadContext& ctx);    // kind 9 (comPort, nodeNumber preset)
 void readTribbsSys(Caller& c, const ReadContext& ctx);    // kind 10
-
-// Runs the reader for `kind`.
-void readDropFile(DropFileKind kind, Caller& c, const ReadContext& ctx);
 
 }  // namespace dropfiles
