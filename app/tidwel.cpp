@@ -8,10 +8,13 @@
 #include <string>
 
 #include "base/convert.h"
-#include "door/display.h"
 #include "door/door.h"
-#include "door/errortrap.h"
-#include "door/prtico.h"
+#include "door/end_call.h"
+#include "door/error_trap.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "door/screen_files.h"
+#include "door/startup.h"
 #include "serial/signals.h"
 
 namespace app {
@@ -28,18 +31,22 @@ void tour(door::Door& d, const std::string& commandLine) {
   door::detectAnsi(d);
   door::trapErrors(d, [&] {
     door::showTextFile(d, d.caller.color ? "SCREENS\\WELCOME.ANS" : "SCREENS\\WELCOME.ASC", 0);
-    door::showText(d, "Welcome to {" + d.st.programTitle + "{, " + d.caller.firstName + "!", 11, 0,
-                   0, 0, 0, 0, 1, 1, 0, 1);
+    door::showText(d, "Welcome to {" + d.st.programTitle + "{, " + d.caller.firstName + "!",
+                   {.fg = 11, .newLine = true, .centre = true, .markup = true});
     for (;;) {
-      door::readInput(d, 1, 90, 15, 0, 1,
-                      "`Press` {Q{ `to quit,` {G{ `to log off or` {T{ `to try the line editor:` ", 10,
-                      0, 0, 0, 0);
+      door::readInput(
+          d, {.maxLength = 1,
+              .timeoutSeconds = 90,
+              .autoEnter = true,
+              .prompt = "`Press` {Q{ `to quit,` {G{ `to log off or` {T{ `to try the line editor:` ",
+              .promptFg = 10,
+              .echo = false});
       const std::string key = base::toUpper(d.st.inputText);
       if (key == "T") {
-        door::readInput(d, 0, 240, 15, 0, 0, "@Type a line:@ ", 11, 0, 0, 0, 1);
+        door::readInput(d, {.timeoutSeconds = 240, .prompt = "@Type a line:@ "});
         if (d.st.inputText == "-1") door::endCall(d, "Y");
         door::showText(d, "You typed {" + std::to_string(d.st.inputText.size()) + "{ characters.",
-                       11, 0, 0, 0, 0, 0, 1, 0, 0, 1);
+                       {.fg = 11, .newLine = true, .markup = true});
         continue;
       }
       if (key == "Q" || key == "-1") door::endCall(d, "Y");
@@ -76,9 +83,9 @@ int run(int argc, char** argv) {
     } catch (const std::exception& e) {
       d.sysopMessages.push_back(std::string("unexpected failure: ") + e.what());
     }
-    if (d.renderer) {
-      d.renderer->render(d.console);
-      d.renderer->finish();
+    if (d.platform.renderer) {
+      d.platform.renderer->render(d.console);
+      d.platform.renderer->finish();
     }
     messages = std::move(d.sysopMessages);
     quiet = d.st.stderrIsLine;

@@ -13,19 +13,29 @@
 
 namespace base {
 
-int32_t secondOfDay(const LocalTime& t) { return t.hour * 3600 + t.minute * 60 + t.second; }
-int16_t minuteOfDay(const LocalTime& t) { return static_cast<int16_t>(t.hour * 60 + t.minute); }
-double todaySerial(const LocalTime& t) { return dateSerial(t.year, t.month, t.day); }
+int32_t secondOfDay(const LocalTime& t) {
+  return t.hour * 3600 + t.minute * 60 + t.second;
+}
+int16_t minuteOfDay(const LocalTime& t) {
+  return static_cast<int16_t>(t.hour * 60 + t.minute);
+}
+double todaySerial(const LocalTime& t) {
+  return dateSerial(t.year, t.month, t.day);
+}
 double nowSerial(const LocalTime& t) {
   return todaySerial(t) + timeSerial(t.hour, t.minute, t.second);
 }
 
-namespace {
-std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-}  // namespace
+std::string twoDigits(int n) {
+  return (n < 10 ? "0" : "") + std::to_string(n);
+}
 
-std::string hhmm(const LocalTime& t) { return two(t.hour) + ":" + two(t.minute); }
-std::string hhmmss(const LocalTime& t) { return hhmm(t) + ":" + two(t.second); }
+std::string hhmm(const LocalTime& t) {
+  return twoDigits(t.hour) + ":" + twoDigits(t.minute);
+}
+std::string hhmmss(const LocalTime& t) {
+  return hhmm(t) + ":" + twoDigits(t.second);
+}
 
 void Clock::delay(int seconds) {
   if (seconds <= 0) return;
@@ -34,17 +44,22 @@ void Clock::delay(int seconds) {
 }
 
 LocalTime SystemClock::now() {
-  struct timespec ts{};
+  struct timespec ts {};
   ::clock_gettime(CLOCK_REALTIME, &ts);
-  struct tm tm{};
+  struct tm tm {};
   time_t secs = ts.tv_sec;
   ::localtime_r(&secs, &tm);
-  return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                   tm.tm_min,         tm.tm_sec,     static_cast<int>(ts.tv_nsec / 1000000)};
+  return LocalTime{tm.tm_year + 1900,
+                   tm.tm_mon + 1,
+                   tm.tm_mday,
+                   tm.tm_hour,
+                   tm.tm_min,
+                   tm.tm_sec,
+                   static_cast<int>(ts.tv_nsec / 1000000)};
 }
 
 int64_t SystemClock::monotonicMs() {
-  struct timespec ts{};
+  struct timespec ts {};
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "base/clock.h"
 #include "base/convert.h"
 
 namespace base {
@@ -37,13 +38,9 @@ CivilDate civilFromDays(int64_t z) {
 
 const int64_t kSerialEpoch = daysFromCivil(1899, 12, 30);
 
-const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                               "July",    "August",   "September", "October", "November", "December"};
-
-std::string two(int n) {
-  std::string s = std::to_string(n);
-  return s.size() < 2 ? "0" + s : s;
-}
+const char* const kMonths[] = {"January",   "February", "March",    "April",
+                               "May",       "June",     "July",     "August",
+                               "September", "October",  "November", "December"};
 
 }  // namespace
 
@@ -93,25 +90,25 @@ std::string formatDate(double serial, std::string_view pic) {
     }
     if (ch == 'd') {
       size_t n = run('d');
-      out += n >= 2 ? two(c.day) : std::to_string(c.day);
+      out += n >= 2 ? twoDigits(c.day) : std::to_string(c.day);
       i += n;
       afterHour = false;
     } else if (ch == 'm') {
       size_t n = run('m');
       if (afterHour && n <= 2) {
-        out += n == 2 ? two(mi) : std::to_string(mi);
+        out += n == 2 ? twoDigits(mi) : std::to_string(mi);
       } else if (n >= 4) {
         out += kMonths[c.month - 1];
       } else if (n == 3) {
         out += std::string(kMonths[c.month - 1]).substr(0, 3);
       } else {
-        out += n == 2 ? two(c.month) : std::to_string(c.month);
+        out += n == 2 ? twoDigits(c.month) : std::to_string(c.month);
       }
       i += n;
       afterHour = false;
     } else if (ch == 'y') {
       size_t n = run('y');
-      out += n >= 4 ? std::to_string(c.year) : two(c.year % 100);
+      out += n >= 4 ? std::to_string(c.year) : twoDigits(c.year % 100);
       i += n;
       afterHour = false;
     } else if (ch == 'h') {
@@ -121,12 +118,12 @@ std::string formatDate(double serial, std::string_view pic) {
         hh = h % 12;
         if (hh == 0) hh = 12;
       }
-      out += n >= 2 ? two(hh) : std::to_string(hh);
+      out += n >= 2 ? twoDigits(hh) : std::to_string(hh);
       i += n;
       afterHour = true;
     } else if (ch == 's') {
       size_t n = run('s');
-      out += n >= 2 ? two(s) : std::to_string(s);
+      out += n >= 2 ? twoDigits(s) : std::to_string(s);
       i += n;
       afterHour = false;
     } else {

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "base/clock.h"
-#include "door/display.h"
-#include "door/renderer.h"
+#include "door/console/renderer.h"
+#include "door/markup.h"
+#include "door/output.h"
 #include "serial/fake_line.h"
 
 namespace {
@@ -22,15 +23,16 @@ void BM_ShowTextMarkup(benchmark::State& state) {
   base::FakeClock clock;
   serial::FakeLine line(clock);
   door::Door d;
-  d.clock = &clock;
-  d.line = &line;
+  d.platform.clock.borrow(clock);
+  d.platform.line.borrow(line);
   door::useDefaults(d);
   int16_t status = 0;
   line.open(1, status, false);
   d.caller.ansi = d.caller.color = d.caller.localDisplay = true;
   size_t i = 0;
   for (auto _ : state) {
-    door::showText(d, kLines[i % 4], 12, 0, 0, 0, static_cast<int16_t>(1 + i % 23), 1, 0, 1, 0, 1);
+    door::showText(d, kLines[i % 4],
+                   {.fg = 12, .row = 1 + i % 23, .column = 1, .centre = true, .markup = true});
     ++i;
     if (line.sends.size() > 1024) {
       line.sent.clear();
@@ -44,7 +46,7 @@ BENCHMARK(BM_ShowTextMarkup);
 void BM_TranslateMarkup(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(door::translateMarkup(kLines[i++ % 4], 12, 0, 0, 1, true));
+    benchmark::DoNotOptimize(door::translateMarkup(kLines[i++ % 4], {.fg = 12}));
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -1,6 +1,8 @@
 // The door context's defaults and the draw-then-wait helpers every waiting step uses.
 #include "door/door.h"
 
+#include <unistd.h>
+
 #include <vector>
 
 #include "serial/signals.h"
@@ -29,37 +31,38 @@ class ClosedLine : public serial::Line {
 };
 }  // namespace
 
+OpenedTerminal::~OpenedTerminal() {
+  if (fd >= 0) ::close(fd);
+}
+
 void useDefaults(Door& d) {
-  static base::SystemClock systemClock;
-  if (!d.clock) d.clock = &systemClock;
-  if (!d.line) {
-    d.ownedLine = std::make_unique<ClosedLine>();
-    d.line = d.ownedLine.get();
-  }
-  if (!d.keyboard) {
-    d.ownedKeyboard = std::make_unique<NullKeyboard>();
-    d.keyboard = d.ownedKeyboard.get();
-  }
-  if (!d.renderer) {
-    d.ownedRenderer = std::make_unique<NullRenderer>();
-    d.renderer = d.ownedRenderer.get();
-  }
+  if (!d.platform.clock) d.platform.clock.own(std::make_unique<base::SystemClock>());
+  if (!d.platform.line) d.platform.line.own(std::make_unique<ClosedLine>());
+  if (!d.platform.keyboard) d.platform.keyboard.own(std::make_unique<NullKeyboard>());
+  if (!d.platform.renderer) d.platform.renderer.own(std::make_unique<NullRenderer>());
 }
 
 void waitFor(Door& d, int64_t deadlineMs) {
-  d.renderer->render(d.console);
-  base::Waitable* sources[] = {d.line, d.keyboard, &serial::signalWaitable()};
-  d.clock->waitFor(deadlineMs, sources);
+  d.platform.renderer->render(d.console);
+  base::Waitable* sources[] = {d.platform.line.get(), d.platform.keyboard.get(),
+                               &serial::signalWaitable()};
+  d.platform.clock->waitFor(deadlineMs, sources);
 }
 
 void delaySeconds(Door& d, int seconds) {
   if (seconds <= 0) return;
-  d.renderer->render(d.console);
-  d.clock->delay(seconds);
+  d.platform.renderer->render(d.console);
+  d.platform.clock->delay(seconds);
 }
 
-base::LocalTime now(Door& d) { return d.clock->now(); }
-int32_t secondOfDay(Door& d) { return base::secondOfDay(d.clock->now()); }
-int16_t minuteOfDay(Door& d) { return base::minuteOfDay(d.clock->now()); }
+base::LocalTime now(Door& d) {
+  return d.platform.clock->now();
+}
+int32_t secondOfDay(Door& d) {
+  return base::secondOfDay(d.platform.clock->now());
+}
+int16_t minuteOfDay(Door& d) {
+  return base::minuteOfDay(d.platform.clock->now());
+}
 
 }  // namespace door

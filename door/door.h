@@ -3,15 +3,14 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/clock.h"
-#include "door/console.h"
-#include "door/keyboard.h"
-#include "door/renderer.h"
+#include "door/console/console.h"
+#include "door/console/keyboard.h"
+#include "door/console/renderer.h"
 #include "dropfiles/caller.h"
 #include "serial/line.h"
 
@@ -45,11 +44,10 @@ struct State {
   std::string programTitle;
   std::string programVersion;
 
-  std::string commandLine;   // as given, for the LOCAL test at the end of the call
-  int exitCode = 0;          // set exit code
-  int16_t location = 0;      // the last labelled framework step passed
-  bool ending = false;       // end the call is running
-  int pendingError = 0;      // an error number the end of the call still has to log
+  std::string commandLine;           // as given, for the LOCAL test at the end of the call
+  int exitCode = 0;                  // set exit code
+  int16_t location = 0;              // the last labelled framework step passed
+  bool ending = false;               // end the call is running
   int32_t statusRefreshSecond = -1;  // the 30-second refresh already done in this second
   bool stderrIsLine = false;         // standard error reaches the caller, so nothing goes there
 };
@@ -59,25 +57,58 @@ struct EndProgram {
   int exitCode;
 };
 
+// A platform object the door either owns (made by start-up or the defaults) or borrows (handed
+// in by a test or a tool, which keeps it alive for the door's life).
+template <typename T>
+class Held {
+ public:
+  void borrow(T& object) {
+    owned_.reset();
+    object_ = &object;
+  }
+  void own(std::unique_ptr<T> object) {
+    owned_ = std::move(object);
+    object_ = owned_.get();
+  }
+  // Handed in rather than made by the door.
+  bool borrowed() const { return object_ != nullptr && owned_ == nullptr; }
+  T* get() const { return object_; }
+  T* operator->() const { return object_; }
+  T& operator*() const { return *object_; }
+  explicit operator bool() const { return object_ != nullptr; }
+
+ private:
+  std::unique_ptr<T> owned_;
+  T* object_ = nullptr;
+};
+
+// A terminal device the door opened itself (the sysop's mirror), closed with the door.
+struct OpenedTerminal {
+  int fd = -1;
+  OpenedTerminal() = default;
+  OpenedTerminal(const OpenedTerminal&) = delete;
+  OpenedTerminal& operator=(const OpenedTerminal&) = delete;
+  ~OpenedTerminal();
+};
+
+// The platform objects the door talks through. A test or tool borrows its own into them before
+// start-up (a given line is kept); what is missing start-up makes: the line from the line
+// setting, the local console's terminal, and the defaults (the system clock, a closed line, no
+// keyboard, no renderer).
+struct Platform {
+  OpenedTerminal mirror;  // outlives the keyboard and renderer drawn on it
+  Held<base::Clock> clock;
+  Held<serial::Line> line;
+  Held<Keyboard> keyboard;
+  Held<Renderer> renderer;
+};
+
 struct Door {
   dropfiles::Caller caller;
   State st;
   Console console;
   Settings settings;
-
-  // Platform objects; never null once the door is set up (tests pass fakes).
-  base::Clock* clock = nullptr;
-  serial::Line* line = nullptr;
-  Keyboard* keyboard = nullptr;
-  Renderer* renderer = nullptr;
-
-  // Objects owned by the run, when start-up made them.
-  std::unique_ptr<serial::Line> ownedLine;
-  std::unique_ptr<Keyboard> ownedKeyboard;
-  std::unique_ptr<Renderer> ownedRenderer;
-
-  // Start-up makes the line through this (tests replace it with a fake).
-  std::function<std::unique_ptr<serial::Line>(Door&)> makeLine;
+  Platform platform;
 
   // The configuration file, still open after the door's lines: its remaining lines, in order,
   // for the application to read its own items from.
@@ -89,8 +120,8 @@ struct Door {
   std::vector<std::string> sysopMessages;
 };
 
-// The fallback objects a bare Door uses (null line, keyboard and renderer; the system clock);
-// call once before use when a test or tool has not set them.
+// Gives every platform object still missing its fallback (the system clock, a closed line, no
+// keyboard, no renderer); start-up calls it, and a test or tool that skips start-up.
 void useDefaults(Door& d);
 
 // Draws the console on the renderer, then waits on the clock until input or the deadline.

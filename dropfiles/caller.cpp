@@ -11,6 +11,10 @@ int16_t clamp16(int32_t v) {
 }
 }  // namespace
 
+bool isPcboard(const Caller& c) {
+  return c.dropFileKind == kPcboardSys || c.dropFileKind == kUsersSys;
+}
+
 void refreshTimes(Caller& c, int16_t now) {
   int32_t inDoor = now - c.doorStartMinute;
   if (now < c.doorStartMinute) inDoor += 1440;
@@ -42,8 +46,8 @@ void setLocalValues(Caller& c, const base::LocalTime& now) {
   c.localDisplay = true;
   c.loginTime = base::hhmm(now);
   c.loginMinute = base::minuteOfDay(now);
-  auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
-  c.lastCallDate = two(now.month) + two(now.day) + two(now.year % 100);
+  c.lastCallDate =
+      base::twoDigits(now.month) + base::twoDigits(now.day) + base::twoDigits(now.year % 100);
   c.connectSpeed = "LOCAL";
   c.portSpeed = "LOCAL";
   c.ansi = true;

@@ -9,13 +9,14 @@
 
 namespace dropfiles {
 
-// Which drop file the caller came in (kind 5 is never assigned).
+// Which drop file the caller came in (dropfiles/formats.h has a row for each).
 enum DropFileKind : int16_t {
   kNone = 0,
   kPcboardSys = 1,
   kUsersSys = 2,
   kDoorSys = 3,
   kCallinfoBbs = 4,
+  kReservedKind = 5,  // never assigned; writes nothing back
   kDorinfoDef = 6,
   kSfdoorsDat = 7,
   kUserinfoDat = 8,
@@ -157,6 +158,9 @@ struct Caller {
   std::string pcboardUserRecord;
   std::string usersSysRecord;
 };
+
+// True for the two PCBoard kinds (PCBOARD.SYS and USERS.SYS), which have a sysop-next flag.
+bool isPcboard(const Caller& c);
 
 // Recomputes minutesInDoor, minutesUsed and timeLeft for the minute of the day `now`.
 void refreshTimes(Caller& c, int16_t now);

@@ -2,8 +2,8 @@
 #include "base/convert.h"
 #include "base/dates.h"
 #include "dropfiles/fields.h"
-#include "dropfiles/getsys.h"
-#include "dropfiles/putsys.h"
+#include "dropfiles/readers.h"
+#include "dropfiles/writers.h"
 
 namespace dropfiles {
 

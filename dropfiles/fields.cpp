@@ -6,7 +6,7 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "base/files.h"
-#include "dropfiles/getsys.h"
+#include "dropfiles/readers.h"
 
 namespace dropfiles {
 
@@ -23,10 +23,6 @@ void ensureSize(std::string& rec, size_t end) {
 void putLittleEndian(std::string& rec, size_t offset, uint32_t bits, size_t width) {
   ensureSize(rec, offset + width);
   for (size_t i = 0; i < width; ++i) rec[offset + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
-}
-
-std::string two(int n) {
-  return std::string(n < 10 ? "0" : "") + std::to_string(n);
 }
 
 }  // namespace
@@ -90,7 +86,8 @@ std::string trueFalse(bool flag) {
 }
 
 std::string dateMmDdYy(const base::LocalTime& t) {
-  return two(t.month) + "-" + two(t.day) + "-" + two(t.year % 100);
+  return base::twoDigits(t.month) + "-" + base::twoDigits(t.day) + "-" +
+         base::twoDigits(t.year % 100);
 }
 
 uint8_t getByte(std::string_view rec, size_t offset) {

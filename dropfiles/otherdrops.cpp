@@ -4,8 +4,8 @@
 #include "base/dates.h"
 #include "base/error.h"
 #include "dropfiles/fields.h"
-#include "dropfiles/getsys.h"
-#include "dropfiles/putsys.h"
+#include "dropfiles/readers.h"
+#include "dropfiles/writers.h"
 
 namespace dropfiles {
 

@@ -5,8 +5,8 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "dropfiles/fields.h"
-#include "dropfiles/getsys.h"
-#include "dropfiles/putsys.h"
+#include "dropfiles/readers.h"
+#include "dropfiles/writers.h"
 
 namespace dropfiles {
 

@@ -1,4 +1,4 @@
-// The parts of the line shared by every backend: the carrier event, the send path and the trace.
+// The parts of the line shared by every backend: the carrier watch, the send path and the trace.
 #include "serial/line.h"
 
 #include <fcntl.h>
@@ -9,7 +9,7 @@ namespace serial {
 bool Line::charsWaiting() {
   if (!isOpen()) return false;
   if (carrierLost()) {
-    fireCarrierLost();
+    noteCarrierLost();
     return false;
   }
   return inputWaiting();
@@ -25,21 +25,19 @@ void Line::send(std::string_view bytes) {
       ::close(fd);
     }
   }
-  if (carrierLost() || !writeBytes(bytes)) fireCarrierLost();
+  if (carrierLost() || !writeBytes(bytes)) noteCarrierLost();
 }
 
-void Line::armCarrierEvent(std::function<void()> handler) {
-  handler_ = std::move(handler);
-  armed_ = true;
+bool Line::takeCarrierLoss() {
+  const bool lost = lossRecorded_;
+  lossRecorded_ = false;
+  return lost;
 }
 
-void Line::disarmCarrierEvent() { armed_ = false; }
-
-void Line::fireCarrierLost() {
-  if (!armed_ || !handler_) return;
-  armed_ = false;  // the handler runs once; it ends the call
-  auto handler = handler_;
-  handler();
+void Line::noteCarrierLost() {
+  if (!watching_) return;
+  watching_ = false;  // recorded once; the door ends the call
+  lossRecorded_ = true;
 }
 
 }  // namespace serial

@@ -1,9 +1,9 @@
 // The caller's line: one interface over the stdio, inherited-descriptor, tty-device and scripted
-// backends, with the carrier-loss event. Every byte sent to the caller passes through send().
+// backends, with the carrier watch that reports a lost carrier to the door. Every byte sent to
+// the caller passes through send().
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,8 +28,8 @@ class Line : public base::Waitable {
   virtual bool isOpen() const = 0;
   // Discards every received byte not yet read.
   virtual void purgeInput() = 0;
-  // True when at least one received byte can be read; fires the carrier event when the carrier
-  // is gone.
+  // True when at least one received byte can be read; false once the carrier is gone (which the
+  // carrier watch records).
   bool charsWaiting();
   // The next received byte, 0 when none is waiting; never blocks.
   virtual uint8_t readChar() = 0;
@@ -42,14 +42,22 @@ class Line : public base::Waitable {
   // inherited descriptor, where closing would end the connection.
   virtual bool reopenable() const = 0;
 
-  // Sends the bytes in order; stops early when the carrier is lost (and fires the event);
-  // nothing happens on a line that is not open. Copies the bytes to the trace file when set.
+  // Sends the bytes in order; stops early when the carrier is lost (which the carrier watch
+  // records); nothing happens on a line that is not open. Copies the bytes to the trace file
+  // when set.
   void send(std::string_view bytes);
 
-  // The carrier-loss event: armed after every open, disarmed around refreshes and the hang-up.
-  void armCarrierEvent(std::function<void()> handler);
-  void disarmCarrierEvent();
-  bool carrierEventArmed() const { return armed_; }
+  // The carrier watch: started after every open, stopped around refreshes and the hang-up. While
+  // it runs, the first send or charsWaiting that finds the carrier gone records the loss and
+  // stops the watch; the line itself goes on (a send after it sends nothing).
+  void watchCarrier() {
+    watching_ = true;
+    lossRecorded_ = false;
+  }
+  void stopWatchingCarrier() { watching_ = false; }
+  bool watchingCarrier() const { return watching_; }
+  // True once after the watch recorded a loss; the record is cleared by reading it.
+  bool takeCarrierLoss();
 
   // Copies every byte sent to the caller to this file (empty: no trace).
   void setTraceFile(std::string path) { tracePath_ = std::move(path); }
@@ -59,12 +67,12 @@ class Line : public base::Waitable {
   virtual bool writeBytes(std::string_view bytes) = 0;
   // Backend test for a waiting byte, without the event.
   virtual bool inputWaiting() = 0;
-  // Runs the handler once when the event is armed.
-  void fireCarrierLost();
+  // Records the loss when the watch runs, and stops the watch.
+  void noteCarrierLost();
 
  private:
-  std::function<void()> handler_;
-  bool armed_ = false;
+  bool watching_ = false;
+  bool lossRecorded_ = false;
   std::string tracePath_;
 };
 
@@ -81,6 +89,9 @@ std::unique_ptr<Line> makeTtyLine(std::string device);
 inline constexpr int kMaxComPort = 256;
 // The host device of serial port `port` (1 -> /dev/ttyS0); empty outside 1 to kMaxComPort.
 std::string ttyDeviceForPort(int port);
+
+// The descriptor N of an "fd:N" setting (digits only, within the host's range); -1 otherwise.
+int descriptorOfSetting(std::string_view setting);
 
 // Chooses the backend from a setting: "stdio" (or empty), "fd:N", "tty" or "tty:/dev/NAME".
 // Throws base::DoorError(5) for a setting it does not know.

@@ -21,13 +21,14 @@ int parseDescriptor(std::string_view text) {
 }
 }  // namespace
 
+int descriptorOfSetting(std::string_view setting) {
+  return setting.substr(0, 3) == "fd:" ? parseDescriptor(setting.substr(3)) : -1;
+}
+
 std::unique_ptr<Line> makeLine(std::string_view setting) {
   if (setting.empty() || setting == "stdio") return makeStdioLine();
   if (setting == "tty") return makeTtyLine({});
-  if (setting.substr(0, 3) == "fd:") {
-    int fd = parseDescriptor(setting.substr(3));
-    if (fd >= 0) return makeDescriptorLine(fd);
-  }
+  if (const int fd = descriptorOfSetting(setting); fd >= 0) return makeDescriptorLine(fd);
   constexpr std::string_view kDevPrefix = "tty:/dev/";
   if (setting.substr(0, kDevPrefix.size()) == kDevPrefix && setting.size() > kDevPrefix.size()) {
     return makeTtyLine(std::string(setting.substr(4)));

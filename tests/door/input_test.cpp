@@ -1,5 +1,7 @@
 // Read input's waiting loop in virtual time: question and keyboard time-outs, the time limit,
 // the carrier, the port refresh, the sysop's keys and the idle loop's wake-ups.
+#include "door/input.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "door/keyboard.h"
-#include "door/prtico.h"
+#include "door/caller_line.h"
+#include "door/console/key_decoder.h"
+#include "door/console/keyboard.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -34,7 +37,7 @@ struct InputFixture : DoorFixture {
 
   // A text field: maxLength, timeout, white echo, no auto-enter, empty prompt, echo on.
   void ask(int16_t maxLength = 0, int32_t timeout = 0) {
-    door::readInput(d, maxLength, timeout, 15, 0, 0, "", 11, 0, 0, 0, 1);
+    door::readInput(d, {.maxLength = maxLength, .timeoutSeconds = timeout});
   }
   // Asks and returns the exit code when the call ended, nothing when an answer came.
   std::optional<int> askUntilEnd(int16_t maxLength = 0, int32_t timeout = 0) {
@@ -50,10 +53,10 @@ struct InputFixture : DoorFixture {
 
 // Uses `other` as the door's line, opened, with its record cleared.
 void useLine(InputFixture& f, serial::FakeLine& other) {
-  f.d.line = &other;
+  f.d.platform.line.borrow(other);
   int16_t status = 0;
   other.open(1, status, false);
-  other.armCarrierEvent([&f] { door::handleCarrierLoss(f.d); });
+  other.watchCarrier();
   other.events.clear();
   other.opens = other.closes = 0;
 }
@@ -93,9 +96,10 @@ TEST(InputEngine, OnlyPrintableAndLocalKeysRestartTheInactivityClock) {
     int16_t maxLength;
     std::vector<std::pair<int64_t, std::string>> caller;  // (ms, bytes)
     std::vector<std::pair<int64_t, int>> sysop;           // (ms, key code)
-    int64_t endsAt;                                        // second the time-out message comes
+    int64_t endsAt;                                       // second the time-out message comes
   } cases[] = {
-      {"control characters, escape and backspace", 0,
+      {"control characters, escape and backspace",
+       0,
        {{10000, "\x01"}, {20000, "\x1b"}, {30000, "\t"}, {40000, "\b"}, {50000, "\x1f\b"}},
        {},
        61},
@@ -192,7 +196,10 @@ TEST(InputEngine, EscapeOutsideAChatChangesNothing) {
   InputFixture f;
   f.line.type("ab");
   f.keyboard.pressCode(door::kKeyEscape, 1000);
-  f.line.type("\x1b" "c\r", 2000);
+  f.line.type(
+      "\x1b"
+      "c\r",
+      2000);
   f.ask();
   EXPECT_EQ(f.d.st.inputText, "abc");
 }
@@ -260,7 +267,7 @@ TEST(InputEngine, SilenceRefreshesOnlyAReopenableLineAndNeverALocalCall) {
     }
     EXPECT_EQ(tty.events, expected);
     EXPECT_TRUE(tty.isOpen());
-    EXPECT_TRUE(tty.carrierEventArmed()) << "armed again after a refresh";
+    EXPECT_TRUE(tty.watchingCarrier()) << "armed again after a refresh";
     EXPECT_EQ(tty.lastOpenPort, 1);
   }
 }

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "door/prtico.h"
+#include "door/startup.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,7 +25,6 @@ struct StartFixture : DoorFixture {
   StartFixture() {
     d.st = door::State{};
     d.caller = dropfiles::Caller{};
-    d.makeLine = [](door::Door&) { return std::unique_ptr<serial::Line>(); };  // keep the fake
     line.close();
     line.opens = 0;
     line.closes = 0;
@@ -72,7 +71,7 @@ TEST(CommandLine, SwitchesAndConfigurationPath) {
     EXPECT_EQ(f.d.caller.sysopName, "Morgan Tidewater");
     EXPECT_TRUE(f.line.isOpen()) << c.tail;
     EXPECT_EQ(f.line.lastOpenPort, 2);
-    EXPECT_TRUE(f.line.carrierEventArmed());
+    EXPECT_TRUE(f.line.watchingCarrier());
   }
 }
 

@@ -3,8 +3,7 @@
 
 #include "base/files.h"
 #include "dropfiles/caller.h"
-#include "dropfiles/getsys.h"
-#include "dropfiles/putsys.h"
+#include "dropfiles/formats.h"
 #include "tests/support/dropfiles_fixtures.h"
 
 namespace {

@@ -168,10 +168,9 @@ TEST(StdioLine, MasterClosedIsLostCarrierAndFiresTheEventOnce) {
   SerialPty pty;
   auto line = serial::makeStdioLine(pty.slave, pty.slave);
   ASSERT_TRUE(openLine(*line));
-  int fired = 0;
-  line->armCarrierEvent([&] { ++fired; });
+  line->watchCarrier();
   EXPECT_FALSE(line->charsWaiting());
-  EXPECT_EQ(fired, 0);
+  EXPECT_FALSE(line->takeCarrierLoss());
 
   pty.closeMaster();
   ASSERT_TRUE(waitReadable(line->waitFd()));  // a hang-up wakes a wait on the line
@@ -179,7 +178,8 @@ TEST(StdioLine, MasterClosedIsLostCarrierAndFiresTheEventOnce) {
   EXPECT_FALSE(line->charsWaiting());
   EXPECT_FALSE(line->charsWaiting());
   line->send("more");
-  EXPECT_EQ(fired, 1);
+  EXPECT_TRUE(line->takeCarrierLoss());  // recorded once
+  EXPECT_FALSE(line->takeCarrierLoss());
 }
 
 TEST(StdioLine, WriteToAClosedPeerIsLostCarrierWithoutSigpipe) {
@@ -188,10 +188,10 @@ TEST(StdioLine, WriteToAClosedPeerIsLostCarrierWithoutSigpipe) {
   auto line = serial::makeStdioLine(in.r, out.w);
   ASSERT_TRUE(openLine(*line));
   out.closeRead();
-  int fired = 0;
-  line->armCarrierEvent([&] { ++fired; });
+  line->watchCarrier();
   line->send("hello");
-  EXPECT_EQ(fired, 1);
+  EXPECT_TRUE(line->takeCarrierLoss());  // recorded once
+  EXPECT_FALSE(line->takeCarrierLoss());
   EXPECT_TRUE(line->carrierLost());
 }
 
@@ -242,14 +242,14 @@ TEST(DescriptorLine, SocketCarriesBytesAndPeerCloseIsLostCarrier) {
   EXPECT_EQ(::read(s.b, buf, sizeof buf), 5);
   EXPECT_EQ(std::string(buf, 5), "there");
 
-  int fired = 0;
-  line->armCarrierEvent([&] { ++fired; });
+  line->watchCarrier();
   s.closePeer();
   ASSERT_TRUE(waitReadable(line->waitFd()));
   EXPECT_FALSE(line->charsWaiting());
   EXPECT_TRUE(line->carrierLost());
-  line->send("gone");  // no SIGPIPE; the event already ran
-  EXPECT_EQ(fired, 1);
+  line->send("gone");                    // no SIGPIPE; the event already ran
+  EXPECT_TRUE(line->takeCarrierLoss());  // recorded once
+  EXPECT_FALSE(line->takeCarrierLoss());
 }
 
 TEST(DescriptorLine, SendToAClosedSocketIsLostCarrier) {
@@ -258,10 +258,10 @@ TEST(DescriptorLine, SendToAClosedSocketIsLostCarrier) {
   auto line = serial::makeDescriptorLine(s.a);
   ASSERT_TRUE(openLine(*line));
   s.closePeer();
-  int fired = 0;
-  line->armCarrierEvent([&] { ++fired; });
+  line->watchCarrier();
   line->send("anyone there?");
-  EXPECT_EQ(fired, 1);
+  EXPECT_TRUE(line->takeCarrierLoss());  // recorded once
+  EXPECT_FALSE(line->takeCarrierLoss());
 }
 
 TEST(DescriptorLine, DescriptorThatIsNotOpenCannotBeOpened) {
@@ -283,8 +283,7 @@ TEST(HangupSignals, SighupAndSigtermAreALostCarrier) {
     SocketPair s;
     auto line = serial::makeDescriptorLine(s.a);
     ASSERT_TRUE(openLine(*line));
-    int fired = 0;
-    line->armCarrierEvent([&] { ++fired; });
+    line->watchCarrier();
     int wake = serial::signalWaitable().waitFd();
     ASSERT_GE(wake, 0);
     EXPECT_FALSE(waitReadable(wake, 0));
@@ -296,7 +295,8 @@ TEST(HangupSignals, SighupAndSigtermAreALostCarrier) {
     EXPECT_TRUE(waitReadable(wake, 0));  // a wait in poll() wakes at once
     EXPECT_TRUE(line->carrierLost());
     EXPECT_FALSE(line->charsWaiting());
-    EXPECT_EQ(fired, 1);
+    EXPECT_TRUE(line->takeCarrierLoss());  // recorded once
+    EXPECT_FALSE(line->takeCarrierLoss());
 
     serial::resetHangup();
     EXPECT_FALSE(waitReadable(wake, 0));

@@ -1,4 +1,4 @@
-// The line's shared behaviour (carrier event, send, trace), the scripted line and the choice
+// The line's shared behaviour (carrier watch, send, trace), the scripted line and the choice
 // of backend from the line setting.
 #include "serial/line.h"
 
@@ -21,12 +21,12 @@ struct Lined {
     int16_t status = 0;
     line.open(1, status, false);
   }
-  void arm() {
-    line.armCarrierEvent([this] { ++fired; });
-  }
+  void arm() { line.watchCarrier(); }
+  // Counts the loss the watch recorded, taken as the door takes it after every send and check.
+  void take() { fired += line.takeCarrierLoss() ? 1 : 0; }
 };
 
-TEST(CarrierEvent, FiresFromSendAndCharsWaitingOnlyWhenArmedAndOnce) {
+TEST(CarrierWatch, RecordsTheLossFromSendAndCharsWaitingOnlyWhenWatchingAndOnce) {
   struct Case {
     const char* name;
     bool armed;
@@ -39,9 +39,10 @@ TEST(CarrierEvent, FiresFromSendAndCharsWaitingOnlyWhenArmedAndOnce) {
     SCOPED_TRACE(c.name);
     Lined t;
     t.arm();
-    if (!c.armed) t.line.disarmCarrierEvent();
+    if (!c.armed) t.line.stopWatchingCarrier();
     t.line.type("k");
     t.line.send("before");
+    t.take();
     EXPECT_EQ(t.fired, 0);  // carrier present: nothing fires
     t.line.dropCarrierAt(t.clock.monotonicMs());
     for (int i = 0; i < 3; ++i) {
@@ -50,24 +51,27 @@ TEST(CarrierEvent, FiresFromSendAndCharsWaitingOnlyWhenArmedAndOnce) {
       } else {
         EXPECT_FALSE(t.line.charsWaiting());  // the waiting byte no longer counts
       }
+      t.take();
     }
     EXPECT_EQ(t.fired, c.expected);
     EXPECT_EQ(t.line.sent, "before");  // nothing goes out once the carrier is gone
-    EXPECT_FALSE(t.line.carrierEventArmed());
+    EXPECT_FALSE(t.line.watchingCarrier());
   }
 }
 
-TEST(CarrierEvent, RearmingAfterReopenFiresAgain) {
+TEST(CarrierWatch, WatchingAgainAfterReopenRecordsAgain) {
   Lined t;
   t.arm();
   t.line.dropCarrierAt(0);
   t.line.send("x");
+  t.take();
   EXPECT_EQ(t.fired, 1);
   t.line.close();
   int16_t status = 0;
   t.line.open(1, status, false);
   t.arm();
   t.line.send("y");
+  t.take();
   EXPECT_EQ(t.fired, 2);
 }
 

@@ -12,9 +12,9 @@ DoorFixture::DoorFixture(base::LocalTime start) : clock(start), line(clock), key
   if (::getcwd(cwd, sizeof cwd)) previousDir = cwd;
   if (::chdir(home.path().c_str()) != 0) previousDir.clear();
   d.caller.dropFilePath = home.file("DOOR.SYS");
-  d.clock = &clock;
-  d.line = &line;
-  d.keyboard = &keyboard;
+  d.platform.clock.borrow(clock);
+  d.platform.line.borrow(line);
+  d.platform.keyboard.borrow(keyboard);
   door::useDefaults(d);
   int16_t status = 0;
   line.open(1, status, false);

@@ -5,7 +5,7 @@
 
 #include "base/clock.h"
 #include "door/door.h"
-#include "door/keyboard.h"
+#include "door/console/keyboard.h"
 #include "serial/fake_line.h"
 #include "tests/support/temp_dir.h"
 

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "dropfiles/getsys.h"
-#include "dropfiles/putsys.h"
+#include "dropfiles/formats.h"
 #include "tests/support/temp_dir.h"
 
 namespace testing_support {

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "base/error.h"
-#include "door/console.h"
-#include "door/display.h"
-#include "door/keyboard.h"
+#include "door/console/console.h"
+#include "door/console/key_decoder.h"
+#include "door/console/keyboard.h"
+#include "door/markup.h"
+#include "door/output.h"
 #include "dropfiles/caller.h"
-#include "dropfiles/getsys.h"
-#include "dropfiles/putsys.h"
+#include "dropfiles/formats.h"
 #include "tests/support/dropfiles_fixtures.h"
 #include "tests/support/rng.h"
 #include "tests/support/temp_dir.h"
@@ -329,8 +330,11 @@ int markup(const uint8_t* data, size_t size) {
   const bool color = (data[2] & 8) != 0;
   const std::string_view text = bytesOf(data + 3, size - 3);
 
-  const door::MarkupForms f =
-      door::translateMarkup(text, foreground, background, blink, markupFlag, color);
+  const door::MarkupForms f = door::translateMarkup(text, {.fg = foreground,
+                                                           .bg = background,
+                                                           .blink = blink != 0,
+                                                           .markup = markupFlag != 0,
+                                                           .color = color});
   require(f.plain.size() <= text.size(), "plain form longer than the text");
   require(isSubsequence(f.plain, text), "plain form has characters the text has not");
   if (markupFlag == 0) require(f.plain == text, "plain form changed with markup off");

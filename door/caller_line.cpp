@@ -1,0 +1,75 @@
+// The caller's line as the door keeps it: the opening with the FOSSIL check, the port refresh
+// of long silences and the loss of carrier.
+#include "door/caller_line.h"
+
+#include <string>
+
+#include "base/error.h"
+#include "door/console/attribute.h"
+#include "door/end_call.h"
+#include "door/output.h"
+
+namespace door {
+
+void openLine(Door& d) {
+  int16_t status = d.st.irqNumber;
+  if (!d.platform.line->open(d.caller.comPort, status, d.st.useFossil))
+    throw base::DoorError(
+        base::kDeviceUnavailable,
+        "the caller's line for port " + std::to_string(d.caller.comPort) + " could not be opened");
+  if (d.st.useFossil) {
+    d.st.fossilStatus = status;
+    if (status != serial::kFossilSignature) {
+      clearScreen(d, 0);
+      showText(d, "Fossil driver not initialized!",
+               {.fg = 12, .blink = true, .row = 10, .newLine = true, .centre = true});
+      delaySeconds(d, 5);
+      endCall(d, "Y");
+    }
+  }
+  d.platform.line->watchCarrier();
+}
+
+void refreshPort(Door& d) {
+  if (d.caller.localMode) return;
+  if (!d.platform.line->reopenable()) {
+    // Closing stdio or an inherited descriptor would end the connection: only check the carrier.
+    if (d.platform.line->carrierLost()) handleCarrierLoss(d);
+    return;
+  }
+  d.platform.line->stopWatchingCarrier();
+  d.platform.line->close();
+  delaySeconds(d, 2);
+  openLine(d);
+  if (d.platform.line->carrierLost()) handleCarrierLoss(d);
+}
+
+void sendToCaller(Door& d, std::string_view bytes) {
+  d.platform.line->send(bytes);
+  if (d.platform.line->takeCarrierLoss()) handleCarrierLoss(d);
+}
+
+bool callerByteWaiting(Door& d) {
+  const bool waiting = d.platform.line->charsWaiting();
+  if (d.platform.line->takeCarrierLoss()) handleCarrierLoss(d);
+  return waiting;
+}
+
+void handleCarrierLoss(Door& d) {
+  if (d.st.doorStarted) {
+    if (d.caller.localDisplay) {
+      d.console.clear(kGreyOnBlack);
+      d.console.moveTo(10, 20);
+      d.console.setAttr(12);
+      d.console.write("Carrier lost ...");
+      d.console.setAttr(11);
+      d.console.write(" Loading " + d.st.bbsName);
+    }
+    endCall(d, "N");
+  }
+  d.st.carrierLost = true;
+  d.caller.localMode = true;
+  d.platform.line->close();
+}
+
+}  // namespace door

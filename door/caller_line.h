@@ -1,0 +1,25 @@
+// The caller's line as the door keeps it: opened with the FOSSIL check, refreshed during long
+// silences, and the loss of its carrier.
+#pragma once
+
+#include <string_view>
+
+#include "door/door.h"
+
+namespace door {
+
+// Opens the line on comPort with the FOSSIL check and starts the carrier watch (start-up step 13).
+void openLine(Door& d);
+// Closes and reopens the line as start-up opened it (only a checking of the carrier on a line
+// that closing would end), with the carrier watch stopped around it.
+void refreshPort(Door& d);
+// Sends bytes to the caller; a carrier the line's watch finds lost ends the call here (the
+// drop file is written back and nothing after the send runs).
+void sendToCaller(Door& d, std::string_view bytes);
+// True when a byte from the caller waits; a lost carrier ends the call as above.
+bool callerByteWaiting(Door& d);
+
+// The carrier is gone: ends the call once the door has started (does not return then).
+void handleCarrierLoss(Door& d);
+
+}  // namespace door

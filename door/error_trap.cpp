@@ -1,0 +1,69 @@
+// The error reporter: the local error screen, the PRTICO.ERR line and the end of the program.
+#include "door/error_trap.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/convert.h"
+#include "base/files.h"
+#include "door/console/attribute.h"
+#include "door/screen/big_text.h"
+
+namespace door {
+
+namespace {
+
+std::string dateText(const base::LocalTime& t) {
+  return base::twoDigits(t.month) + "-" + base::twoDigits(t.day) + "-" + std::to_string(t.year);
+}
+
+// Writes text on the local console only, in an attribute, at the console's cursor.
+void localWrite(Door& d, std::string_view text, uint8_t attr) {
+  d.console.setAttr(attr);
+  d.console.write(text);
+}
+
+}  // namespace
+
+std::string errorLogLine(int number, int location, const base::LocalTime& t) {
+  return "Portico: ERROR # " + base::plainNumber(number) + " in Line" +
+         base::plainNumber(location) + " ON " + dateText(t) + " AT " + base::hhmmss(t);
+}
+
+std::string pendingErrorLogLine(int number, int line, const base::LocalTime& t) {
+  return "Portico: ERROR # " + base::plainNumber(number) + " AT LINE " + base::plainNumber(line) +
+         " ON " + dateText(t) + " AT " + base::hhmmss(t);
+}
+
+void bigErrorScreen(Door& d) {
+  d.console.setFullScreen(false);
+  d.console.clearAll(kGreyOnBlack);
+  d.console.write("\a");
+  drawBigText(d, "ERROR!", "#", 8, 20, 207);
+  d.console.moveTo(20, 20);
+}
+
+void reportError(Door& d, int number, int location) {
+  try {
+    std::string message(base::errorMessage(number));
+    tellSysop(d, "error " + std::to_string(number) + " (" + message + ") at location " +
+                     std::to_string(location));
+    bigErrorScreen(d);
+    localWrite(d, message, makeAttribute(28, 0));
+    localWrite(d, "  Aborting.......\r\n", makeAttribute(15, 0));
+    d.console.setAttr(kWhiteOnBlack);
+    delaySeconds(d, 2);
+    base::files::append("PRTICO.ERR", errorLogLine(number, location, now(d)) + "\r\n");
+  } catch (const EndProgram&) {
+    throw;
+  } catch (...) {
+    // A failure while reporting still ends the program, without a log line.
+  }
+  throw EndProgram{0};
+}
+
+void tellSysop(Door& d, std::string_view message) {
+  d.sysopMessages.emplace_back(message);
+}
+
+}  // namespace door

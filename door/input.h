@@ -1,0 +1,42 @@
+// The input engine: read input's waiting loop over the line and the local keyboard, with the
+// call's limits (keyboard silence, time left, carrier).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "door/door.h"
+
+namespace door {
+
+// What read input asks and how it takes the answer. Every member has the value most questions
+// want, so a call names only what differs:
+//
+//   readInput(d, {.maxLength = 1, .timeoutSeconds = 90, .autoEnter = true,
+//                 .prompt = "`Press` {Q{ `to quit:` ", .promptFg = 10});
+//   readInput(d, {.timeoutSeconds = 240, .prompt = "@Type a line:@ "});
+struct InputOptions {
+  int16_t maxLength = 0;       // longest answer; 0 = no limit
+  int32_t timeoutSeconds = 0;  // the question's own time-out; 0 = none (the call's limits hold)
+  int16_t echoFg = 15;         // colours of the echoed answer
+  int16_t echoBg = 0;
+  bool autoEnter = false;        // the answer finishes by itself when it reaches maxLength
+  std::string_view prompt = {};  // shown with markup before the answer; empty only places it
+  int16_t promptFg = 11;
+  int16_t promptBg = 0;
+  int16_t promptRow = 0;     // 0 stays on the tracked row
+  int16_t promptColumn = 0;  // 0 stays at the tracked column
+  bool echo = true;          // typed characters are shown
+};
+
+// Asks a question and waits for the answer, enforcing the call's limits; the answer is left
+// in d.st.inputText ("-1" after the question's time-out).
+void readInput(Door& d, const InputOptions& o = {});
+
+// One pass's limit checks: keyboard silence, time left, the port refresh. May end the call.
+void checkLimits(Door& d);
+
+// Discards waiting input: 1 the line, 2 the local keyboard, anything else both.
+void flushInput(Door& d, int16_t which);
+
+}  // namespace door

@@ -1,0 +1,156 @@
+// The output engine: show text with colour markup, new lines, clear screen, the ANSI colour
+// codes and ANSI detection. Positions are the caller's rows 1-23, columns 1-80.
+#include "door/output.h"
+
+#include <algorithm>
+
+#include "base/convert.h"
+#include "door/caller_line.h"
+#include "door/console/attribute.h"
+#include "door/error_trap.h"
+#include "door/markup.h"
+#include "door/status_rows.h"
+
+namespace door {
+
+namespace {
+
+constexpr int kLastRow = 23;
+constexpr int kLastColumn = 80;
+
+void clampCursor(Door& d) {
+  d.st.cursorRow = std::clamp<int16_t>(d.st.cursorRow, 1, kLastRow);
+  d.st.cursorColumn = std::clamp<int16_t>(d.st.cursorColumn, 1, kLastColumn);
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> ansiColorCodes(Door& d, int16_t foreground,
+                                                   int16_t background) {
+  return ansiColorCodes(d.caller.color, foreground, background);
+}
+
+void writeBothScreens(Door& d, std::string_view bytes, std::string_view lineTail,
+                      std::string_view consoleTail) {
+  if (d.caller.localDisplay) {
+    d.console.write(bytes);
+    d.console.write(consoleTail);
+  }
+  if (!d.caller.localMode) {
+    std::string out(bytes);
+    out += lineTail;
+    sendToCaller(d, out);
+  }
+}
+
+void showText(Door& d, std::string_view text, const TextOptions& o) {
+  trapErrors(d, [&] {
+    d.st.location = kLocShowText;
+    if (o.row != 0) d.st.cursorRow = o.row;
+    if (o.column != 0) d.st.cursorColumn = o.column;
+
+    std::string folded(text);
+    if (o.caseFold == CaseFold::upper) folded = base::toUpper(folded);
+    if (o.caseFold == CaseFold::lower) folded = base::toLower(folded);
+
+    MarkupForms forms = translateMarkup(
+        folded,
+        {.fg = o.fg, .bg = o.bg, .blink = o.blink, .markup = o.markup, .color = d.caller.color});
+    clampCursor(d);
+    const int plainLength = static_cast<int>(forms.plain.size());
+    if (o.centre && plainLength <= kLastColumn) {
+      const int spare = kLastColumn - plainLength;
+      d.st.cursorColumn = static_cast<int16_t>(spare < 2 ? 1 : spare / 2);
+    }
+
+    std::string out;
+    if (d.caller.ansi) {
+      out =
+          "\x1b[" + std::to_string(d.st.cursorRow) + ";" + std::to_string(d.st.cursorColumn) + "f";
+      out += d.caller.color ? forms.ansi : forms.plain;
+      out += kAnsiReset;
+    } else {
+      out = std::move(forms.plain);
+    }
+
+    if (d.caller.localDisplay) {
+      d.console.moveTo(d.st.cursorRow, d.st.cursorColumn);
+      // The caller's terminal was left reset by the previous output; the mirror starts there too,
+      // not from the white of the last step (a blink code such as ESC [5;32;40m keeps boldness).
+      if (d.caller.ansi) d.console.setAttr(kGreyOnBlack);
+    }
+    writeBothScreens(d, out, o.beep ? "\a" : "");
+    d.st.cursorColumn =
+        static_cast<int16_t>(std::min(kLastColumn, d.st.cursorColumn + plainLength));
+    if (o.newLine) newLines(d, 1);
+    d.console.setAttr(kWhiteOnBlack);
+  });
+}
+
+void newLines(Door& d, int16_t count) {
+  trapErrors(d, [&] {
+    if (count < 1) return;
+    d.st.location = kLocShowText;
+    for (int i = 0; i < count; ++i) {
+      writeBothScreens(d, "\r\n");
+      ++d.st.cursorRow;
+      if (d.st.cursorRow > kLastRow) {
+        // The caller's terminal has a row below the text area: one more line end scrolls it.
+        if (!d.caller.localMode) sendToCaller(d, "\r\n");
+        d.st.cursorRow = kLastRow;
+      }
+    }
+    d.st.cursorColumn = 1;
+  });
+}
+
+void clearScreen(Door& d, int16_t background) {
+  trapErrors(d, [&] {
+    d.st.location = kLocShowText;
+    int bg = background;
+    if (bg >= 8 && bg <= 15)
+      bg -= 8;
+    else if (bg >= 16 && bg <= 23)
+      bg -= 16;
+    else if (bg >= 24 && bg <= 31)
+      bg -= 24;
+    else if (bg >= 32 || bg < 0)
+      bg = 0;
+    d.st.cursorRow = 1;
+    d.st.cursorColumn = 1;
+    const std::string clear = colorCode(d.caller.color, 15, bg) + "\x1b[2J";
+    if (d.caller.ansi) {
+      if (d.caller.localDisplay) d.console.moveTo(1, 1);
+      writeBothScreens(d, clear);
+    } else {
+      // A form feed for the caller; the console is blanked in the background asked for.
+      if (!d.caller.localMode) sendToCaller(d, "\f");
+      if (d.caller.localDisplay) d.console.clear(static_cast<uint8_t>((bg << 4) | kWhiteOnBlack));
+    }
+    redrawStatusRows(d);
+  });
+}
+
+void detectAnsi(Door& d) {
+  trapErrors(d, [&] {
+    d.st.location = kLocShowText;
+    if (d.caller.localMode) {
+      d.caller.ansi = true;
+      return;
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      d.platform.line->purgeInput();
+      sendToCaller(d, "\x1b[6n");
+      delaySeconds(d, 2);
+      while (callerByteWaiting(d)) {
+        if (d.platform.line->readChar() == '[') {
+          d.caller.ansi = true;
+          d.platform.line->purgeInput();
+          return;
+        }
+      }
+    }
+  });
+}
+
+}  // namespace door

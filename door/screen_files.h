@@ -1,0 +1,16 @@
+// Screen files: text screens in 21-line pages and raw pictures in 256-byte blocks.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "door/door.h"
+
+namespace door {
+
+// Clears the screen and shows a text file in 21-line pages; pauseAtEnd 1 adds a pause prompt.
+void showTextFile(Door& d, std::string_view path, int16_t pauseAtEnd);
+// Sends a file's bytes unchanged in 256-byte blocks; uninterruptible 0 lets either side stop it.
+void sendFile(Door& d, std::string_view path, int16_t pauseAtEnd, int16_t uninterruptible);
+
+}  // namespace door

@@ -1,0 +1,237 @@
+// Door start-up: the command line, the configuration's door lines, the drop-file choice and
+// reader, the status rows and the opening of the caller's line.
+#include "door/startup.h"
+
+#include <string>
+
+#include "base/convert.h"
+#include "base/files.h"
+#include "door/caller_line.h"
+#include "door/console/attribute.h"
+#include "door/end_call.h"
+#include "door/error_trap.h"
+#include "door/host_terminal.h"
+#include "door/status_rows.h"
+#include "dropfiles/formats.h"
+#include "serial/signals.h"
+
+namespace door {
+
+namespace {
+
+// The configuration file is a short text file; this bounds what a wrong path can pull in.
+constexpr size_t kMaxConfigLines = 10000;
+constexpr size_t kMaxConfigLineLength = 1024;
+
+// The big "ERROR!" screen on the local console with a message at row 20, column 20.
+void bigErrorWithMessage(Door& d, std::string_view message) {
+  bigErrorScreen(d);
+  d.console.setAttr(kWhiteOnBlack);
+  d.console.write(message);
+  tellSysop(d, message);
+}
+
+// Shows lines on the local console only, after a blank line.
+void localMessage(Door& d, std::initializer_list<std::string_view> lines) {
+  d.console.clear(kGreyOnBlack);
+  d.console.setAttr(kWhiteOnBlack);
+  d.console.write("\r\n");
+  std::string joined;
+  for (std::string_view l : lines) {
+    d.console.write(l);
+    d.console.write("\r\n");
+    if (!joined.empty()) joined += ' ';
+    joined += l;
+  }
+  tellSysop(d, joined);
+}
+
+// Replaces the first occurrence of %NAME% by the environment variable NAME.
+void substitute(std::string& path, std::string_view name) {
+  std::string placeholder = "%" + std::string(name) + "%";
+  size_t at = path.find(placeholder);
+  if (at != std::string::npos) path.replace(at, placeholder.size(), environmentValue(name));
+}
+
+// The words after the configuration path: where the switches are looked for. (The path itself
+// is a host path that may hold "/" or the letters of a switch.)
+std::string switchesOf(std::string_view commandLine) {
+  std::string line = base::trimLeft(commandLine);
+  size_t blank = line.find(' ');
+  return blank == std::string::npos ? std::string() : base::toUpper(line.substr(blank + 1));
+}
+
+void readCommandLine(Door& d, std::string_view commandLine, std::string& configPath) {
+  d.st.location = kLocStartCommandLine;
+  const std::string switches = switchesOf(commandLine);
+  if (switches.find('/') != std::string::npos || switches.find('*') != std::string::npos) {
+    if (switches.find("%IRQ%") != std::string::npos) {
+      d.st.irqNumber = base::number16(environmentValue("IRQ"));
+    } else {
+      size_t slash = switches.find('/');
+      std::string digits =
+          slash == std::string::npos ? switches.substr(0, 2) : switches.substr(slash + 1, 2);
+      d.st.irqNumber = base::number16(digits);
+    }
+  }
+  if (switches.find("/FD") != std::string::npos) d.st.useFossil = true;
+  std::string line = base::trimLeft(commandLine);
+  configPath = base::trim(line.substr(0, line.find(' ')));
+}
+
+void readConfiguration(Door& d, const std::string& configPath) {
+  d.st.location = kLocStartConfig;
+  std::vector<std::string> lines = base::files::readLines(configPath, kMaxConfigLines);
+  for (auto& l : lines)
+    if (l.size() > kMaxConfigLineLength) l.resize(kMaxConfigLineLength);
+  auto line = [&](size_t n) { return n <= lines.size() ? lines[n - 1] : std::string(); };
+  std::string dropPath = base::toUpper(base::trim(line(1)));
+  for (std::string_view name : {"PCBDRIVE", "PCBDIR", "PCBNODE", "WCNODEID"})
+    substitute(dropPath, name);
+  d.caller.dropFilePath = dropPath;
+  d.st.bbsName = base::trim(line(2));
+  d.caller.sysopFirstName = base::trim(line(3));
+  d.caller.sysopLastName = base::trim(line(4));
+  d.caller.sysopName = d.caller.sysopFirstName + " " + d.caller.sysopLastName;
+  d.configLines = std::move(lines);
+  d.configNext = d.configLines.size() < 4 ? d.configLines.size() : 4;
+}
+
+// Lines 5 and 6 of the configuration give the port and node for GTUSER.BBS, when present.
+void readGtuserLines(Door& d) {
+  if (d.configNext < d.configLines.size()) {
+    int16_t port = base::number16(d.configLines[d.configNext++]);
+    d.caller.comPort = port < 1 ? 1 : port;
+  }
+  if (d.configNext < d.configLines.size()) {
+    int16_t node = base::number16(d.configLines[d.configNext++]);
+    d.caller.nodeNumber = node < 1 ? 1 : node;
+  }
+}
+
+void runReader(Door& d, dropfiles::DropFileKind kind) {
+  d.st.location = kLocStartDropChoice;
+  if (kind == dropfiles::kGtuserBbs) readGtuserLines(d);
+  dropfiles::ReadContext ctx{now(d), [](std::string_view name) { return environmentValue(name); }};
+  // A failure inside a reader reports the reader's own location.
+  d.st.location = static_cast<int16_t>(dropfiles::formatOf(kind)->location);
+  try {
+    dropfiles::readDropFile(kind, d.caller, ctx);
+  } catch (const dropfiles::ReaderStop& stop) {
+    switch (stop.kind) {
+      case dropfiles::ReaderStop::Kind::MissingFile:
+        d.console.clear(kGreyOnBlack);
+        d.console.moveTo(19, 20);
+        d.console.setAttr(makeAttribute(12, 0));
+        d.console.write("Error reading System File!!");
+        d.console.setAttr(kWhiteOnBlack);
+        tellSysop(d, "Error reading System File!! " + d.caller.dropFilePath);
+        delaySeconds(d, 3);
+        reportError(d, stop.number, stop.location);
+      case dropfiles::ReaderStop::Kind::ShortPcboardSys:
+        d.console.clear(kGreyOnBlack);
+        d.console.setAttr(kWhiteOnBlack);
+        d.console.write("Error reading PCBOARD.SYS");
+        tellSysop(d, "Error reading PCBOARD.SYS");
+        delaySeconds(d, 4);
+        throw EndProgram{0};
+      case dropfiles::ReaderStop::Kind::BlankConnectSpeed:
+        tellSysop(d, "the drop file gives no connect speed; the door ends");
+        throw EndProgram{0};
+    }
+  }
+}
+
+}  // namespace
+
+void startDoor(Door& d, std::string_view commandLine) {
+  d.st.commandLine = std::string(commandLine);
+  const bool local = commandLineIsLocal(commandLine);
+  if (d.settings.line.empty() && d.settings.mirror.empty() && d.settings.trace.empty())
+    d.settings = settingsFromEnvironment();
+  setUpLocalConsole(d, local);
+  d.st.stderrIsLine = !local && stderrIsCallersLine(d);
+  trapErrors(
+      d,
+      [&] {
+        if (osVersion().first < 3) {
+          d.console.clear(kGreyOnBlack);
+          d.console.write("\r\nThis program requires the use of DOS 3.x and above!!\a");
+          delaySeconds(d, 3);
+          endCall(d, "N");
+        }
+        d.caller.timeAdjustment = 0;
+        d.caller.doorStartMinute = minuteOfDay(d);
+        d.st.lastKeyTime = secondOfDay(d);
+        d.st.doorStarted = true;
+        d.st.carrierLost = false;
+        d.st.cursorRow = 1;
+        d.st.cursorColumn = 1;
+
+        std::string configPath;
+        readCommandLine(d, commandLine, configPath);
+        if (local) {
+          dropfiles::setLocalValues(d.caller, now(d));
+          d.st.bbsName = "Local";
+        } else {
+          if (configPath.empty()) {
+            bigErrorWithMessage(d, "No Configuration file has been specified!");
+            delaySeconds(d, 3);
+            throw EndProgram{0};
+          }
+          readConfiguration(d, configPath);
+          const dropfiles::DropFileKind kind = dropfiles::chooseKind(d.caller.dropFilePath);
+          if (kind == dropfiles::kNone) {
+            localMessage(
+                d, {"Configuration error!  You must specify the path to one of the following:",
+                    "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
+                    "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS, or TRIBBS.SYS."});
+            delaySeconds(d, 3);
+            throw EndProgram{0};
+          }
+          runReader(d, kind);
+        }
+        dropfiles::applyInvariants(d.caller);
+        if (d.caller.localMode && !local) {
+          useOwnTerminalForLocalCall(d);
+          d.st.stderrIsLine = false;
+        }
+        d.st.location = kLocStartOpenLine;
+        redrawStatusRows(d);
+        d.st.cursorRow =
+            static_cast<int16_t>(d.console.row() > kTextRows ? kTextRows : d.console.row());
+        d.st.cursorColumn = static_cast<int16_t>(d.console.col());
+        if (!d.caller.localMode) {
+          // A line handed to the door is kept; otherwise the line setting names one.
+          if (!d.platform.line.borrowed()) d.platform.line.own(serial::makeLine(d.settings.line));
+          if (!d.settings.trace.empty()) d.platform.line->setTraceFile(d.settings.trace);
+          openLine(d);
+        }
+      },
+      true);
+}
+
+bool commandLineIsLocal(std::string_view commandLine) {
+  std::string upper = base::toUpper(commandLine);
+  size_t i = 0;
+  while (i < upper.size()) {
+    while (i < upper.size() && (upper[i] == ' ' || upper[i] == '\t')) ++i;
+    size_t end = i;
+    while (end < upper.size() && upper[end] != ' ' && upper[end] != '\t') ++end;
+    if (end - i == 5 && upper.compare(i, 5, "LOCAL") == 0) return true;
+    i = end;
+  }
+  return false;
+}
+
+bool readConfigLine(Door& d, std::string& line) {
+  if (d.configNext >= d.configLines.size()) return false;
+  line = d.configLines[d.configNext++];
+  return true;
+}
+
+std::pair<int, int> osVersion() {
+  return {7, 0};
+}
+
+}  // namespace door

@@ -1,0 +1,236 @@
+// Tests of the console's terminal sink: the CP437 table, the pure grid diff and the renderer on
+// a pipe, checked by replaying the bytes into a small independent terminal model.
+#include "door/console/cp437.h"
+#include "door/console/renderer.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace door {
+namespace {
+
+// A minimal terminal: CUP, SGR (0, 5, 30-37, 90-97, 40-47), ED 2, DECTCEM and UTF-8 text, with
+// code points mapped back to CP437 through an inverse of the table.
+struct TerminalModel {
+  ScreenCells cells{};
+  int row = 1, col = 1;
+  uint8_t pen = 0x07;
+  bool visible = true;
+  int bells = 0;
+  std::map<char32_t, uint8_t> back;
+
+  TerminalModel() {
+    for (int b = 255; b >= 1; --b)
+      back[cp437ToUnicode(static_cast<uint8_t>(b))] = static_cast<uint8_t>(b);
+  }
+
+  void feed(const std::string& s) {
+    static constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    size_t i = 0;
+    while (i < s.size()) {
+      const auto c = static_cast<unsigned char>(s[i]);
+      if (c == 0x1b) {
+        ASSERT_LT(i + 1, s.size());
+        ASSERT_EQ(s[i + 1], '[');
+        size_t j = i + 2;
+        bool priv = false;
+        if (s[j] == '?') {
+          priv = true;
+          ++j;
+        }
+        std::vector<int> ps(1, 0);
+        while (j < s.size() && (isdigit(static_cast<unsigned char>(s[j])) || s[j] == ';')) {
+          if (s[j] == ';')
+            ps.push_back(0);
+          else
+            ps.back() = ps.back() * 10 + (s[j] - '0');
+          ++j;
+        }
+        ASSERT_LT(j, s.size());
+        const char f = s[j];
+        if (priv) {
+          ASSERT_EQ(ps[0], 25);
+          visible = f == 'h';
+        } else if (f == 'H') {
+          row = ps[0];
+          col = ps.size() > 1 ? ps[1] : 1;
+        } else if (f == 'J') {
+          cells.fill(Cell{' ', 0x07});
+        } else if (f == 'm') {
+          int fg = pen & 0x0F, bg = (pen >> 4) & 7;
+          bool blink = pen & 0x80;
+          for (int p : ps) {
+            if (p == 0)
+              fg = 7, bg = 0, blink = false;
+            else if (p == 5)
+              blink = true;
+            else if (p >= 30 && p <= 37)
+              fg = kAnsiToPc[p - 30];
+            else if (p >= 90 && p <= 97)
+              fg = 8 + kAnsiToPc[p - 90];
+            else if (p >= 40 && p <= 47)
+              bg = kAnsiToPc[p - 40];
+            else
+              ADD_FAILURE() << "unexpected SGR " << p;
+          }
+          pen = static_cast<uint8_t>((blink ? 0x80 : 0) | (bg << 4) | fg);
+        } else {
+          ADD_FAILURE() << "unexpected final " << f;
+        }
+        i = j + 1;
+        continue;
+      }
+      if (c == '\a') {
+        ++bells;
+        ++i;
+        continue;
+      }
+      char32_t cp = c;
+      int extra = 0;
+      if (c >= 0xE0)
+        cp = c & 0x0F, extra = 2;
+      else if (c >= 0xC0)
+        cp = c & 0x1F, extra = 1;
+      for (int k = 1; k <= extra; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+      i += 1 + extra;
+      ASSERT_TRUE(back.count(cp)) << "code point " << static_cast<int>(cp);
+      ASSERT_TRUE(row >= 1 && row <= kConsoleRows && col >= 1 && col <= kConsoleCols)
+          << "text drawn off the grid at " << row << "," << col;
+      cells[static_cast<size_t>((row - 1) * kConsoleCols + col - 1)] = Cell{back[cp], pen};
+      ++col;
+    }
+  }
+};
+
+void paintSample(Console& c) {
+  c.write(
+      "\x1b[1;33;44m\xC9\xCD\xCD\xBB Tidewell \x1b[0;31;47m\xB0\xB1\xB2\xDB\x1b[5;32;40m blink");
+  c.write("\x1b[23;75H\x1b[1;36;45mcorner!");  // wraps at the bottom and scrolls
+  c.put(25, 80, Cell{0x01, 0x4F});
+  c.put(24, 1, Cell{0xE0, 0x70});
+}
+
+TEST(RendererTest, Cp437TableIsOneToOneAboveNul) {
+  EXPECT_EQ(cp437ToUnicode('A'), U'A');
+  EXPECT_EQ(cp437ToUnicode(0xC9), U'\u2554');
+  EXPECT_EQ(cp437ToUnicode(0xDB), U'\u2588');
+  EXPECT_EQ(cp437ToUnicode(0xB0), U'\u2591');
+  EXPECT_EQ(cp437ToUnicode(0x01), U'\u263A');
+  EXPECT_EQ(cp437ToUnicode(0x7F), U'\u2302');
+  EXPECT_EQ(cp437ToUnicode(0xE1), U'\u00DF');
+  EXPECT_EQ(cp437ToUnicode(0x00), U' ');
+  std::set<char32_t> seen;
+  for (int b = 1; b < 256; ++b) {
+    const char32_t u = cp437ToUnicode(static_cast<uint8_t>(b));
+    EXPECT_TRUE(seen.insert(u).second) << b;
+    EXPECT_TRUE(u >= 0x20 && u != 0x7F && (u < 0x80 || u >= 0xA0))
+        << b;  // nothing a terminal acts on
+  }
+}
+
+TEST(RendererTest, AFullDrawReproducesTheGridAndTheCursor) {
+  Console c;
+  paintSample(c);
+  c.write("\x1b[7;12H\x1b[?25l");
+  TerminalModel t;
+  t.feed(renderDiff(nullptr, c));
+  EXPECT_TRUE(t.cells == c.cells());
+  EXPECT_EQ(t.row, 7);
+  EXPECT_EQ(t.col, 12);
+  EXPECT_FALSE(t.visible);
+}
+
+TEST(RendererTest, ADiffDrawsOnlyTheChangedCells) {
+  Console c;
+  paintSample(c);
+  c.write("\x1b[0m");
+  const ScreenCells before = c.cells();
+  c.write("\x1b[3;5H\x1b[1;31;40mZ");
+  EXPECT_EQ(renderDiff(&before, c), "\x1b[3;5H\x1b[0;91;40mZ\x1b[3;6H\x1b[?25h");
+
+  // Neighbouring cells share one move and one pen; a new row needs a new move.
+  const ScreenCells before2 = c.cells();
+  c.write("\x1b[4;79Hab\x1b[0;34mcd");
+  EXPECT_EQ(renderDiff(&before2, c),
+            "\x1b[4;79H\x1b[0;91;40mab\x1b[5;1H\x1b[0;34;40mcd\x1b[5;3H\x1b[?25h");
+
+  TerminalModel t;
+  t.feed(renderDiff(nullptr, c));
+  const ScreenCells before3 = c.cells();
+  c.write("\x1b[0;35;43m\x1b[10;1H\x1b[K\x1b[12;40Hmiddle\x1b[5;33;41m\xDB");
+  c.put(25, 1, Cell{'s', 0xF0});
+  t.feed(renderDiff(&before3, c));
+  EXPECT_TRUE(t.cells == c.cells());
+  EXPECT_EQ(renderDiff(&before3, c).find("\x1b[11;"), std::string::npos);  // row 11 unchanged
+}
+
+class PipeTerminal : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::pipe(fds_), 0);
+    ASSERT_EQ(::fcntl(fds_[0], F_SETFL, O_NONBLOCK), 0);
+  }
+  void TearDown() override {
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+  }
+  std::string drain() {
+    std::string out;
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = ::read(fds_[0], buf, sizeof buf);
+      if (n <= 0) break;
+      out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
+  }
+  int fds_[2] = {-1, -1};
+};
+
+TEST_F(PipeTerminal, RendersOnceClearsFirstAndSkipsIdlePasses) {
+  Console c;
+  paintSample(c);
+  auto r = makeTerminalRenderer(fds_[1]);
+  r->render(c);
+  const std::string first = drain();
+  EXPECT_TRUE(first.starts_with("\x1b[0m\x1b[H\x1b[2J"));
+  TerminalModel t;
+  t.feed(first);
+  EXPECT_TRUE(t.cells == c.cells());
+
+  r->render(c);
+  EXPECT_EQ(drain(), "");
+
+  c.write("\x1b[2;2Hx\a\a");
+  r->render(c);
+  const std::string second = drain();
+  EXPECT_LT(second.size(), 60u);
+  t.feed(second);
+  EXPECT_TRUE(t.cells == c.cells());
+  EXPECT_EQ(t.bells, 2);
+
+  r->invalidate();
+  r->render(c);
+  EXPECT_GT(drain().size(), 2000u);
+
+  r->finish();
+  const std::string last = drain();
+  EXPECT_NE(last.find("\x1b[0m"), std::string::npos);
+  EXPECT_NE(last.find("\x1b[?25h"), std::string::npos);
+  EXPECT_NE(last.find("\x1b[25;1H\r\n"), std::string::npos);
+}
+
+TEST_F(PipeTerminal, FinishWithoutAnyDrawLeavesTheTerminalAlone) {
+  auto r = makeTerminalRenderer(fds_[1]);
+  r->finish();
+  EXPECT_EQ(drain(), "");
+}
+
+}  // namespace
+}  // namespace door
