@@ -324,17 +324,24 @@ void AppendFile::append(std::string_view data) {
   lockFd(fd_, F_UNLCK, path_);
 }
 
-std::vector<std::string> listDirectory(std::string_view directory) {
+std::vector<DirectoryEntry> listDirectory(std::string_view directory) {
   std::string dir = directory.empty() ? std::string(".") : hostPath(directory);
-  std::vector<std::string> names;
+  std::vector<DirectoryEntry> entries;
   DIR* d = ::opendir(dir.c_str());
-  if (!d) return names;
+  if (!d) return entries;
   while (struct dirent* e = ::readdir(d)) {
-    std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(std::move(name));
+    DirectoryEntry entry;
+    entry.name = e->d_name;
+    if (entry.name == "." || entry.name == "..") continue;
+    struct stat st{};
+    if (::fstatat(::dirfd(d), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
+      entry.regularFile = true;
+      entry.size = st.st_size;
+    }
+    entries.push_back(std::move(entry));
   }
   ::closedir(d);
-  return names;
+  return entries;
 }
 
 }  // namespace base::files

@@ -90,7 +90,14 @@ class AppendFile {
   std::string path_;
 };
 
-// The names in a directory (without "." and ".."); empty when the directory cannot be read.
-std::vector<std::string> listDirectory(std::string_view directory);
+// One entry of a directory listing.
+struct DirectoryEntry {
+  std::string name;
+  bool regularFile = false;
+  int64_t size = 0;  // of a regular file
+};
+// The entries of a directory (without "." and ".."), read in one pass; empty when the directory
+// cannot be read.
+std::vector<DirectoryEntry> listDirectory(std::string_view directory);
 
 }  // namespace base::files

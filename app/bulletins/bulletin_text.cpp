@@ -65,38 +65,31 @@ std::string timeText(const EventRecord& r) {
 std::string doubleLine() { return "\xC6" + std::string(77, '\xCD') + "\xB5"; }
 std::string singleLine() { return std::string(45, '\xC4'); }
 
-void line(std::string& out, std::string_view text) {
-  out.append(text);
+// Appends one line made of the pieces, and its line end.
+template <typename... Pieces>
+void line(std::string& out, const Pieces&... pieces) {
+  (out.append(pieces), ...);
   out.append("\r\n");
 }
 
 void eventBlock(std::string& out, BulletinKind kind, const Palette& c, const ListedEvent& e) {
-  const EventRecord& r = *e.record;
   const std::string& L = c.label;
   const std::string& V = c.value;
-  const std::string time = field(timeText(r), 10);
-  line(out, L + "  Event   : " + V + field(r.eventName, 31) + std::string(10, ' ') + c.ad +
-                field(e.hasAd ? "*ANSI*" : "", c.adWidth));
-  if (!events::isMultiDay(r)) {
-    line(out, L + "  When    :" + V + " " + field(dateText(r.startDate, "mmm dd, yyyy"), 12) + " " + L +
-                  "at" + V + " " + time);
+  static const std::string kTenBlanks(10, ' ');
+  line(out, L, "  Event   : ", V, e.name, kTenBlanks, c.ad, field(e.hasAd ? "*ANSI*" : "", c.adWidth));
+  if (!e.multiDay) {
+    line(out, L, "  When    :", V, " ", e.startDate, " ", L, "at", V, " ", e.time);
   } else {
-    line(out, L + "  When    :" + V + " " + field(dateText(r.startDate, "mmm dd"), 6) + L + " to " + V +
-                  field(dateText(dateValue(r.endDate) - 1, "mmm dd, yyyy"), 13) + L + "        Time :" +
-                  V + " " + time);
+    line(out, L, "  When    :", V, " ", e.startDate, L, " to ", V, e.lastDay, L, "        Time :", V, " ", e.time);
   }
-  line(out, L + "  Where   : " + V + field(r.location, 41));
+  line(out, L, "  Where   : ", V, e.location);
   if (kind == BulletinKind::EventsList) {
-    line(out, "  Contact : " + field(r.contactName, 25) + "    Telephone: " + field(r.contactPhone, 16));
+    line(out, "  Contact : ", e.contact, "    Telephone: ", field(e.phone, 16));
   } else {
-    line(out, L + "  Contact : " + V + field(r.contactName, 25) + L + "      Contact Telephone : " + V +
-                  field(r.contactPhone, 14));
+    line(out, L, "  Contact : ", V, e.contact, L, "      Contact Telephone : ", V, field(e.phone, 14));
   }
-  line(out, L + "  Description :" + c.description);
-  for (const std::string& text : events::wrapDescription(r.description, 70)) {
-    if (text.empty()) break;
-    line(out, "    " + field(text, 72));
-  }
+  line(out, L, "  Description :", c.description);
+  for (const std::string& text : e.description) line(out, text);
 }
 
 void head(std::string& out, BulletinKind kind, const BulletinTexts& t) {
@@ -164,6 +157,28 @@ void tail(std::string& out, BulletinKind kind, const BulletinTexts& t) {
 }
 
 }  // namespace
+
+ListedEvent listEvent(const EventRecord& r, bool hasAd) {
+  ListedEvent e;
+  e.name = field(r.eventName, 31);
+  e.multiDay = events::isMultiDay(r);
+  if (e.multiDay) {
+    e.startDate = field(dateText(r.startDate, "mmm dd"), 6);
+    e.lastDay = field(dateText(dateValue(r.endDate) - 1, "mmm dd, yyyy"), 13);
+  } else {
+    e.startDate = field(dateText(r.startDate, "mmm dd, yyyy"), 12);
+  }
+  e.time = field(timeText(r), 10);
+  e.location = field(r.location, 41);
+  e.contact = field(r.contactName, 25);
+  e.phone = r.contactPhone;
+  e.hasAd = hasAd;
+  for (const std::string& text : events::wrapDescription(r.description, 70)) {
+    if (text.empty()) break;
+    e.description.push_back("    " + field(text, 72));
+  }
+  return e;
+}
 
 std::string centred(std::string_view text) {
   std::string t = base::trim(text);

@@ -14,11 +14,22 @@ namespace app::bulletins {
 
 enum class BulletinKind { Wildcat, PCBoard, Ansi, Plain, EventsList };
 
-// One event in the order it is listed, with whether its ad file passed the presence test.
+// One event as the bulletins show it: its texts, cut and padded to their fields, made once for
+// every file of a run.
 struct ListedEvent {
-  const events::EventRecord* record;
-  bool hasAd;
+  std::string name;       // 31 wide
+  bool multiDay = false;
+  std::string startDate;  // "mmm dd, yyyy", 12 wide; "mmm dd", 6 wide, for a multi-day event
+  std::string lastDay;    // "mmm dd, yyyy", 13 wide, of a multi-day event
+  std::string time;       // "h:mm AM/PM" or "TBA", 10 wide
+  std::string location;   // 41 wide
+  std::string contact;    // 25 wide
+  std::string phone;      // as stored; each layout cuts it to its own field
+  bool hasAd = false;     // its ad file passed the presence test
+  std::vector<std::string> description;  // "    " + each wrapped line, 72 wide
 };
+
+ListedEvent listEvent(const events::EventRecord& r, bool hasAd);
 
 struct BulletinTexts {
   std::string programTitle;    // "Tidewell Calendar"

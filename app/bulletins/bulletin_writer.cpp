@@ -24,12 +24,17 @@ bool plainAdName(std::string_view name) {
   return true;
 }
 
-// Which events have an ad: the ads directory is listed once, and only names found in it go
-// through the presence test (which also removes an empty ad file).
+// Which events have an ad: the ads directory is listed once, with the files' lengths. A name
+// found there with a length is present; an empty one goes through the presence test, which
+// removes it.
 class AdLookup {
  public:
   explicit AdLookup(const events::EventsPaths& paths) : dir_(paths.adsDirectory) {
-    for (std::string& name : base::files::listDirectory(dir_)) listed_.emplace(base::toUpper(name), name);
+    for (base::files::DirectoryEntry& e : base::files::listDirectory(dir_)) {
+      if (!e.regularFile) continue;
+      std::string key = base::toUpper(e.name);
+      listed_.emplace(std::move(key), Listed{std::move(e.name), e.size > 0});
+    }
   }
 
   bool hasAd(const EventRecord& r) {
@@ -37,17 +42,22 @@ class AdLookup {
     if (!plainAdName(name)) return false;
     auto entry = listed_.find(base::toUpper(name));
     if (entry == listed_.end()) return false;
-    auto known = tested_.find(entry->second);
-    if (known != tested_.end()) return known->second;
-    const bool present = events::fileIsPresent(dir_ + "\\" + entry->second);
-    tested_.emplace(entry->second, present);
-    return present;
+    Listed& listed = entry->second;
+    if (!listed.present && !listed.tested) {
+      listed.present = events::fileIsPresent(dir_ + "\\" + listed.name);
+      listed.tested = true;
+    }
+    return listed.present;
   }
 
  private:
+  struct Listed {
+    std::string name;  // as spelt on disk
+    bool present;
+    bool tested = false;
+  };
   std::string dir_;
-  std::unordered_map<std::string, std::string> listed_;  // upper-case name -> name on disk
-  std::unordered_map<std::string, bool> tested_;
+  std::unordered_map<std::string, Listed> listed_;  // by upper-case name
 };
 
 bool isKind(std::string_view bbsType, std::string_view kind) { return base::toUpper(bbsType) == kind; }
@@ -78,7 +88,7 @@ void writeBulletins(const events::EventsPaths& paths, const BulletinSettings& se
   ordered.reserve(table.size());
   for (const SortEntry& e : table) {
     const EventRecord& r = records[static_cast<size_t>(e.position - 1)];
-    ordered.push_back({&r, ads.hasAd(r)});
+    ordered.push_back(listEvent(r, ads.hasAd(r)));
   }
 
   BulletinTexts texts;

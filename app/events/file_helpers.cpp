@@ -47,8 +47,8 @@ bool directoryHas(std::string_view pattern) {
   std::string_view name = cut == std::string_view::npos ? pattern : pattern.substr(cut + 1);
   if (name.size() >= 2 && name[1] == ':' && cut == std::string_view::npos) name.remove_prefix(2);
   const bool anyName = name == "*.*";
-  for (const std::string& entry : base::files::listDirectory(dir)) {
-    if (anyName || wildcardMatch(name, entry)) return true;
+  for (const base::files::DirectoryEntry& entry : base::files::listDirectory(dir)) {
+    if (anyName || wildcardMatch(name, entry.name)) return true;
   }
   return false;
 }

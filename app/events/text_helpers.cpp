@@ -9,7 +9,8 @@ WrappedLines wrapDescription(std::string_view text, size_t width) {
   WrappedLines lines;
   if (width == 0) return lines;
   // The trailing trim after the cut keeps a blank at the cut from ever ending a later chunk.
-  const std::string t = base::trimRight(base::trim(text).substr(0, 350));
+  const std::string cut = base::trimRight(base::trim(text).substr(0, 350));
+  const std::string_view t = cut;
   // `start` is 1-based, as the line positions below: chunk L > 1 begins at character `start`.
   size_t start = 0;
   size_t l = 0;
@@ -17,7 +18,7 @@ WrappedLines wrapDescription(std::string_view text, size_t width) {
     ++l;
     const size_t begin = l == 1 ? 0 : start - 1;
     if (begin >= t.size()) break;
-    const std::string chunk = l == 1 ? t.substr(0, width) : t.substr(begin);
+    const std::string_view chunk = l == 1 ? t.substr(0, width) : t.substr(begin);
     std::string& line = lines[l - 1];
     if (chunk.back() == ' ') {
       line = base::trim(chunk);
@@ -29,8 +30,9 @@ WrappedLines wrapDescription(std::string_view text, size_t width) {
       break;
     }
     // The last blank within the width that has text before it.
+    const size_t firstText = chunk.find_first_not_of(' ');
     size_t k = width;
-    while (k > 0 && !(chunk[k - 1] == ' ' && !base::trim(chunk.substr(0, k)).empty())) --k;
+    while (k > 0 && !(chunk[k - 1] == ' ' && firstText < k - 1)) --k;
     if (k > 0) {
       line = base::trim(chunk.substr(0, k));
       start += k;
@@ -40,7 +42,7 @@ WrappedLines wrapDescription(std::string_view text, size_t width) {
     line = base::trim(chunk.substr(0, width));
     if (line.empty()) {
       // Only blanks within the width: skip them and fill this line again.
-      start = begin + chunk.find_first_not_of(' ') + 1;
+      start = begin + firstText + 1;
       --l;
       continue;
     }
