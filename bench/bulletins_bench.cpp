@@ -49,7 +49,8 @@ std::string calendarOf(size_t n, const std::string& adsDirectory) {
     r.startTime = rng() % 2 ? 0 : (rng() % 1440) / 1440.0;
     r.endDate = r.startDate + 1 + rng() % 3;
     r.location = "Club house";
-    r.description = std::string("Bring a dish to share with everyone. ") + std::string(rng() % 250, 'x');
+    r.description =
+        std::string("Bring a dish to share with everyone. ") + std::string(rng() % 250, 'x');
     r.adFileName = "AD" + std::to_string(100000 + i).substr(0, 6);
     r.contactPhone = "555-0100";
     if (i % 10 == 0) base::files::writeAll(adsDirectory + "/" + base::trim(r.adFileName), "ad");
@@ -61,7 +62,8 @@ std::string calendarOf(size_t n, const std::string& adsDirectory) {
 void BM_WriteBulletins(benchmark::State& state) {
   Scratch s;
   const events::EventsPaths paths = events::eventsPaths(s.path);
-  base::files::writeAll(s.path + "/USERS/TIDWEL.DAT", calendarOf(static_cast<size_t>(state.range(0)), s.path + "/AFILES"));
+  base::files::writeAll(s.path + "/USERS/TIDWEL.DAT",
+                        calendarOf(static_cast<size_t>(state.range(0)), s.path + "/AFILES"));
   bulletins::BulletinSettings settings;
   settings.bbsName = "Harbour Lights BBS";
   settings.bbsType = "other";
@@ -75,12 +77,18 @@ void BM_WriteBulletins(benchmark::State& state) {
   for (auto _ : state) bulletins::writeBulletins(paths, settings, {.today = 46000});
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_WriteBulletins)->Arg(500)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_WriteBulletins)
+    ->Arg(500)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 void BM_SortByStartDate(benchmark::State& state) {
   std::mt19937 rng(7);
   std::vector<bulletins::SortEntry> table;
-  for (int32_t i = 0; i < state.range(0); ++i) table.push_back({i + 1, 46000 + static_cast<double>(rng() % 730)});
+  for (int32_t i = 0; i < state.range(0); ++i)
+    table.push_back({i + 1, 46000 + static_cast<double>(rng() % 730)});
   for (auto _ : state) {
     std::vector<bulletins::SortEntry> t = table;
     bulletins::sortByStartDate(t, false);
@@ -88,7 +96,12 @@ void BM_SortByStartDate(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_SortByStartDate)->Arg(500)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_SortByStartDate)
+    ->Arg(500)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 void BM_AppendUnderLock(benchmark::State& state) {
   Scratch s;

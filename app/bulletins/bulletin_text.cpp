@@ -30,7 +30,8 @@ Palette paletteOf(BulletinKind kind) {
     case BulletinKind::PCBoard:
       return {"@X0A", "@X0F", "@X0C", 8, "@X0E", "@X03"};
     case BulletinKind::Ansi:
-      return {kEsc + "[1;32m", kEsc + "[1;37m", kEsc + "[1;31m", 8, kEsc + "[1;33m", kEsc + "[0;36m"};
+      return {kEsc + "[1;32m", kEsc + "[1;37m", kEsc + "[1;31m", 8,
+              kEsc + "[1;33m", kEsc + "[0;36m"};
     case BulletinKind::Plain:
       return {"", "", "", 8, "", ""};
     case BulletinKind::EventsList:
@@ -62,8 +63,12 @@ std::string timeText(const EventRecord& r) {
   return dateText(r.startTime, "h:mm AM/PM");
 }
 
-std::string doubleLine() { return "\xC6" + std::string(77, '\xCD') + "\xB5"; }
-std::string singleLine() { return std::string(45, '\xC4'); }
+std::string doubleLine() {
+  return "\xC6" + std::string(77, '\xCD') + "\xB5";
+}
+std::string singleLine() {
+  return std::string(45, '\xC4');
+}
 
 // Appends one line made of the pieces, and its line end.
 template <typename... Pieces>
@@ -76,17 +81,20 @@ void eventBlock(std::string& out, BulletinKind kind, const Palette& c, const Lis
   const std::string& L = c.label;
   const std::string& V = c.value;
   static const std::string kTenBlanks(10, ' ');
-  line(out, L, "  Event   : ", V, e.name, kTenBlanks, c.ad, field(e.hasAd ? "*ANSI*" : "", c.adWidth));
+  line(out, L, "  Event   : ", V, e.name, kTenBlanks, c.ad,
+       field(e.hasAd ? "*ANSI*" : "", c.adWidth));
   if (!e.multiDay) {
     line(out, L, "  When    :", V, " ", e.startDate, " ", L, "at", V, " ", e.time);
   } else {
-    line(out, L, "  When    :", V, " ", e.startDate, L, " to ", V, e.lastDay, L, "        Time :", V, " ", e.time);
+    line(out, L, "  When    :", V, " ", e.startDate, L, " to ", V, e.lastDay, L,
+         "        Time :", V, " ", e.time);
   }
   line(out, L, "  Where   : ", V, e.location);
   if (kind == BulletinKind::EventsList) {
     line(out, "  Contact : ", e.contact, "    Telephone: ", field(e.phone, 16));
   } else {
-    line(out, L, "  Contact : ", V, e.contact, L, "      Contact Telephone : ", V, field(e.phone, 14));
+    line(out, L, "  Contact : ", V, e.contact, L, "      Contact Telephone : ", V,
+         field(e.phone, 14));
   }
   line(out, L, "  Description :", c.description);
   for (const std::string& text : e.description) line(out, text);
@@ -98,18 +106,19 @@ void head(std::string& out, BulletinKind kind, const BulletinTexts& t) {
   const std::string date = centred("Listings Current : " + dateText(t.today, "mmmm d, yyyy"));
   switch (kind) {
     case BulletinKind::Wildcat:
-      for (const std::string& l : {std::string("@CLS@"), "@0C@" + title, "@0F@" + bbs, "@09@" + date,
-                                   std::string(), "@0B@" + doubleLine()})
+      for (const std::string& l : {std::string("@CLS@"), "@0C@" + title, "@0F@" + bbs,
+                                   "@09@" + date, std::string(), "@0B@" + doubleLine()})
         line(out, l);
       return;
     case BulletinKind::PCBoard:
-      for (const std::string& l : {std::string("@CLS@@X00"), "@X0C" + title, "@X0F" + bbs, "@X09" + date,
-                                   std::string(), "@X0B" + doubleLine()})
+      for (const std::string& l : {std::string("@CLS@@X00"), "@X0C" + title, "@X0F" + bbs,
+                                   "@X09" + date, std::string(), "@X0B" + doubleLine()})
         line(out, l);
       return;
     case BulletinKind::Ansi:
-      for (const std::string& l : {kEsc + "[2J", kEsc + "[1;31m" + title, kEsc + "[1;37m" + bbs,
-                                   kEsc + "[1;34m" + date, std::string(), kEsc + "[1;36m" + doubleLine()})
+      for (const std::string& l :
+           {kEsc + "[2J", kEsc + "[1;31m" + title, kEsc + "[1;37m" + bbs, kEsc + "[1;34m" + date,
+            std::string(), kEsc + "[1;36m" + doubleLine()})
         line(out, l);
       return;
     case BulletinKind::Plain:
@@ -133,11 +142,13 @@ void tail(std::string& out, BulletinKind kind, const BulletinTexts& t) {
   const std::string n2(texts::kNoticeLine2);
   switch (kind) {
     case BulletinKind::Wildcat:
-      for (const std::string& l : {"@0B@" + doubleLine(), "@08@" + credit, n1, n2, std::string("@PAUSE@")})
+      for (const std::string& l :
+           {"@0B@" + doubleLine(), "@08@" + credit, n1, n2, std::string("@PAUSE@")})
         line(out, l);
       return;
     case BulletinKind::PCBoard:
-      for (const std::string& l : {"@X0B" + doubleLine(), "@X08" + credit, n1, n2, std::string("@PAUSE@@XFF")})
+      for (const std::string& l :
+           {"@X0B" + doubleLine(), "@X08" + credit, n1, n2, std::string("@PAUSE@@XFF")})
         line(out, l);
       return;
     case BulletinKind::Ansi:
@@ -146,11 +157,13 @@ void tail(std::string& out, BulletinKind kind, const BulletinTexts& t) {
         line(out, l);
       return;
     case BulletinKind::Plain:
-      for (const std::string& l : {doubleLine(), credit, n1, n2, std::string(), t.lastLine}) line(out, l);
+      for (const std::string& l : {doubleLine(), credit, n1, n2, std::string(), t.lastLine})
+        line(out, l);
       return;
     case BulletinKind::EventsList:
-      for (const std::string& l : {doubleLine(), std::string(), "Number of Events: " + base::plainNumber(t.recordCount),
-                                   credit, n1, n2, std::string()})
+      for (const std::string& l :
+           {doubleLine(), std::string(), "Number of Events: " + base::plainNumber(t.recordCount),
+            credit, n1, n2, std::string()})
         line(out, l);
       return;
   }

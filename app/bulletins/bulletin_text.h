@@ -17,7 +17,7 @@ enum class BulletinKind { Wildcat, PCBoard, Ansi, Plain, EventsList };
 // One event as the bulletins show it: its texts, cut and padded to their fields, made once for
 // every file of a run.
 struct ListedEvent {
-  std::string name;       // 31 wide
+  std::string name;  // 31 wide
   bool multiDay = false;
   std::string startDate;  // "mmm dd, yyyy", 12 wide; "mmm dd", 6 wide, for a multi-day event
   std::string lastDay;    // "mmm dd, yyyy", 13 wide, of a multi-day event
@@ -35,12 +35,12 @@ struct BulletinTexts {
   std::string programTitle;    // "Tidewell Calendar"
   std::string programVersion;  // " v2.2"
   std::string bbsName;
-  double today = 0;                  // date serial of the listing
-  std::string asciiFirstLine;        // first line of the plain bulletin
-  std::string lastLine;              // last line of the ANSI and plain bulletins
-  bool hasHeader = false;            // the events list carries its header file
+  double today = 0;            // date serial of the listing
+  std::string asciiFirstLine;  // first line of the plain bulletin
+  std::string lastLine;        // last line of the ANSI and plain bulletins
+  bool hasHeader = false;      // the events list carries its header file
   std::vector<std::string> headerLines;
-  int32_t recordCount = 0;           // "Number of Events" of the events list
+  int32_t recordCount = 0;  // "Number of Events" of the events list
 };
 
 // Centres a text in 79 columns: trimmed, then (79 - length) div 2 blanks in front when shorter.

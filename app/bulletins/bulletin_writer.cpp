@@ -60,7 +60,9 @@ class AdLookup {
   std::unordered_map<std::string, Listed> listed_;  // by upper-case name
 };
 
-bool isKind(std::string_view bbsType, std::string_view kind) { return base::toUpper(bbsType) == kind; }
+bool isKind(std::string_view bbsType, std::string_view kind) {
+  return base::toUpper(bbsType) == kind;
+}
 
 }  // namespace
 
@@ -70,7 +72,8 @@ void writeBulletins(const events::EventsPaths& paths, const BulletinSettings& se
   const bool pcboard = isKind(settings.bbsType, "PCB");
   const std::vector<EventRecord> records = events::readAllRecords(paths);
   if (records.empty()) {
-    if (events::fileIsPresent(settings.ansiBulletinFile)) base::files::remove(settings.ansiBulletinFile);
+    if (events::fileIsPresent(settings.ansiBulletinFile))
+      base::files::remove(settings.ansiBulletinFile);
     if (!wildcat && !pcboard && events::fileIsPresent(settings.asciiBulletinFile))
       base::files::remove(settings.asciiBulletinFile);
     return;
@@ -101,15 +104,20 @@ void writeBulletins(const events::EventsPaths& paths, const BulletinSettings& se
   texts.recordCount = static_cast<int32_t>(records.size());
 
   if (settings.eventsList) {
-    texts.hasHeader = !settings.eventsListHeaderFile.empty() && events::fileIsPresent(settings.eventsListHeaderFile);
+    texts.hasHeader = !settings.eventsListHeaderFile.empty() &&
+                      events::fileIsPresent(settings.eventsListHeaderFile);
     if (texts.hasHeader) texts.headerLines = base::files::readLines(settings.eventsListHeaderFile);
-    base::files::writeAll(settings.eventsListFile, renderBulletin(BulletinKind::EventsList, ordered, texts));
+    base::files::writeAll(settings.eventsListFile,
+                          renderBulletin(BulletinKind::EventsList, ordered, texts));
   }
-  const BulletinKind colour = wildcat ? BulletinKind::Wildcat : pcboard ? BulletinKind::PCBoard : BulletinKind::Ansi;
+  const BulletinKind colour = wildcat   ? BulletinKind::Wildcat
+                              : pcboard ? BulletinKind::PCBoard
+                                        : BulletinKind::Ansi;
   const std::string ansi = renderBulletin(colour, ordered, texts);
   base::files::writeAll(settings.ansiBulletinFile, ansi);
   if (!wildcat && !pcboard)
-    base::files::writeAll(settings.asciiBulletinFile, renderBulletin(BulletinKind::Plain, ordered, texts));
+    base::files::writeAll(settings.asciiBulletinFile,
+                          renderBulletin(BulletinKind::Plain, ordered, texts));
   if (settings.rip && events::fileIsPresent(settings.ansiBulletinFile))
     base::files::writeAll(settings.ripBulletinFile, renderRipBulletin(settings.bbsName, ansi));
 }

@@ -48,7 +48,8 @@ std::string encodeRecord(const EventRecord& r) {
   putText(out, kAdFileNameAt, kAdFileNameWidth, r.adFileName);
   put<double>(out, kEndDateAt, r.endDate);
   putText(out, kContactPhoneAt, kContactPhoneWidth, r.contactPhone);
-  for (size_t i = 0; i < kReservedWidth; ++i) out[kReservedAt + i] = static_cast<char>(r.reserved[i]);
+  for (size_t i = 0; i < kReservedWidth; ++i)
+    out[kReservedAt + i] = static_cast<char>(r.reserved[i]);
   return out;
 }
 
@@ -71,7 +72,8 @@ EventRecord decodeRecord(std::string_view bytes) {
   r.adFileName = getText(in, kAdFileNameAt, kAdFileNameWidth);
   r.endDate = get<double>(in, kEndDateAt);
   r.contactPhone = getText(in, kContactPhoneAt, kContactPhoneWidth);
-  for (size_t i = 0; i < kReservedWidth; ++i) r.reserved[i] = static_cast<uint8_t>(in[kReservedAt + i]);
+  for (size_t i = 0; i < kReservedWidth; ++i)
+    r.reserved[i] = static_cast<uint8_t>(in[kReservedAt + i]);
   return r;
 }
 
@@ -82,12 +84,20 @@ std::string identityOf(std::string_view recordBytes) {
          full.substr(kAdFileNameAt, kAdFileNameWidth);
 }
 
-std::string identityOf(const EventRecord& r) { return identityOf(encodeRecord(r)); }
+std::string identityOf(const EventRecord& r) {
+  return identityOf(encodeRecord(r));
+}
 
-bool isMultiDay(const EventRecord& r) { return r.endDate - r.startDate > 1; }
+bool isMultiDay(const EventRecord& r) {
+  return r.endDate - r.startDate > 1;
+}
 
-bool hasStartTime(const EventRecord& r) { return r.startTime > 0; }
+bool hasStartTime(const EventRecord& r) {
+  return r.startTime > 0;
+}
 
-bool isExpired(const EventRecord& r, double today) { return today >= r.endDate; }
+bool isExpired(const EventRecord& r, double today) {
+  return today >= r.endDate;
+}
 
 }  // namespace app::events

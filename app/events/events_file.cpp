@@ -29,21 +29,26 @@ int64_t offsetOf(int32_t n) {
 std::string readBytes(const LockedFile& file, int32_t n) {
   std::string bytes = file.readUpTo(offsetOf(n), kRecordSize);
   if (bytes.size() < kRecordSize)
-    throw base::DoorError(base::kInputPastEnd, "record " + std::to_string(n) + " of " + file.path());
+    throw base::DoorError(base::kInputPastEnd,
+                          "record " + std::to_string(n) + " of " + file.path());
   return bytes;
 }
 
-int32_t countOf(const LockedFile& file) { return static_cast<int32_t>(file.size() / kSize); }
+int32_t countOf(const LockedFile& file) {
+  return static_cast<int32_t>(file.size() / kSize);
+}
 
 // The position of the held event now: the held position when it still holds that event, else
 // the first record with the same identity; 0 when there is none.
 int32_t findHeld(const LockedFile& file, int32_t heldPosition, const std::string& identity) {
   const int32_t count = countOf(file);
-  if (heldPosition >= 1 && heldPosition <= count && identityOf(readBytes(file, heldPosition)) == identity)
+  if (heldPosition >= 1 && heldPosition <= count &&
+      identityOf(readBytes(file, heldPosition)) == identity)
     return heldPosition;
   const std::string all = file.readUpTo(0, static_cast<size_t>(count) * kRecordSize);
   for (int32_t i = 1; i <= count; ++i) {
-    if (identityOf(std::string_view(all).substr((i - 1) * kRecordSize, kRecordSize)) == identity) return i;
+    if (identityOf(std::string_view(all).substr((i - 1) * kRecordSize, kRecordSize)) == identity)
+      return i;
   }
   return 0;
 }
@@ -106,7 +111,8 @@ std::vector<EventRecord> readAllRecords(const EventsPaths& paths) {
   std::vector<EventRecord> out;
   out.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count && (static_cast<size_t>(i) + 1) * kRecordSize <= all.size(); ++i)
-    out.push_back(decodeRecord(std::string_view(all).substr(static_cast<size_t>(i) * kRecordSize, kRecordSize)));
+    out.push_back(decodeRecord(
+        std::string_view(all).substr(static_cast<size_t>(i) * kRecordSize, kRecordSize)));
   return out;
 }
 

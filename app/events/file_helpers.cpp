@@ -9,7 +9,9 @@ namespace app::events {
 
 namespace {
 
-char folded(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+char folded(char c) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
 
 // DOS-style match of one name: "?" one character, "*" any run; letter case ignored.
 bool wildcardMatch(std::string_view pattern, std::string_view name) {
@@ -43,7 +45,8 @@ bool fileIsPresent(std::string_view path) {
 
 bool directoryHas(std::string_view pattern) {
   const size_t cut = pattern.find_last_of("\\/");
-  const std::string_view dir = cut == std::string_view::npos ? std::string_view{} : pattern.substr(0, cut + 1);
+  const std::string_view dir =
+      cut == std::string_view::npos ? std::string_view{} : pattern.substr(0, cut + 1);
   std::string_view name = cut == std::string_view::npos ? pattern : pattern.substr(cut + 1);
   if (name.size() >= 2 && name[1] == ':' && cut == std::string_view::npos) name.remove_prefix(2);
   const bool anyName = name == "*.*";

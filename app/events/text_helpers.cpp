@@ -61,7 +61,8 @@ std::string replaceAll(std::string_view text, std::string_view find, std::string
       once.append(out, at, hit - at).append(with);
     return once.append(out, at, std::string::npos);
   }
-  for (size_t hit; (hit = out.find(find)) != std::string::npos;) out.replace(hit, find.size(), with);
+  for (size_t hit; (hit = out.find(find)) != std::string::npos;)
+    out.replace(hit, find.size(), with);
   return out;
 }
 

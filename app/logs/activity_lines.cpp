@@ -12,9 +12,13 @@ namespace {
 
 const std::string kIndent(6, ' ');
 
-std::string indented(std::string_view text) { return kIndent + std::string(text); }
+std::string indented(std::string_view text) {
+  return kIndent + std::string(text);
+}
 
-std::string n(int64_t v) { return base::plainNumber(v); }
+std::string n(int64_t v) {
+  return base::plainNumber(v);
+}
 
 // A date serial as the whole number a 5-digit picture shows (rounded; not-a-number as 0).
 int64_t wholeDays(double serial) {
@@ -24,13 +28,17 @@ int64_t wholeDays(double serial) {
 
 }  // namespace
 
-std::string separatorLine() { return indented(std::string(65, '\xF7')); }
-
-std::string doorBannerLine(std::string_view programTitle, std::string_view programVersion) {
-  return indented("> -=\xF0 " + std::string(programTitle) + std::string(programVersion) + " \xF0=-");
+std::string separatorLine() {
+  return indented(std::string(65, '\xF7'));
 }
 
-std::string enteredLine(std::string_view userName, int32_t userRecordNumber, const base::LocalTime& now) {
+std::string doorBannerLine(std::string_view programTitle, std::string_view programVersion) {
+  return indented("> -=\xF0 " + std::string(programTitle) + std::string(programVersion) +
+                  " \xF0=-");
+}
+
+std::string enteredLine(std::string_view userName, int32_t userRecordNumber,
+                        const base::LocalTime& now) {
   return indented("> " + std::string(userName) + " [" + n(userRecordNumber) + "] entered Door at " +
                   base::formatDate(base::nowSerial(now), " h:mm AM/PM"));
 }
@@ -40,7 +48,9 @@ std::string lastCheckLine(double lastCheckDate, double today) {
                             {wholeDays(lastCheckDate), wholeDays(today)});
 }
 
-std::string maintenanceLine() { return indented("$ Daily maintenance performed."); }
+std::string maintenanceLine() {
+  return indented("$ Daily maintenance performed.");
+}
 
 std::string deletedRecordLine(int32_t position, std::string_view eventName) {
   std::string out = indented("# Deleted Record #" + base::trimmedNumber(position));
@@ -48,7 +58,9 @@ std::string deletedRecordLine(int32_t position, std::string_view eventName) {
   return out + "[ " + base::trimRight(eventName) + " ]";
 }
 
-std::string inactivityLine() { return indented("+ Logged off for inactivity."); }
+std::string inactivityLine() {
+  return indented("+ Logged off for inactivity.");
+}
 
 std::string addedLine(std::string_view eventName, int32_t recordNumber) {
   return indented("* Added : " + std::string(eventName) + "       Record : " + n(recordNumber));
@@ -78,10 +90,13 @@ std::string downloadedLine(std::string_view eventsListFile, std::string_view pro
   return indented("* Downloaded: " + std::string(eventsListFile) + " via " + std::string(protocol));
 }
 
-std::string localDownloadLine() { return indented("* Local Download"); }
+std::string localDownloadLine() {
+  return indented("* Local Download");
+}
 
 std::string copiedLine(std::string_view eventsListFile, std::string_view destination) {
-  return indented("* Copied " + base::toUpper(eventsListFile) + " to " + base::toUpper(destination));
+  return indented("* Copied " + base::toUpper(eventsListFile) + " to " +
+                  base::toUpper(destination));
 }
 
 std::string unableToLocateLine(std::string_view eventsListFile) {

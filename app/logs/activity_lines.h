@@ -15,7 +15,8 @@ std::string separatorLine();
 // "> -=≡ Tidewell Calendar v2.2 ≡=-"
 std::string doorBannerLine(std::string_view programTitle, std::string_view programVersion);
 // "> NAME [ 5 ] entered Door at  7:30 PM"
-std::string enteredLine(std::string_view userName, int32_t userRecordNumber, const base::LocalTime& now);
+std::string enteredLine(std::string_view userName, int32_t userRecordNumber,
+                        const base::LocalTime& now);
 // "$ Last Check Date: #####    Today's Date: #####" with the two date serials as whole numbers.
 std::string lastCheckLine(double lastCheckDate, double today);
 std::string maintenanceLine();

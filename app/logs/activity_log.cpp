@@ -9,7 +9,8 @@ namespace app::logs {
 
 std::string activityLogName(int nodeNumber, bool wildcatNames) {
   std::string digits = std::to_string(nodeNumber);
-  if (!wildcatNames && nodeNumber >= 0 && digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  if (!wildcatNames && nodeNumber >= 0 && digits.size() < 3)
+    digits.insert(0, 3 - digits.size(), '0');
   return "ACTIVITY." + digits;
 }
 
@@ -22,7 +23,8 @@ std::string activityLogPath(std::string_view directory, int nodeNumber, bool wil
 ActivityLog openActivityLog(const ActivityLogOpening& o) {
   const bool wildcat = events::directoryHas(o.workDirectory + "/WILDCAT.4");
   ActivityLog log;
-  log.file = std::make_unique<base::files::AppendFile>(activityLogPath(o.directory, o.nodeNumber, wildcat));
+  log.file = std::make_unique<base::files::AppendFile>(
+      activityLogPath(o.directory, o.nodeNumber, wildcat));
   writeLine(log, doorBannerLine(o.programTitle, o.programVersion));
   writeLine(log, enteredLine(o.userName, o.userRecordNumber, o.now));
   return log;
@@ -33,6 +35,8 @@ void writeLine(ActivityLog& log, std::string_view line) {
   log.file->append(std::string(line) + "\r\n");
 }
 
-void closeActivityLog(ActivityLog& log) { log.file.reset(); }
+void closeActivityLog(ActivityLog& log) {
+  log.file.reset();
+}
 
 }  // namespace app::logs

@@ -21,7 +21,7 @@ struct ActivityLog {
 };
 
 struct ActivityLogOpening {
-  std::string directory{};           // `activityLogDirectory`
+  std::string directory{};  // `activityLogDirectory`
   int nodeNumber = 1;
   std::string workDirectory = ".";  // where the WILDCAT.4 marker is looked for
   std::string programTitle = "Tidewell Calendar";

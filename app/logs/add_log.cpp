@@ -10,7 +10,9 @@ namespace app::logs {
 namespace {
 
 // A string field of the given width, both backslashes included.
-std::string stringField(size_t width) { return "\\" + std::string(width - 2, ' ') + "\\"; }
+std::string stringField(size_t width) {
+  return "\\" + std::string(width - 2, ' ') + "\\";
+}
 
 }  // namespace
 

@@ -13,7 +13,7 @@ struct AddLogEntry {
   std::string userName{};
   int nodeNumber = 1;
   base::LocalTime now{};
-  std::string eventName{};     // the stored 30-character field
+  std::string eventName{};   // the stored 30-character field
   int32_t recordNumber = 0;  // the new record's `recordNumber`
 };
 

@@ -40,7 +40,8 @@ DailyCheckResult dailyCheck(const events::EventsPaths& paths, logs::ActivityLog&
   DailyCheckResult result;
   if (due) {
     result.maintenanceRan = true;
-    result.eventsChanged = dailyMaintenance(paths, log, {.today = today, .standBy = options.standBy});
+    result.eventsChanged =
+        dailyMaintenance(paths, log, {.today = today, .standBy = options.standBy});
   } else {
     logs::writeLine(log, logs::separatorLine());
   }

@@ -53,7 +53,8 @@ std::string goldenForm(const std::string& bytes) {
 }
 
 std::string golden(const std::string& name) {
-  std::ifstream in(std::string(TIDEWELL_SOURCE_DIR) + "/tests/app/bulletins/golden/" + name, std::ios::binary);
+  std::ifstream in(std::string(TIDEWELL_SOURCE_DIR) + "/tests/app/bulletins/golden/" + name,
+                   std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
@@ -93,7 +94,8 @@ struct Calendar {
     retreat.contactName = "Kim Osei";
     retreat.contactPhone = "555-0123";
     retreat.adFileName = "ZXCVBNMQ";
-    for (events::EventRecord* r : {&fieldDay, &concert, &retreat}) events::appendRecord(p.paths, *r);
+    for (events::EventRecord* r : {&fieldDay, &concert, &retreat})
+      events::appendRecord(p.paths, *r);
     p.dir.write("AFILES/qwertyui", "\x1b[1;31mFIELD DAY\x1b[0m\r\n");
     p.dir.write("AFILES/ASDFGHJK", "");
     p.dir.write("HEADER.TXT", "Coming events on the harbour\r\nAll times are local\r\n");
@@ -122,8 +124,9 @@ struct Calendar {
 TEST(Bulletins, WildcatLayoutAndTheEventsList) {
   Calendar c;
   int announced = 0;
-  bulletins::writeBulletins(c.p.paths, c.settings("wc"),
-                            {.today = base::dateSerial(1996, 12, 20), .announce = [&] { ++announced; }});
+  bulletins::writeBulletins(
+      c.p.paths, c.settings("wc"),
+      {.today = base::dateSerial(1996, 12, 20), .announce = [&] { ++announced; }});
   EXPECT_EQ(announced, 1);
   expectGolden(c.p.file("BLT5.ANS"), "wildcat.txt");
   expectGolden(c.p.file("EVENTS.TXT"), "events_list.txt");
@@ -154,8 +157,8 @@ TEST(Bulletins, OtherBbsGetsTheAnsiAndPlainPairAndTheRipBulletin) {
   for (const auto& e : std::filesystem::directory_iterator(c.p.dir.path()))
     names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"AFILES", "BLT5.ANS", "BLT5.ASC", "BLT5.RIP", "EVENTS.TXT",
-                                             "HEADER.TXT", "USERS"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"AFILES", "BLT5.ANS", "BLT5.ASC", "BLT5.RIP",
+                                             "EVENTS.TXT", "HEADER.TXT", "USERS"}));
 }
 
 TEST(Bulletins, HighToLowMarkerPutsTheLatestFirst) {
@@ -220,7 +223,8 @@ TEST(StartDateSort, EqualDatesFallWhereTheGapSortPutsThem) {
   };
   for (const Case& c : cases) {
     std::vector<bulletins::SortEntry> table;
-    for (size_t i = 0; i < c.dates.size(); ++i) table.push_back({static_cast<int32_t>(i + 1), c.dates[i]});
+    for (size_t i = 0; i < c.dates.size(); ++i)
+      table.push_back({static_cast<int32_t>(i + 1), c.dates[i]});
     bulletins::sortByStartDate(table, c.descending);
     std::vector<int32_t> order;
     for (const auto& e : table) order.push_back(e.position);

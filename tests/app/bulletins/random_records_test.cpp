@@ -18,16 +18,24 @@ using namespace app;
 using testing_support::Rng;
 
 // Doubles that break date arithmetic, placed at the date offsets now and then.
-const double kOddDates[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                            -std::numeric_limits<double>::infinity(), 1e308, -1e308, 4e-320, -0.0, 2958466.5,
-                            -700000, 35420.999999};
+const double kOddDates[] = {std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            1e308,
+                            -1e308,
+                            4e-320,
+                            -0.0,
+                            2958466.5,
+                            -700000,
+                            35420.999999};
 
 std::string randomRecord(Rng& rng) {
   std::string rec(512, '\0');
   for (char& c : rec) c = static_cast<char>(rng.next());
   for (size_t at : {29u, 92u, 100u, 478u}) {
-    double d = rng.below(3) == 0 ? kOddDates[rng.below(std::size(kOddDates))]
-                                 : 35000.0 + static_cast<double>(rng.below(2000)) + rng.below(1440) / 1440.0;
+    double d = rng.below(3) == 0
+                   ? kOddDates[rng.below(std::size(kOddDates))]
+                   : 35000.0 + static_cast<double>(rng.below(2000)) + rng.below(1440) / 1440.0;
     std::memcpy(rec.data() + at, &d, 8);
   }
   if (rng.below(2)) rec.replace(470, 8, "QWERTYUI");
@@ -69,13 +77,15 @@ TEST(RandomRecords, BulletinsAndPurgeTakeAnyRecords) {
     ASSERT_NO_THROW(bulletins::writeBulletins(p.paths, s, {.today = 35500})) << "round " << round;
     const std::string list = base::files::readAll(p.file("EVENTS.TXT"));
     size_t events = 0;
-    for (size_t at = 0; (at = list.find("\r\n  Event   : ", at)) != std::string::npos; ++at) ++events;
+    for (size_t at = 0; (at = list.find("\r\n  Event   : ", at)) != std::string::npos; ++at)
+      ++events;
     EXPECT_GE(events, n) << "round " << round;
     EXPECT_EQ(base::files::readAll(p.paths.eventsFile), file);  // the writer only reads
 
     logs::ActivityLog log;
     log.file = std::make_unique<base::files::AppendFile>(p.file("ACTIVITY.001"));
-    ASSERT_NO_THROW(maintenance::dailyMaintenance(p.paths, log, {.today = 35500})) << "round " << round;
+    ASSERT_NO_THROW(maintenance::dailyMaintenance(p.paths, log, {.today = 35500}))
+        << "round " << round;
     const std::string kept = base::files::readAll(p.paths.eventsFile);
     EXPECT_EQ(kept.size() % 512, 0u);
     for (size_t at = 0; at < kept.size(); at += 512) {

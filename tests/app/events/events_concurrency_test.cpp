@@ -84,13 +84,15 @@ TEST(EventsConcurrency, AppendsDuringPacksAndMaintenanceAreAllKeptWhole) {
     ++seen[tag];
     const size_t dash = tag.find('-');
     ASSERT_NE(dash, std::string::npos) << tag;
-    EventRecord expected = taggedEvent(std::stoi(tag.substr(1, dash - 1)), std::stoi(tag.substr(dash + 1)));
+    EventRecord expected =
+        taggedEvent(std::stoi(tag.substr(1, dash - 1)), std::stoi(tag.substr(dash + 1)));
     expected.recordNumber = r.recordNumber;
     EXPECT_EQ(encodeRecord(r), encodeRecord(expected)) << tag;
   }
   EXPECT_EQ(all.size(), static_cast<size_t>(kAppenders * kEach));
   for (int proc = 0; proc < kAppenders; ++proc)
-    for (int i = 0; i < kEach; ++i) EXPECT_EQ(seen["P" + std::to_string(proc) + "-" + std::to_string(i)], 1);
+    for (int i = 0; i < kEach; ++i)
+      EXPECT_EQ(seen["P" + std::to_string(proc) + "-" + std::to_string(i)], 1);
 }
 
 TEST(EventsConcurrency, APackKilledAtAnyMomentLeavesAWholeSet) {
@@ -126,14 +128,16 @@ TEST(EventsConcurrency, APackKilledAtAnyMomentLeavesAWholeSet) {
     reap(packer);
 
     const std::string now = base::files::readAll(p.paths.eventsFile);
-    ASSERT_TRUE(now == full || now == packed) << "round " << round << ": " << now.size() << " bytes";
+    ASSERT_TRUE(now == full || now == packed)
+        << "round " << round << ": " << now.size() << " bytes";
     outcomes.insert(now == full ? "before" : "after");
     if (now == packed) {
       EXPECT_EQ(base::files::readAll(p.paths.backupFile), full) << "round " << round;
     }
   }
   // Which moments the kills hit depends on the machine; both are whole sets either way.
-  std::cout << "kills before the new file was in place: " << (outcomes.count("before") ? "seen" : "none")
+  std::cout << "kills before the new file was in place: "
+            << (outcomes.count("before") ? "seen" : "none")
             << ", after: " << (outcomes.count("after") ? "seen" : "none") << "\n";
 }
 

@@ -83,8 +83,7 @@ TEST(EventsFile, AppendNumbersByPositionAndPackCopiesRecordsByteForByte) {
   const auto dropped = packEvents(p.paths);
   ASSERT_EQ(dropped.size(), 1u);
   EXPECT_EQ(dropped[0].position, 2);
-  EXPECT_EQ(p.dir.read("USERS/TIDWEL.DAT"),
-            before.substr(0, 512) + before.substr(1024, 1024));
+  EXPECT_EQ(p.dir.read("USERS/TIDWEL.DAT"), before.substr(0, 512) + before.substr(1024, 1024));
   EXPECT_EQ(p.dir.read("USERS/TIDWEL.OLD"), killed);
   // Record numbers are never renumbered: the third event keeps 3 at position 2.
   EXPECT_EQ(readRecord(p.paths, 2).recordNumber, 3);

@@ -35,11 +35,12 @@ TEST(MarkerLookup, FindsNamesAndWildcardsInAnyLetterCase) {
     const char* pattern;
     bool found;
   } cases[] = {
-      {"WILDCAT.4", true}, {"HI2LO.SRT", true}, {"HI2LO.*", true},  {"*.SRT", true},
+      {"WILDCAT.4", true}, {"HI2LO.SRT", true}, {"HI2LO.*", true},     {"*.SRT", true},
       {"?I2LO.SR?", true}, {"*.*", true},       {"GOODBYE.NO", false}, {"WILDCAT.44", false},
       {"*.NO", false},     {"README.*", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(directoryHas(dir.path() + "\\" + c.pattern), c.found) << c.pattern;
+  for (const Case& c : cases)
+    EXPECT_EQ(directoryHas(dir.path() + "\\" + c.pattern), c.found) << c.pattern;
   EXPECT_TRUE(std::filesystem::exists(dir.file("wildcat.4")));  // nothing created or removed
   EXPECT_FALSE(directoryHas(dir.path() + "/NODIR/WILDCAT.4"));
 }

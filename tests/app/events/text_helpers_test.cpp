@@ -6,13 +6,13 @@
 namespace {
 
 using app::events::replaceAll;
-using app::events::WrappedLines;
 using app::events::wrapDescription;
+using app::events::WrappedLines;
 
 // Words of three to eight letters, 320 characters in all.
 std::string longText() {
-  static const char* const kWords[] = {"bring", "a", "friend", "and", "your", "favourite",
-                                       "dish", "to", "share", "with", "everyone", "there"};
+  static const char* const kWords[] = {"bring", "a",  "friend", "and",  "your",     "favourite",
+                                       "dish",  "to", "share",  "with", "everyone", "there"};
   std::string t;
   for (size_t i = 0; t.size() < 320; ++i) {
     if (!t.empty()) t += ' ';
@@ -43,14 +43,20 @@ TEST(WrapDescription, Cases) {
     WrappedLines lines;
   } cases[] = {
       {"two words", "  Potluck supper  ", 70, {"Potluck supper", "", "", "", ""}},
-      {"320 at 70", text, 70,
+      {"320 at 70",
+       text,
+       70,
        {text.substr(0, 67), text.substr(68, 67), text.substr(136, 67), text.substr(204, 67),
         text.substr(272)}},
-      {"320 at 75", text, 75,
+      {"320 at 75",
+       text,
+       75,
        {text.substr(0, 73), text.substr(74, 69), text.substr(144, 74), text.substr(219, 71),
         text.substr(291)}},
       {"80-letter word", word80, 70, {word80.substr(0, 70), word80.substr(70), "", "", ""}},
-      {"word after a short one", "Go " + word80, 70,
+      {"word after a short one",
+       "Go " + word80,
+       70,
        {"Go", word80.substr(0, 69), word80.substr(69), "", ""}},
       {"empty", "", 70, {"", "", "", "", ""}},
   };
@@ -85,8 +91,8 @@ TEST(ReplaceAll, Cases) {
   } cases[] = {
       {"Say \"hi\" to \"all\"", "\"", "'", "Say 'hi' to 'all'"},
       {"no quotes here", "\"", "'", "no quotes here"},
-      {"aaaa", "aa", "a", "a"},           // scanned again from the start
-      {"a\"b", "\"", "\"\"", "a\"\"b"},   // would never end: replaced once
+      {"aaaa", "aa", "a", "a"},          // scanned again from the start
+      {"a\"b", "\"", "\"\"", "a\"\"b"},  // would never end: replaced once
       {"text", "", "x", "text"},
   };
   for (const Case& c : cases) EXPECT_EQ(replaceAll(c.text, c.find, c.with), c.out) << c.text;

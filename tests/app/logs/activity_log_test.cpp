@@ -25,8 +25,11 @@ TEST(ActivityLogName, NodeDigitsWithAndWithoutWildcatNames) {
     int node;
     bool wildcat;
     const char* name;
-  } cases[] = {{7, true, "ACTIVITY.7"},     {7, false, "ACTIVITY.007"}, {123, true, "ACTIVITY.123"},
-               {123, false, "ACTIVITY.123"}, {1234, false, "ACTIVITY.1234"}};
+  } cases[] = {{7, true, "ACTIVITY.7"},
+               {7, false, "ACTIVITY.007"},
+               {123, true, "ACTIVITY.123"},
+               {123, false, "ACTIVITY.123"},
+               {1234, false, "ACTIVITY.1234"}};
   for (const Case& c : cases) EXPECT_EQ(activityLogName(c.node, c.wildcat), c.name) << c.node;
   EXPECT_EQ(activityLogPath("C:\\WC\\LOGS", 7, false), "C:\\WC\\LOGS\\ACTIVITY.007");
   EXPECT_EQ(activityLogPath("C:\\WC\\LOGS\\", 7, false), "C:\\WC\\LOGS\\ACTIVITY.007");
@@ -49,7 +52,8 @@ TEST(ActivityLog, OpensByTheMarkerAndWritesTheEntryLines) {
               "      > -=\xF0 Tidewell Calendar v2.2 \xF0=-\r\n"
               "      > JOHN DOE [ 5 ] entered Door at  7:05 PM\r\n"
               "      * Added : Winter concert                       Record :  12 \r\n");
-    EXPECT_EQ(base::DoorError(52).number(), calendar_testing::errorOf([&] { writeLine(log, "late"); }));
+    EXPECT_EQ(base::DoorError(52).number(),
+              calendar_testing::errorOf([&] { writeLine(log, "late"); }));
   }
   EXPECT_EQ(calendar_testing::errorOf([] {
               openActivityLog({.directory = "/nonexistent-tidewell/LOGS", .nodeNumber = 1});
@@ -78,18 +82,19 @@ TEST(AddLog, EntryPicturesAndARecordNumberTooWideForItsField) {
   appendAddLog(dir.file("TIDWEL.LOG"), entry);
   appendAddLog(dir.file("TIDWEL.LOG"), entry);
   // Field widths 26, 35 and 30, each value padded to its width; "###" holds at most 3 digits.
-  const std::string one = "NAME : " + std::string("JOHN DOE") + std::string(18, ' ') +
-                          std::string(17, ' ') + "NODE :   7\r\n" +
-                          "DATE/TIME : December 20, 1996 -=- 7:05 PM" + std::string(6, ' ') + "\r\n" +
-                          "ADD EVENT : Winter concert" + std::string(16, ' ') + std::string(8, ' ') +
-                          "RECORD %1234\r\n" + "<<<" + std::string(55, '\xC4') + ">>>\r\n";
+  const std::string one =
+      "NAME : " + std::string("JOHN DOE") + std::string(18, ' ') + std::string(17, ' ') +
+      "NODE :   7\r\n" + "DATE/TIME : December 20, 1996 -=- 7:05 PM" + std::string(6, ' ') +
+      "\r\n" + "ADD EVENT : Winter concert" + std::string(16, ' ') + std::string(8, ' ') +
+      "RECORD %1234\r\n" + "<<<" + std::string(55, '\xC4') + ">>>\r\n";
   EXPECT_EQ(dir.read("TIDWEL.LOG"), one + one);
 }
 
 TEST(InactivityLogOff, AfterAnAddLeavesTheNoticeAndTheBulletinsAsTheyWere) {
   ProgramDir p;
   p.dir.write("BLT5.ANS", "old bulletin\r\n");
-  ActivityLog log = openActivityLog({.directory = p.dir.path(), .nodeNumber = 2, .workDirectory = p.dir.path()});
+  ActivityLog log =
+      openActivityLog({.directory = p.dir.path(), .nodeNumber = 2, .workDirectory = p.dir.path()});
   app::events::EventRecord r = calendar_testing::event("Winter concert", 1996, 12, 21);
   const int32_t n = app::events::appendRecord(p.paths, r);
   writeLine(log, addedLine(r.eventName, n));
@@ -104,7 +109,8 @@ TEST(InactivityLogOff, AfterAnAddLeavesTheNoticeAndTheBulletinsAsTheyWere) {
 
   // Without a change no notice is left; an existing one is emptied when it is left again.
   ProgramDir quiet;
-  ActivityLog other = openActivityLog({.directory = quiet.dir.path(), .workDirectory = quiet.dir.path()});
+  ActivityLog other =
+      openActivityLog({.directory = quiet.dir.path(), .workDirectory = quiet.dir.path()});
   logOffForInactivity(other, false, quiet.dir.path());
   EXPECT_FALSE(std::filesystem::exists(quiet.file("CHANGE.FIL")));
   quiet.dir.write("CHANGE.FIL", "stale");
@@ -126,7 +132,8 @@ TEST(ActivityLog, LinesFromTwoProcessesNeverMixInsideALine) {
   for (pid_t pid : writers) EXPECT_EQ(calendar_testing::reap(pid), 0);
   const auto lines = base::files::readLines(dir.file("ACTIVITY.001"));
   ASSERT_EQ(lines.size(), 1000u);
-  for (const std::string& l : lines) EXPECT_TRUE(l == std::string(200, 'a') || l == std::string(200, 'b'));
+  for (const std::string& l : lines)
+    EXPECT_TRUE(l == std::string(200, 'a') || l == std::string(200, 'b'));
 }
 
 }  // namespace

@@ -27,11 +27,14 @@ struct Node {
   logs::ActivityLog log;
   Node() { log.file = std::make_unique<base::files::AppendFile>(p.file("ACTIVITY.001")); }
   maintenance::DailyCheckResult check(base::LocalTime now) {
-    return maintenance::dailyCheck(p.paths, log,
-                                   {.checkFile = p.file("TIDWEL.CHK"), .bbsName = "Harbour Lights BBS", .now = now});
+    return maintenance::dailyCheck(
+        p.paths, log,
+        {.checkFile = p.file("TIDWEL.CHK"), .bbsName = "Harbour Lights BBS", .now = now});
   }
   std::vector<std::string> logLines() { return base::files::readLines(p.file("ACTIVITY.001")); }
-  maintenance::CheckRecord stored() { return maintenance::decodeCheckRecord(p.dir.read("TIDWEL.CHK")); }
+  maintenance::CheckRecord stored() {
+    return maintenance::decodeCheckRecord(p.dir.read("TIDWEL.CHK"));
+  }
 };
 
 const base::LocalTime kDay1{1996, 12, 20, 9, 15, 0, 0};
@@ -82,9 +85,10 @@ TEST(DailyCheck, SecondStartOnTheSameDayShowsTheSameDateTwice) {
   n.check(kDay1);
   const auto result = n.check(kDay1Later);
   EXPECT_FALSE(result.maintenanceRan);
-  EXPECT_EQ(n.logLines(), (std::vector<std::string>{
-                              kSeparator, kSeparator,
-                              "      $ Last Check Date: 35419    Today's Date: 35419", kSeparator}));
+  EXPECT_EQ(n.logLines(),
+            (std::vector<std::string>{kSeparator, kSeparator,
+                                      "      $ Last Check Date: 35419    Today's Date: 35419",
+                                      kSeparator}));
   EXPECT_EQ(n.stored().runCount, 2);
   EXPECT_EQ(n.stored().firstRunTime, base::nowSerial(kDay1));
 }
@@ -175,9 +179,11 @@ TEST(DailyCheck, TwoNodesStartingOnANewDayRunOneMaintenance) {
       char c;
       if (::read(go[0], &c, 1) != 0) return 90;  // both start when the pipe closes
       logs::ActivityLog log;
-      log.file = std::make_unique<base::files::AppendFile>(n.p.file("ACTIVITY.00" + std::to_string(node)));
+      log.file =
+          std::make_unique<base::files::AppendFile>(n.p.file("ACTIVITY.00" + std::to_string(node)));
       const auto r = maintenance::dailyCheck(
-          n.p.paths, log, {.checkFile = n.p.file("TIDWEL.CHK"), .bbsName = "Harbour Lights BBS", .now = kDay2});
+          n.p.paths, log,
+          {.checkFile = n.p.file("TIDWEL.CHK"), .bbsName = "Harbour Lights BBS", .now = kDay2});
       return r.maintenanceRan ? 1 : 0;
     }));
   }
