@@ -261,3 +261,87 @@ void remove(std::string_view path) {
 }
 
 }  // namespace base::files
+
+namespace base::files {
+
+LockedFile::LockedFile(std::string_view path, Mode mode) : path_(hostPath(path)) {
+  if (path_.empty()) throw DoorError(kBadFileName, "empty file name");
+  int fd;
+  do {
+    fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && mode == Mode::Shared && (errno == EACCES || errno == EROFS)) {
+    const int refused = errno;
+    fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throwErrno(refused, "open", path_);
+  } else if (fd < 0) {
+    throwErrno(errno, "open", path_);
+  }
+  Fd held(fd);
+  lockFd(held.get(), mode == Mode::Shared ? F_RDLCK : F_WRLCK, path_);
+  fd_ = held.release();
+}
+
+LockedFile::~LockedFile() {
+  if (fd_ >= 0) ::close(fd_);  // closing drops the lock
+}
+
+int64_t LockedFile::size() const {
+  struct stat st{};
+  if (::fstat(fd_, &st) != 0) throwErrno(errno, "stat", path_);
+  return st.st_size;
+}
+
+std::string LockedFile::readUpTo(int64_t offset, size_t length) const {
+  return readFrom(fd_, offset, length, path_);
+}
+
+void LockedFile::writeAt(int64_t offset, std::string_view data) {
+  writeFully(fd_, data, offset, path_);
+}
+
+void LockedFile::sync() {
+  if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) throwErrno(errno, "sync", path_);
+}
+
+AppendFile::AppendFile(std::string_view path) : path_(hostPath(path)) {
+  if (path_.empty()) throw DoorError(kBadFileName, "empty file name");
+  fd_ = openOrThrow(path_, O_WRONLY | O_CREAT | O_APPEND, "append");
+}
+
+AppendFile::~AppendFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void AppendFile::append(std::string_view data) {
+  lockFd(fd_, F_WRLCK, path_);
+  try {
+    writeFully(fd_, data, -1, path_);
+  } catch (...) {
+    lockFd(fd_, F_UNLCK, path_);
+    throw;
+  }
+  lockFd(fd_, F_UNLCK, path_);
+}
+
+std::vector<DirectoryEntry> listDirectory(std::string_view directory) {
+  std::string dir = directory.empty() ? std::string(".") : hostPath(directory);
+  std::vector<DirectoryEntry> entries;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return entries;
+  while (struct dirent* e = ::readdir(d)) {
+    DirectoryEntry entry;
+    entry.name = e->d_name;
+    if (entry.name == "." || entry.name == "..") continue;
+    struct stat st{};
+    if (::fstatat(::dirfd(d), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
+      entry.regularFile = true;
+      entry.size = st.st_size;
+    }
+    entries.push_back(std::move(entry));
+  }
+  ::closedir(d);
+  return entries;
+}
+
+}  // namespace base::files

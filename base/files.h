@@ -44,3 +44,60 @@ void writeAt(std::string_view path, int64_t offset, std::string_view data);
 void remove(std::string_view path);
 
 }  // namespace base::files
+
+namespace base::files {
+
+// A file held open under one fcntl lock for the whole of one multi-step operation (a lock file
+// that guards a rename, a check record read and rewritten). Never held across a prompt.
+class LockedFile {
+ public:
+  enum class Mode { Shared, Exclusive };
+  // Opens the file, creating it when missing, and waits for the lock. A shared lock on a file
+  // that cannot be opened for writing falls back to reading.
+  LockedFile(std::string_view path, Mode mode);
+  ~LockedFile();
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+
+  int64_t size() const;
+  // Up to `length` bytes at `offset` (fewer at the end of the file).
+  std::string readUpTo(int64_t offset, size_t length) const;
+  // Writes bytes at `offset`, extending the file; flushed to disk by sync().
+  void writeAt(int64_t offset, std::string_view data);
+  void sync();
+  const std::string& path() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+// A file kept open for appending for as long as the handle lives. Each append is one whole
+// write under an exclusive lock, so lines from several processes never mix inside a line.
+class AppendFile {
+ public:
+  // Opens (creating when missing); throws DoorError when the file cannot be opened for writing.
+  explicit AppendFile(std::string_view path);
+  ~AppendFile();
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+
+  void append(std::string_view data);
+  const std::string& path() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+// One entry of a directory listing.
+struct DirectoryEntry {
+  std::string name;
+  bool regularFile = false;
+  int64_t size = 0;  // of a regular file
+};
+// The entries of a directory (without "." and ".."), read in one pass; empty when the directory
+// cannot be read.
+std::vector<DirectoryEntry> listDirectory(std::string_view directory);
+
+}  // namespace base::files

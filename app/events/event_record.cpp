@@ -1,0 +1,103 @@
+// Byte layout of the event record and the date rules.
+#include "app/events/event_record.h"
+
+#include "app/events/record_bytes.h"
+
+namespace app::events {
+
+namespace {
+
+using bytes::get;
+using bytes::getText;
+using bytes::put;
+using bytes::putText;
+
+// Offsets of the fields in the record.
+constexpr size_t kRecordNumberAt = 0;
+constexpr size_t kPostedByAt = 2;
+constexpr size_t kPosterUserNumberAt = 27;
+constexpr size_t kDatePostedAt = 29;
+constexpr size_t kContactNameAt = 37;
+constexpr size_t kEventNameAt = 62;
+constexpr size_t kStartDateAt = 92;
+constexpr size_t kStartTimeAt = 100;
+constexpr size_t kLocationAt = 108;
+constexpr size_t kDescriptionAt = 148;
+constexpr size_t kDeletedFlagAt = 468;
+constexpr size_t kAdFileNameAt = 470;
+constexpr size_t kEndDateAt = 478;
+constexpr size_t kContactPhoneAt = 486;
+constexpr size_t kReservedAt = 501;
+static_assert(kReservedAt + kReservedWidth == kRecordSize);
+
+}  // namespace
+
+std::string encodeRecord(const EventRecord& r) {
+  std::string out(kRecordSize, '\0');
+  put<int16_t>(out, kRecordNumberAt, r.recordNumber);
+  putText(out, kPostedByAt, kPostedByWidth, r.postedBy);
+  put<int16_t>(out, kPosterUserNumberAt, r.posterUserNumber);
+  put<double>(out, kDatePostedAt, r.datePosted);
+  putText(out, kContactNameAt, kContactNameWidth, r.contactName);
+  putText(out, kEventNameAt, kEventNameWidth, r.eventName);
+  put<double>(out, kStartDateAt, r.startDate);
+  put<double>(out, kStartTimeAt, r.startTime);
+  putText(out, kLocationAt, kLocationWidth, r.location);
+  putText(out, kDescriptionAt, kDescriptionWidth, r.description);
+  put<int16_t>(out, kDeletedFlagAt, r.deletedFlag);
+  putText(out, kAdFileNameAt, kAdFileNameWidth, r.adFileName);
+  put<double>(out, kEndDateAt, r.endDate);
+  putText(out, kContactPhoneAt, kContactPhoneWidth, r.contactPhone);
+  for (size_t i = 0; i < kReservedWidth; ++i)
+    out[kReservedAt + i] = static_cast<char>(r.reserved[i]);
+  return out;
+}
+
+EventRecord decodeRecord(std::string_view bytes) {
+  std::string full(bytes.substr(0, kRecordSize));
+  full.resize(kRecordSize, '\0');
+  const std::string_view in = full;
+  EventRecord r;
+  r.recordNumber = get<int16_t>(in, kRecordNumberAt);
+  r.postedBy = getText(in, kPostedByAt, kPostedByWidth);
+  r.posterUserNumber = get<int16_t>(in, kPosterUserNumberAt);
+  r.datePosted = get<double>(in, kDatePostedAt);
+  r.contactName = getText(in, kContactNameAt, kContactNameWidth);
+  r.eventName = getText(in, kEventNameAt, kEventNameWidth);
+  r.startDate = get<double>(in, kStartDateAt);
+  r.startTime = get<double>(in, kStartTimeAt);
+  r.location = getText(in, kLocationAt, kLocationWidth);
+  r.description = getText(in, kDescriptionAt, kDescriptionWidth);
+  r.deletedFlag = get<int16_t>(in, kDeletedFlagAt);
+  r.adFileName = getText(in, kAdFileNameAt, kAdFileNameWidth);
+  r.endDate = get<double>(in, kEndDateAt);
+  r.contactPhone = getText(in, kContactPhoneAt, kContactPhoneWidth);
+  for (size_t i = 0; i < kReservedWidth; ++i)
+    r.reserved[i] = static_cast<uint8_t>(in[kReservedAt + i]);
+  return r;
+}
+
+std::string identityOf(std::string_view recordBytes) {
+  std::string full(recordBytes.substr(0, kRecordSize));
+  full.resize(kRecordSize, '\0');
+  return full.substr(kRecordNumberAt, 2) + full.substr(kDatePostedAt, 8) +
+         full.substr(kAdFileNameAt, kAdFileNameWidth);
+}
+
+std::string identityOf(const EventRecord& r) {
+  return identityOf(encodeRecord(r));
+}
+
+bool isMultiDay(const EventRecord& r) {
+  return r.endDate - r.startDate > 1;
+}
+
+bool hasStartTime(const EventRecord& r) {
+  return r.startTime > 0;
+}
+
+bool isExpired(const EventRecord& r, double today) {
+  return today >= r.endDate;
+}
+
+}  // namespace app::events

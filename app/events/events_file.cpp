@@ -1,0 +1,177 @@
+// Events-file operations under the events lock, and the crash-safe rewrite.
+#include "app/events/events_file.h"
+
+#include <utility>
+
+#include "base/convert.h"
+#include "base/error.h"
+#include "base/files.h"
+
+namespace app::events {
+
+namespace {
+
+using base::files::LockedFile;
+
+constexpr int64_t kSize = static_cast<int64_t>(kRecordSize);
+
+// The events lock for one operation. Operations take it once and never nest it: closing a
+// second descriptor of the lock file in the same process would drop the first one's lock.
+LockedFile eventsLock(const EventsPaths& paths, LockedFile::Mode mode) {
+  return LockedFile(paths.lockFile, mode);
+}
+
+int64_t offsetOf(int32_t n) {
+  if (n < 1) throw base::DoorError(base::kBadRecordNumber, "record " + std::to_string(n));
+  return (static_cast<int64_t>(n) - 1) * kSize;
+}
+
+std::string readBytes(const LockedFile& file, int32_t n) {
+  std::string bytes = file.readUpTo(offsetOf(n), kRecordSize);
+  if (bytes.size() < kRecordSize)
+    throw base::DoorError(base::kInputPastEnd,
+                          "record " + std::to_string(n) + " of " + file.path());
+  return bytes;
+}
+
+int32_t countOf(const LockedFile& file) {
+  return static_cast<int32_t>(file.size() / kSize);
+}
+
+// The position of the held event now: the held position when it still holds that event, else
+// the first record with the same identity; 0 when there is none.
+int32_t findHeld(const LockedFile& file, int32_t heldPosition, const std::string& identity) {
+  const int32_t count = countOf(file);
+  if (heldPosition >= 1 && heldPosition <= count &&
+      identityOf(readBytes(file, heldPosition)) == identity)
+    return heldPosition;
+  const std::string all = file.readUpTo(0, static_cast<size_t>(count) * kRecordSize);
+  for (int32_t i = 1; i <= count; ++i) {
+    if (identityOf(std::string_view(all).substr((i - 1) * kRecordSize, kRecordSize)) == identity)
+      return i;
+  }
+  return 0;
+}
+
+}  // namespace
+
+EventsPaths eventsPaths(std::string_view programDirectory) {
+  std::string dir(programDirectory);
+  EventsPaths p;
+  p.usersDirectory = dir + "\\USERS";
+  p.eventsFile = p.usersDirectory + "\\TIDWEL.DAT";
+  p.backupFile = p.usersDirectory + "\\TIDWEL.OLD";
+  p.lockFile = p.usersDirectory + "\\TIDWEL.LCK";
+  p.adsDirectory = dir + "\\AFILES";
+  return p;
+}
+
+std::string adFilePath(const EventsPaths& paths, const EventRecord& r) {
+  return paths.adsDirectory + "\\" + base::trim(r.adFileName);
+}
+
+int32_t countRecords(const EventsPaths& paths) {
+  LockedFile lock = eventsLock(paths, LockedFile::Mode::Shared);
+  return countOf(LockedFile(paths.eventsFile, LockedFile::Mode::Shared));
+}
+
+EventRecord readRecord(const EventsPaths& paths, int32_t n) {
+  LockedFile lock = eventsLock(paths, LockedFile::Mode::Shared);
+  return decodeRecord(readBytes(LockedFile(paths.eventsFile, LockedFile::Mode::Shared), n));
+}
+
+void writeRecord(const EventsPaths& paths, int32_t n, const EventRecord& r) {
+  const int64_t at = offsetOf(n);
+  LockedFile lock = eventsLock(paths, LockedFile::Mode::Exclusive);
+  LockedFile(paths.eventsFile, LockedFile::Mode::Exclusive).writeAt(at, encodeRecord(r));
+}
+
+int32_t appendRecord(const EventsPaths& paths, EventRecord& r) {
+  LockedFile lock = eventsLock(paths, LockedFile::Mode::Exclusive);
+  LockedFile file(paths.eventsFile, LockedFile::Mode::Exclusive);
+  const int32_t n = countOf(file) + 1;
+  r.recordNumber = base::toInt16(n);  // more than 32 767 records overflows the field
+  file.writeAt(offsetOf(n), encodeRecord(r));
+  return n;
+}
+
+void markKilled(const EventsPaths& paths, int32_t n) {
+  LockedFile lock = eventsLock(paths, LockedFile::Mode::Exclusive);
+  LockedFile file(paths.eventsFile, LockedFile::Mode::Exclusive);
+  EventRecord r = decodeRecord(readBytes(file, n));
+  r.deletedFlag = kKilled;
+  file.writeAt(offsetOf(n), encodeRecord(r));
+}
+
+std::vector<EventRecord> readAllRecords(const EventsPaths& paths) {
+  LockedFile lock = eventsLock(paths, LockedFile::Mode::Shared);
+  LockedFile file(paths.eventsFile, LockedFile::Mode::Shared);
+  const int32_t count = countOf(file);
+  const std::string all = file.readUpTo(0, static_cast<size_t>(count) * kRecordSize);
+  std::vector<EventRecord> out;
+  out.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count && (static_cast<size_t>(i) + 1) * kRecordSize <= all.size(); ++i)
+    out.push_back(decodeRecord(
+        std::string_view(all).substr(static_cast<size_t>(i) * kRecordSize, kRecordSize)));
+  return out;
+}
+
+std::vector<DroppedRecord> rewriteEvents(const EventsPaths& paths,
+                                         const std::function<bool(const EventRecord&)>& keep) {
+  std::vector<DroppedRecord> dropped;
+  LockedFile lock = eventsLock(paths, LockedFile::Mode::Exclusive);
+  if (!base::files::exists(paths.eventsFile)) return dropped;
+  const std::string old = base::files::readAll(paths.eventsFile);
+  if (old.empty()) return dropped;
+  const size_t count = old.size() / kRecordSize;
+  std::string kept;
+  kept.reserve(old.size());
+  for (size_t i = 0; i < count; ++i) {
+    const std::string_view bytes = std::string_view(old).substr(i * kRecordSize, kRecordSize);
+    EventRecord r = decodeRecord(bytes);
+    if (keep(r))
+      kept.append(bytes);
+    else
+      dropped.push_back({static_cast<int32_t>(i + 1), std::move(r)});
+  }
+  // Each step replaces one file whole (written beside it, flushed, renamed over it): the backup
+  // first, so that a failure or a kill between the two leaves the events file untouched.
+  base::files::writeAll(paths.backupFile, old);
+  base::files::writeAll(paths.eventsFile, kept);
+  return dropped;
+}
+
+std::vector<DroppedRecord> packEvents(const EventsPaths& paths) {
+  return rewriteEvents(paths, [](const EventRecord& r) { return r.deletedFlag == 0; });
+}
+
+bool eventsFilePresent(const EventsPaths& paths) {
+  LockedFile lock = eventsLock(paths, LockedFile::Mode::Exclusive);
+  if (LockedFile(paths.eventsFile, LockedFile::Mode::Exclusive).size() > 0) return true;
+  base::files::remove(paths.eventsFile);
+  return false;
+}
+
+HeldWrite writeBackHeld(const EventsPaths& paths, int32_t heldPosition, const EventRecord& edited) {
+  LockedFile lock = eventsLock(paths, LockedFile::Mode::Exclusive);
+  LockedFile file(paths.eventsFile, LockedFile::Mode::Exclusive);
+  const int32_t at = findHeld(file, heldPosition, identityOf(edited));
+  if (at == 0) return {};
+  EventRecord out = edited;
+  if (decodeRecord(readBytes(file, at)).deletedFlag == kKilled) out.deletedFlag = kKilled;
+  file.writeAt(offsetOf(at), encodeRecord(out));
+  return {true, at};
+}
+
+HeldWrite killHeld(const EventsPaths& paths, int32_t heldPosition, const EventRecord& held) {
+  LockedFile lock = eventsLock(paths, LockedFile::Mode::Exclusive);
+  LockedFile file(paths.eventsFile, LockedFile::Mode::Exclusive);
+  const int32_t at = findHeld(file, heldPosition, identityOf(held));
+  if (at == 0) return {};
+  EventRecord stored = decodeRecord(readBytes(file, at));
+  stored.deletedFlag = kKilled;
+  file.writeAt(offsetOf(at), encodeRecord(stored));
+  return {true, at};
+}
+
+}  // namespace app::events

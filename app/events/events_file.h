@@ -1,0 +1,84 @@
+// The events file TIDWEL.DAT in the USERS directory and its backup TIDWEL.OLD: count, read,
+// write, append, kill, and the rewrite that packs or purges it, safe for several nodes at once.
+//
+// Every operation holds an fcntl lock on the lock file TIDWEL.LCK beside the events file for its
+// own reads and writes only (shared for reading, exclusive for writing), so an append never lands
+// in a file that a rewrite is about to replace, and a rewrite never misses an append. A lock is
+// never held while a caller's key is awaited. Failures throw base::DoorError with the classic
+// number (76 missing USERS directory, 70 refused, 61 disk full, 6 too many records ...).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/events/event_record.h"
+
+namespace app::events {
+
+// Where the events live, built once from the program directory (DOS-style or host paths; any
+// letter case on disk is found).
+struct EventsPaths {
+  std::string usersDirectory;  // program directory + "\USERS"
+  std::string eventsFile;      // USERS\TIDWEL.DAT
+  std::string backupFile;      // USERS\TIDWEL.OLD
+  std::string lockFile;        // USERS\TIDWEL.LCK, guards the two files above
+  std::string adsDirectory;    // program directory + "\AFILES"
+};
+
+EventsPaths eventsPaths(std::string_view programDirectory);
+
+// The file of an event's ANSI ad: ads directory + "\" + `adFileName` (no extension).
+std::string adFilePath(const EventsPaths& paths, const EventRecord& r);
+
+// The number of whole records (file length div 512). A missing file is created empty.
+int32_t countRecords(const EventsPaths& paths);
+// Record n (from 1). A position past the end throws DoorError(62), one below 1 DoorError(63).
+EventRecord readRecord(const EventsPaths& paths, int32_t n);
+// Overwrites record n, or extends the file when n is the count + 1.
+void writeRecord(const EventsPaths& paths, int32_t n, const EventRecord& r);
+// Adds the record at the end: its `recordNumber` becomes the new position, which is returned.
+int32_t appendRecord(const EventsPaths& paths, EventRecord& r);
+// Sets record n's `deletedFlag` to -1 in place.
+void markKilled(const EventsPaths& paths, int32_t n);
+// Every whole record, read in one locked step (a consistent snapshot of the file).
+std::vector<EventRecord> readAllRecords(const EventsPaths& paths);
+
+// Rewrites the events file with the records `keep` accepts, in order and byte for byte. The old
+// contents become TIDWEL.OLD (the state before the last rewrite), and the new file is written
+// beside the events file, flushed and renamed over it, so at every instant TIDWEL.DAT holds the
+// whole old or the whole new set. A missing or empty events file is left alone. Returns the
+// records dropped with their positions (from 1) in the old file.
+struct DroppedRecord {
+  int32_t position;
+  EventRecord record;
+};
+std::vector<DroppedRecord> rewriteEvents(const EventsPaths& paths,
+                                         const std::function<bool(const EventRecord&)>& keep);
+// Packs the file: drops the killed records.
+std::vector<DroppedRecord> packEvents(const EventsPaths& paths);
+
+// The presence test of the events file, under the events lock: an empty file is deleted and
+// reported absent, and no other node can append between the test and the deletion.
+bool eventsFilePresent(const EventsPaths& paths);
+
+// Writing back a record that was read earlier and held while the caller thought: other nodes
+// may have packed the file meanwhile, moving or removing it.
+struct HeldWrite {
+  bool written = false;  // false: the event is gone, nothing was written
+  int32_t position = 0;  // where it was written
+};
+// The line to show the caller when a held event is gone.
+inline constexpr std::string_view kEventGoneLine =
+    "That event was removed by another caller meanwhile; nothing was changed.";
+
+// Writes `edited` back over the same event: at `heldPosition` when that record is still the
+// same event (same `recordNumber`, `datePosted` and `adFileName`), else wherever that event now
+// is. A kill made meanwhile by another node is kept.
+HeldWrite writeBackHeld(const EventsPaths& paths, int32_t heldPosition, const EventRecord& edited);
+// Marks the held event killed wherever it now is.
+HeldWrite killHeld(const EventsPaths& paths, int32_t heldPosition, const EventRecord& held);
+
+}  // namespace app::events

@@ -1,0 +1,51 @@
+// The check record's update and the decision to run the maintenance.
+#include "app/maintenance/daily_check.h"
+
+#include <cstdint>
+
+#include "app/logs/activity_lines.h"
+#include "app/maintenance/check_file.h"
+#include "app/maintenance/daily_maintenance.h"
+#include "base/files.h"
+
+namespace app::maintenance {
+
+DailyCheckResult dailyCheck(const events::EventsPaths& paths, logs::ActivityLog& log,
+                            const DailyCheckOptions& options) {
+  const double today = base::todaySerial(options.now);
+  base::files::LockedFile check(options.checkFile, base::files::LockedFile::Mode::Exclusive);
+  CheckRecord r;
+  bool due = false;
+  if (check.size() > 0) {
+    // A file shorter than the record is read as if padded with zero bytes.
+    r = decodeCheckRecord(check.readUpTo(0, kCheckRecordSize));
+    r.reserved = 0;
+    r.prefix = "TW";
+    r.version = 2.2f;
+    r.storedBbsName = options.bbsName;
+    if (r.runCount < INT16_MAX) ++r.runCount;  // a busy board keeps starting at the top
+    due = r.lastCheckDate != today;
+    logs::writeLine(log, logs::separatorLine());
+    logs::writeLine(log, logs::lastCheckLine(r.lastCheckDate, today));
+    r.lastCheckDate = today;
+  } else {
+    r.firstRunTime = base::nowSerial(options.now);
+    r.runCount = 1;
+    r.lastCheckDate = today;
+    r.storedBbsName = options.bbsName;
+  }
+  check.writeAt(0, encodeCheckRecord(r));
+  check.sync();
+
+  DailyCheckResult result;
+  if (due) {
+    result.maintenanceRan = true;
+    result.eventsChanged =
+        dailyMaintenance(paths, log, {.today = today, .standBy = options.standBy});
+  } else {
+    logs::writeLine(log, logs::separatorLine());
+  }
+  return result;
+}
+
+}  // namespace app::maintenance

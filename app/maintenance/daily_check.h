@@ -1,0 +1,32 @@
+// The daily check at start-up: TIDWEL.CHK brought up to date, and the daily maintenance run on
+// the first start of a new day, on one node only.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/events/events_file.h"
+#include "app/logs/activity_log.h"
+#include "base/clock.h"
+
+namespace app::maintenance {
+
+struct DailyCheckOptions {
+  std::string checkFile = "TIDWEL.CHK";
+  std::string bbsName{};
+  base::LocalTime now{};
+  std::function<void()> standBy{};  // passed to the maintenance
+};
+
+struct DailyCheckResult {
+  bool maintenanceRan = false;
+  bool eventsChanged = false;
+};
+
+// Reads and rewrites the check record; when its last check date is not today (earlier or
+// later), runs the daily maintenance. The check file stays locked until the maintenance has
+// finished, so of several nodes starting at once on a new day only the first runs it.
+DailyCheckResult dailyCheck(const events::EventsPaths& paths, logs::ActivityLog& log,
+                            const DailyCheckOptions& options);
+
+}  // namespace app::maintenance

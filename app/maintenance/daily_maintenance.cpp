@@ -1,0 +1,25 @@
+// The purge of past events.
+#include "app/maintenance/daily_maintenance.h"
+
+#include "app/logs/activity_lines.h"
+
+namespace app::maintenance {
+
+bool dailyMaintenance(const events::EventsPaths& paths, logs::ActivityLog& log,
+                      const MaintenanceOptions& options) {
+  if (!events::eventsFilePresent(paths)) {
+    logs::writeLine(log, logs::separatorLine());
+    return false;
+  }
+  logs::writeLine(log, logs::maintenanceLine());
+  logs::writeLine(log, logs::separatorLine());
+  if (options.standBy) options.standBy();
+  const double today = options.today;
+  const auto dropped = events::rewriteEvents(
+      paths, [today](const events::EventRecord& r) { return !events::isExpired(r, today); });
+  for (const events::DroppedRecord& d : dropped)
+    logs::writeLine(log, logs::deletedRecordLine(d.position, d.record.eventName));
+  return !dropped.empty();
+}
+
+}  // namespace app::maintenance

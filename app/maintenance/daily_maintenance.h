@@ -1,0 +1,24 @@
+// The daily maintenance: the events file rewritten without the events whose last day has
+// passed, each removal noted in the activity log.
+#pragma once
+
+#include <functional>
+
+#include "app/events/events_file.h"
+#include "app/logs/activity_log.h"
+
+namespace app::maintenance {
+
+struct MaintenanceOptions {
+  double today = 0;  // today's date serial, no time part
+  // Called once the events file is found and before it is rewritten (the stand-by message on
+  // the caller's screen).
+  std::function<void()> standBy{};
+};
+
+// Purges the expired events (today >= `endDate`; killed records are judged the same way).
+// Returns true when any event was dropped, which sets the call's `eventsChanged`.
+bool dailyMaintenance(const events::EventsPaths& paths, logs::ActivityLog& log,
+                      const MaintenanceOptions& options);
+
+}  // namespace app::maintenance

@@ -1,0 +1,235 @@
+// The bulletins of every BBS kind against golden files, the empty calendar, and the sort.
+#include "app/bulletins/bulletin_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/bulletins/bulletin_text.h"
+#include "app/bulletins/start_date_sort.h"
+#include "base/files.h"
+#include "tests/app/calendar_fixtures.h"
+
+namespace {
+
+using namespace app;
+using bulletins::BulletinSettings;
+using calendar_testing::event;
+using calendar_testing::ProgramDir;
+
+// The golden form of a file: one line per CR LF-ended line, "$" marking its end; bytes outside
+// printable ASCII, "%", "$" and "{" written as %XX, a run of four or more of one such byte as
+// %XX{count}. A last line without CR LF shows as "%%NO-CRLF".
+std::string goldenForm(const std::string& bytes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    size_t end = bytes.find("\r\n", i);
+    const bool whole = end != std::string::npos;
+    if (!whole) end = bytes.size();
+    for (size_t j = i; j < end;) {
+      const auto c = static_cast<unsigned char>(bytes[j]);
+      size_t run = 1;
+      if (c < 0x20 || c >= 0x7f || c == '%' || c == '$' || c == '{') {
+        while (j + run < end && bytes[j + run] == bytes[j]) ++run;
+        if (run < 4) run = 1;
+        out += '%';
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+        if (run >= 4) out += "{" + std::to_string(run) + "}";
+      } else {
+        out += static_cast<char>(c);
+      }
+      j += run;
+    }
+    out += whole ? "$\n" : "%%NO-CRLF\n";
+    i = whole ? end + 2 : end;
+  }
+  return out;
+}
+
+std::string golden(const std::string& name) {
+  std::ifstream in(std::string(TIDEWELL_SOURCE_DIR) + "/tests/app/bulletins/golden/" + name,
+                   std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Compares a written file with its golden file; TIDEWELL_GOLDEN_OUT names a folder that gets
+// the actual forms, for reviewing a change.
+void expectGolden(const std::string& file, const std::string& name) {
+  const std::string actual = goldenForm(base::files::readAll(file));
+  if (const char* out = std::getenv("TIDEWELL_GOLDEN_OUT")) {
+    std::ofstream(std::string(out) + "/" + name, std::ios::binary) << actual;
+  }
+  EXPECT_EQ(actual, golden(name)) << name;
+}
+
+// Three events: a one-day event with no time and an ad, one at 7:30 PM whose ad file is empty,
+// and one of three days from 30 December across the new year, whose ad file is missing.
+struct Calendar {
+  ProgramDir p;
+  Calendar() {
+    events::EventRecord fieldDay = event("Ham Radio Field Day", 1997, 1, 11);
+    fieldDay.location = "Hilltop Park, north lot";
+    fieldDay.contactName = "Pat Ames";
+    fieldDay.contactPhone = "(555) 014-2000";
+    fieldDay.description =
+        "Operators on the air all day from the hilltop. Bring a folding chair, a warm coat and "
+        "your call sign; beginners are welcome to try the radios under supervision.";
+    fieldDay.adFileName = "QWERTYUI";
+    events::EventRecord concert = event("Winter Concert", 1996, 12, 21, 1, 19, 30);
+    concert.location = "Town Hall";
+    concert.contactName = "Lee Brandt";
+    concert.contactPhone = "555-0199";
+    concert.description = "The harbour choir sings carols.";
+    concert.adFileName = "ASDFGHJK";
+    events::EventRecord retreat = event("New Year Retreat", 1996, 12, 30, 3, 10, 0);
+    retreat.location = "Lake Lodge";
+    retreat.contactName = "Kim Osei";
+    retreat.contactPhone = "555-0123";
+    retreat.adFileName = "ZXCVBNMQ";
+    for (events::EventRecord* r : {&fieldDay, &concert, &retreat})
+      events::appendRecord(p.paths, *r);
+    p.dir.write("AFILES/qwertyui", "\x1b[1;31mFIELD DAY\x1b[0m\r\n");
+    p.dir.write("AFILES/ASDFGHJK", "");
+    p.dir.write("HEADER.TXT", "Coming events on the harbour\r\nAll times are local\r\n");
+  }
+  BulletinSettings settings(const std::string& bbsType) const {
+    BulletinSettings s;
+    s.bbsName = "Harbour Lights BBS";
+    s.bbsType = bbsType;
+    s.ansiBulletinFile = p.dir.path() + "\\BLT5.ANS";
+    s.asciiBulletinFile = p.dir.path() + "\\BLT5.ASC";
+    s.eventsList = true;
+    s.eventsListFile = p.dir.path() + "\\EVENTS.TXT";
+    s.eventsListHeaderFile = p.dir.path() + "\\HEADER.TXT";
+    s.asciiBulletinFirstLine = "Bulletin 5: the community calendar";
+    s.bulletinLastLine = "End of bulletin 5";
+    s.rip = true;
+    s.ripBulletinFile = p.dir.path() + "\\BLT5.RIP";
+    s.workDirectory = p.dir.path();
+    return s;
+  }
+  void write(const BulletinSettings& s) {
+    bulletins::writeBulletins(p.paths, s, {.today = base::dateSerial(1996, 12, 20)});
+  }
+};
+
+TEST(Bulletins, WildcatLayoutAndTheEventsList) {
+  Calendar c;
+  int announced = 0;
+  bulletins::writeBulletins(
+      c.p.paths, c.settings("wc"),
+      {.today = base::dateSerial(1996, 12, 20), .announce = [&] { ++announced; }});
+  EXPECT_EQ(announced, 1);
+  expectGolden(c.p.file("BLT5.ANS"), "wildcat.txt");
+  expectGolden(c.p.file("EVENTS.TXT"), "events_list.txt");
+  EXPECT_FALSE(std::filesystem::exists(c.p.file("BLT5.ASC")));
+  // The empty ad file fails the presence test, which removes it; the real ad stays.
+  EXPECT_FALSE(std::filesystem::exists(c.p.file("AFILES/ASDFGHJK")));
+  EXPECT_TRUE(std::filesystem::exists(c.p.file("AFILES/qwertyui")));
+}
+
+TEST(Bulletins, PCBoardLayoutWritesNoPlainBulletin) {
+  Calendar c;
+  BulletinSettings s = c.settings("PCB");
+  s.rip = false;
+  c.write(s);
+  expectGolden(c.p.file("BLT5.ANS"), "pcboard.txt");
+  EXPECT_FALSE(std::filesystem::exists(c.p.file("BLT5.ASC")));
+  EXPECT_FALSE(std::filesystem::exists(c.p.file("BLT5.RIP")));
+}
+
+TEST(Bulletins, OtherBbsGetsTheAnsiAndPlainPairAndTheRipBulletin) {
+  Calendar c;
+  c.write(c.settings("Synchronet"));
+  expectGolden(c.p.file("BLT5.ANS"), "ansi.txt");
+  expectGolden(c.p.file("BLT5.ASC"), "plain.txt");
+  expectGolden(c.p.file("BLT5.RIP"), "rip.txt");
+  // Nothing but the bulletins is written beside them.
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(c.p.dir.path()))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"AFILES", "BLT5.ANS", "BLT5.ASC", "BLT5.RIP",
+                                             "EVENTS.TXT", "HEADER.TXT", "USERS"}));
+}
+
+TEST(Bulletins, HighToLowMarkerPutsTheLatestFirst) {
+  Calendar c;
+  c.p.dir.write("hi2lo.srt", "");
+  BulletinSettings s = c.settings("");
+  s.eventsList = false;
+  s.rip = false;
+  c.write(s);
+  expectGolden(c.p.file("BLT5.ASC"), "plain_hi2lo.txt");
+  EXPECT_FALSE(std::filesystem::exists(c.p.file("EVENTS.TXT")));
+}
+
+TEST(Bulletins, LongBbsNameIsNotCentred) {
+  Calendar c;
+  BulletinSettings s = c.settings("");
+  s.bbsName = std::string(78, 'N');
+  c.write(s);
+  const auto lines = base::files::readLines(c.p.file("BLT5.ASC"));
+  EXPECT_EQ(lines[2], "[ " + std::string(78, 'N') + " ]");
+  EXPECT_EQ(bulletins::centred("  [ x ]  "), std::string(37, ' ') + "[ x ]");
+}
+
+TEST(Bulletins, EmptyCalendarDeletesTheBulletinsAndWritesNothingElse) {
+  for (const char* kind : {"WC", "other"}) {
+    ProgramDir p;
+    p.dir.write("BLT5.ANS", "old");
+    p.dir.write("BLT5.ASC", "old");
+    p.dir.write("BLT5.RIP", "old rip");
+    p.dir.write("EVENTS.TXT", "old list");
+    p.dir.write("USERS/TIDWEL.DAT", std::string(300, 'x'));  // less than one record
+    BulletinSettings s;
+    s.bbsType = kind;
+    s.ansiBulletinFile = p.file("BLT5.ANS");
+    s.asciiBulletinFile = p.file("BLT5.ASC");
+    s.eventsList = true;
+    s.eventsListFile = p.file("EVENTS.TXT");
+    s.rip = true;
+    s.ripBulletinFile = p.file("BLT5.RIP");
+    s.workDirectory = p.dir.path();
+    bulletins::writeBulletins(p.paths, s, {.today = base::dateSerial(1996, 12, 20)});
+    EXPECT_FALSE(std::filesystem::exists(p.file("BLT5.ANS"))) << kind;
+    EXPECT_EQ(std::filesystem::exists(p.file("BLT5.ASC")), std::string(kind) == "WC") << kind;
+    EXPECT_EQ(p.dir.read("BLT5.RIP"), "old rip");
+    EXPECT_EQ(p.dir.read("EVENTS.TXT"), "old list");
+  }
+}
+
+TEST(StartDateSort, EqualDatesFallWhereTheGapSortPutsThem) {
+  struct Case {
+    std::vector<double> dates;  // of positions 1, 2, ...
+    bool descending;
+    std::vector<int32_t> order;
+  } cases[] = {
+      // Gap 2 swaps positions 1 and 3 and so carries 1 past its equal 2: not a stable order.
+      {{1, 1, 0, 5}, false, {3, 2, 1, 4}},
+      {{1, 1, 0, 5}, true, {4, 1, 2, 3}},
+      {{3, 1, 2}, false, {2, 3, 1}},
+      {{7}, false, {1}},
+      {{}, false, {}},
+      {{2, 2, 2, 1, 1}, false, {5, 4, 1, 2, 3}},  // worked by hand, pass by pass
+  };
+  for (const Case& c : cases) {
+    std::vector<bulletins::SortEntry> table;
+    for (size_t i = 0; i < c.dates.size(); ++i)
+      table.push_back({static_cast<int32_t>(i + 1), c.dates[i]});
+    bulletins::sortByStartDate(table, c.descending);
+    std::vector<int32_t> order;
+    for (const auto& e : table) order.push_back(e.position);
+    EXPECT_EQ(order, c.order) << c.dates.size() << (c.descending ? " descending" : "");
+  }
+}
+
+}  // namespace
