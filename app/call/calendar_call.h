@@ -1,0 +1,53 @@
+// The calendar's call state: its configuration items, its paths, and what one call changes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/bulletins/bulletin_writer.h"
+#include "app/events/events_file.h"
+#include "app/logs/activity_log.h"
+#include "door/door.h"
+
+namespace app {
+
+// The calendar's items of the configuration file, read after the framework's lines.
+struct CalendarSettings {
+  int32_t accessSecurityLevel = 0;  // lowest level that may use the calendar
+  int32_t editSecurityLevel = 0;    // lowest level that may add, edit and kill
+  std::string ripOption{};          // "RIP" in any case: also write the RIP bulletin
+  std::string ansiBulletinFile{};
+  std::string asciiBulletinFile{};  // other BBS kinds only
+  std::string bbsType{};            // "WC", "PCB" (any case) or another BBS
+  std::string activityLogDirectory{};
+  std::string eventsListOption{};  // "Y" in any case: write the events list
+  std::string eventsListFile{};
+  std::string eventsListHeaderFile{};
+  std::string asciiBulletinFirstLine{};  // other BBS kinds only
+  std::string bulletinLastLine{};        // other BBS kinds only
+};
+
+// Everything the calendar's commands share for one call. The door context is borrowed: it
+// lives in the main routine for the whole run.
+struct CalendarCall {
+  door::Door& d;
+  CalendarSettings settings{};
+  events::EventsPaths paths{};         // USERS\TIDWEL.DAT, its backup, AFILES
+  std::string screensDirectory{};      // program directory + "\SCREENS"
+  std::string workDirectory = ".";     // where the marker files and logs are looked for
+  logs::ActivityLog activityLog{};     // open from the entry lines to the end of the call
+  bool eventsChanged = false;          // the events file was written during this call
+  bool startupColor = false;           // the caller's colour setting at start, given back at the end
+  bool ripWanted = false;              // `ripOption` is "RIP"
+  std::string ripBulletinFile{};
+};
+
+// The bulletin writer's settings for this call.
+bulletins::BulletinSettings bulletinSettings(const CalendarCall& call);
+
+// Logs the caller off for inactivity after a prompt timed out (its answer "-1"): the screen
+// cleared, the log line, the change notice when the events changed, the caller's colour
+// setting given back, and the call ended. Does not return.
+[[noreturn]] void logOffForInactivity(CalendarCall& call);
+
+}  // namespace app

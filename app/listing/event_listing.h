@@ -1,0 +1,12 @@
+// Listing the events page by page and viewing one in full (the menu's V).
+#pragma once
+
+#include "app/call/calendar_call.h"
+
+namespace app::listing {
+
+// Lists the events, offers each page's Zoom/Quit prompt and shows the chosen event in full.
+// Returns to the menu.
+void listAndViewEvents(CalendarCall& call);
+
+}  // namespace app::listing
