@@ -1,12 +1,154 @@
-// Adding an event (the menu's A): the screen, its fields, the new record and its logs.
+// Adding an event (the menu's A): the add screen with its summary column on rows 4 to 10, the
+// fields asked below it, the new record appended and logged, and the ad offer (caller's rows).
 #include "app/adding/add_event.h"
 
+#include <random>
+#include <string>
+
+#include "app/adding/ad_file_name.h"
+#include "app/adding/event_fields.h"
+#include "app/events/event_record.h"
+#include "app/events/events_file.h"
+#include "app/logs/activity_lines.h"
+#include "app/logs/activity_log.h"
+#include "app/logs/add_log.h"
+#include "app/prompts/ask_caller.h"
+#include "app/screens/command_bars.h"
+#include "base/convert.h"
+#include "base/dates.h"
+#include "door/error_trap.h"
 #include "door/output.h"
+#include "door/pause_prompts.h"
 
 namespace app::adding {
 
+namespace {
+
+// The add command's label in the error log.
+constexpr int16_t kLocAddEvent = 180;
+constexpr int16_t kSummaryColumn = 20;
+
+// A text in the stored width of its field: padded with blanks or cut.
+std::string padded(std::string_view text, size_t width) {
+  std::string s(text);
+  s.resize(width, ' ');
+  return s;
+}
+
+void showAddScreen(door::Door& d) {
+  door::clearScreen(d, 0);
+  screens::showTitleBar(d);
+  screens::showNoticeBar(d);
+  const char* labels[] = {"Event name       ^:^ ", "Who to Contact   ^:^ ",
+                          "Contact Telephone^:^ ", "When             ^:^ ",
+                          "Where            ^:^ ", "Description      ^:^ "};
+  int16_t row = 4;
+  for (const char* label : labels)
+    door::showText(d, label, {.fg = 15, .row = row++, .column = 1, .markup = true});
+  door::showText(d, "Enter {\"/QUIT\"{ to abort and return to Main Menu.",
+                 {.fg = 15, .row = 20, .centre = true, .markup = true});
+}
+
+void showSummary(door::Door& d, int16_t row, int16_t column, std::string_view text,
+                 bool markup = true) {
+  door::showText(d, text, {.fg = 10, .row = row, .column = column, .markup = markup});
+}
+
+// Asks every field in order and shows each in the summary column; false when the caller
+// aborted (nothing is kept).
+bool askFields(CalendarCall& call, events::EventRecord& r) {
+  door::Door& d = call.d;
+  auto name = askEventName(call);
+  if (!name) return false;
+  r.eventName = *name;
+  showSummary(d, 4, kSummaryColumn, padded(r.eventName, events::kEventNameWidth));
+
+  auto contact = askContactName(call);
+  if (!contact) return false;
+  r.contactName = base::trim(*contact).empty() ? d.caller.userName : *contact;
+  showSummary(d, 5, kSummaryColumn, r.contactName, false);
+
+  auto phone = askContactPhone(call);
+  if (!phone) return false;
+  r.contactPhone = base::trim(*phone).empty() ? "N/A" : *phone;
+  showSummary(d, 6, 1, "}Contact Telephone:} " + r.contactPhone);
+
+  const EventDays days = askEventDays(call);
+  r.startDate = days.startDate;
+  r.endDate = days.endDate;
+  showSummary(d, 7, kSummaryColumn, base::formatDate(r.startDate, "mmmm d, yyyy"));
+
+  r.startTime = askStartTime(call);
+
+  auto location = askLocation(call);
+  if (!location) return false;
+  r.location = *location;
+  showSummary(d, 8, kSummaryColumn, r.location);
+
+  auto description = askDescription(call);
+  if (!description) return false;
+  r.description = *description;
+  showSummary(d, 10, 1, r.description);
+  return true;
+}
+
+// Appends the event and writes its lines to the activity log and the add log.
+void saveEvent(CalendarCall& call, events::EventRecord& r) {
+  door::Door& d = call.d;
+  d.st.location = kLocAddEvent;
+  const base::LocalTime now = door::now(d);
+  std::random_device device;
+  std::seed_seq seed{device(), static_cast<unsigned>(d.platform.clock->monotonicMs()),
+                     static_cast<unsigned>(base::secondOfDay(now))};
+  std::mt19937 random(seed);
+  r.adFileName = chooseAdFileName(call.paths, random);
+  r.postedBy = base::toUpper(d.caller.userName).substr(0, events::kPostedByWidth);
+  r.posterUserNumber = d.caller.userRecordNumber;
+  r.datePosted = base::todaySerial(now);
+  r.deletedFlag = 0;
+
+  call.eventsChanged = true;
+  const int32_t number = events::appendRecord(call.paths, r);
+  const std::string storedName = padded(r.eventName, events::kEventNameWidth);
+  logs::writeLine(call.activityLog, logs::addedLine(storedName, number));
+  logs::appendAddLog(call.workDirectory + "/TIDWEL.LOG", {.userName = d.caller.userName,
+                                                          .nodeNumber = d.caller.nodeNumber,
+                                                          .now = now,
+                                                          .eventName = storedName,
+                                                          .recordNumber = number});
+}
+
+void offerAd(CalendarCall& call) {
+  door::Door& d = call.d;
+  door::clearScreen(d, 0);
+  const std::string answer =
+      prompts::askCaller(call, {.maxLength = 1,
+                                .timeoutSeconds = 90,
+                                .autoEnter = true,
+                                .prompt = "Would you like to Upload an ANSI Ad? @(@{y{/{N{@)@ ",
+                                .promptFg = 10,
+                                .promptRow = 3,
+                                .promptColumn = 1,
+                                .echo = false});
+  if (base::toUpper(answer) != "Y") return;
+  door::showText(d, "Uploading an ANSI ad is not yet available.",
+                 {.fg = 12, .row = 5, .column = 1, .newLine = true});
+  door::pausePrompt(d);
+}
+
+}  // namespace
+
 void addEvent(CalendarCall& call) {
-  door::showText(call.d, "Adding events is not yet available.", {.fg = 12, .newLine = true});
+  door::Door& d = call.d;
+  door::trapErrors(d, [&] {
+    d.st.location = kLocAddEvent;
+    showAddScreen(d);
+    events::EventRecord r;
+    if (!askFields(call, r)) return;
+    saveEvent(call, r);
+    door::pausePrompt(d);
+    offerAd(call);
+  });
 }
 
 }  // namespace app::adding
