@@ -1,4 +1,4 @@
-// Code page 437 to Unicode: the one 256-entry table the local renderer draws console cells with.
+// Code page 437 to Unicode: the one 256-entry table (the local renderer's) and UTF-8 from it.
 #include "door/console/cp437.h"
 
 #include <array>
@@ -42,6 +42,26 @@ constexpr std::array<char16_t, 256> kCp437 = [] {
 
 char32_t cp437ToUnicode(uint8_t byte) {
   return kCp437[byte];
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+std::string cp437ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (unsigned char c : text) appendUtf8(out, cp437ToUnicode(c));
+  return out;
 }
 
 }  // namespace door

@@ -1,0 +1,43 @@
+// The live events as an iCalendar file (RFC 5545) for calendar programs that subscribe to it.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/events/event_record.h"
+#include "app/events/events_file.h"
+
+namespace app::exporting {
+
+struct IcsOptions {
+  double today = 0;                  // date serial; events with today >= `endDate` are left out
+  std::string bbsName{};             // CP437; names the calendar and ends every event's id
+  std::chrono::sys_seconds stamp{};  // the moment of the export (every event's DTSTAMP), UTC
+};
+
+// A built calendar and what went into it.
+struct IcsCalendar {
+  std::string text;  // UTF-8, CR LF lines
+  int events = 0;    // events written
+  int leftOut = 0;   // live records left out because their dates are not dates
+};
+
+// The id of an event in the calendar: the fields that tell one stored event from another
+// (`recordNumber`, `datePosted`, `adFileName`, which an edit, a pack or a purge never changes)
+// in hexadecimal, "@" and the BBS name as a host-name label.
+std::string eventUid(const events::EventRecord& r, std::string_view bbsName);
+
+// The calendar of the records that are neither killed nor expired, in file order: one VEVENT
+// each, its texts in UTF-8; an all-day range for an event without a start time, a floating
+// local start time otherwise, ending with the event's last day (`endDate` - 1).
+IcsCalendar buildIcsCalendar(const std::vector<events::EventRecord>& records,
+                             const IcsOptions& options);
+
+// Reads the events file and replaces the file at `targetPath` (a DOS-style or host path) with
+// their calendar, written beside it and renamed over it. Returns what was written; failures of
+// the events file or of the target throw base::DoorError.
+IcsCalendar writeIcsFile(const events::EventsPaths& paths, const std::string& targetPath,
+                         const IcsOptions& options);
+
+}  // namespace app::exporting
