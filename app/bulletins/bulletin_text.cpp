@@ -1,8 +1,7 @@
 // Layout of the bulletins: heads, event blocks and tails of each kind, with its colour codes.
 #include "app/bulletins/bulletin_text.h"
 
-#include <cmath>
-
+#include "app/events/date_text.h"
 #include "app/events/text_helpers.h"
 #include "app/texts/notice_lines.h"
 #include "base/convert.h"
@@ -47,22 +46,6 @@ std::string field(std::string_view value, size_t width) {
   return out;
 }
 
-// A serial safe to take apart into a date: not-a-number counts as 0, and the rest is kept
-// within the years 100 to 9999.
-double dateValue(double serial) {
-  if (!std::isfinite(serial)) return 0;
-  return std::fmin(std::fmax(serial, -657434.0), 2958465.0);
-}
-
-std::string dateText(double serial, std::string_view picture) {
-  return base::formatDate(dateValue(serial), picture);
-}
-
-std::string timeText(const EventRecord& r) {
-  if (!events::hasStartTime(r)) return "TBA";
-  return dateText(r.startTime, "h:mm AM/PM");
-}
-
 std::string doubleLine() {
   return "\xC6" + std::string(77, '\xCD') + "\xB5";
 }
@@ -103,7 +86,8 @@ void eventBlock(std::string& out, BulletinKind kind, const Palette& c, const Lis
 void head(std::string& out, BulletinKind kind, const BulletinTexts& t) {
   const std::string title = centred(t.programTitle + t.programVersion);
   const std::string bbs = centred("[ " + t.bbsName + " ]");
-  const std::string date = centred("Listings Current : " + dateText(t.today, "mmmm d, yyyy"));
+  const std::string date =
+      centred("Listings Current : " + events::dateText(t.today, "mmmm d, yyyy"));
   switch (kind) {
     case BulletinKind::Wildcat:
       for (const std::string& l : {std::string("@CLS@"), "@0C@" + title, "@0F@" + bbs,
@@ -176,12 +160,12 @@ ListedEvent listEvent(const EventRecord& r, bool hasAd) {
   e.name = field(r.eventName, 31);
   e.multiDay = events::isMultiDay(r);
   if (e.multiDay) {
-    e.startDate = field(dateText(r.startDate, "mmm dd"), 6);
-    e.lastDay = field(dateText(dateValue(r.endDate) - 1, "mmm dd, yyyy"), 13);
+    e.startDate = field(events::dateText(r.startDate, "mmm dd"), 6);
+    e.lastDay = field(events::dateText(events::safeSerial(r.endDate) - 1, "mmm dd, yyyy"), 13);
   } else {
-    e.startDate = field(dateText(r.startDate, "mmm dd, yyyy"), 12);
+    e.startDate = field(events::dateText(r.startDate, "mmm dd, yyyy"), 12);
   }
-  e.time = field(timeText(r), 10);
+  e.time = field(events::startTimeText(r), 10);
   e.location = field(r.location, 41);
   e.contact = field(r.contactName, 25);
   e.phone = r.contactPhone;

@@ -5,6 +5,7 @@
 
 #include "app/bulletins/bulletin_text.h"
 #include "app/bulletins/start_date_sort.h"
+#include "app/events/ad_file.h"
 #include "app/events/file_helpers.h"
 #include "base/convert.h"
 #include "base/files.h"
@@ -14,15 +15,6 @@ namespace app::bulletins {
 namespace {
 
 using events::EventRecord;
-
-// An ad file name as the program draws them: a plain name inside the ads directory. Anything
-// that could reach outside it (a separator, a drive, "..") or is blank counts as no ad.
-bool plainAdName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (unsigned char c : name)
-    if (c < 0x20 || c == 0x7f || c == '\\' || c == '/' || c == ':') return false;
-  return true;
-}
 
 // Which events have an ad: the ads directory is listed once, with the files' lengths. A name
 // found there with a length is present; an empty one goes through the presence test, which
@@ -39,7 +31,7 @@ class AdLookup {
 
   bool hasAd(const EventRecord& r) {
     const std::string name = base::trim(r.adFileName);
-    if (!plainAdName(name)) return false;
+    if (!events::plainAdName(name)) return false;
     auto entry = listed_.find(base::toUpper(name));
     if (entry == listed_.end()) return false;
     Listed& listed = entry->second;

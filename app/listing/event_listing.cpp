@@ -1,12 +1,106 @@
-// Listing the events page by page and viewing one in full (the menu's V).
+// Listing the events page by page, 17 lines on the caller's rows 3 to 19 under the title bar,
+// with the Zoom/Quit prompt on row 22 (the menu's V).
 #include "app/listing/event_listing.h"
 
+#include <vector>
+
+#include "app/bulletins/start_date_sort.h"
+#include "app/events/ad_file.h"
+#include "app/events/events_file.h"
+#include "app/events/file_helpers.h"
+#include "app/listing/ask.h"
+#include "app/listing/event_view.h"
+#include "app/listing/list_line.h"
+#include "app/listing/listing_choice.h"
+#include "app/screens/command_bars.h"
+#include "base/convert.h"
+#include "door/error_trap.h"
+#include "door/input.h"
 #include "door/output.h"
+#include "door/screen/line_clear.h"
 
 namespace app::listing {
 
+namespace {
+
+constexpr int16_t kFirstLineRow = 3;
+constexpr int16_t kLastLineRow = 19;
+constexpr int16_t kPromptRow = 22;
+
+enum class PageAnswer { goOn, quit };
+
+// Asks until the answer names a listed event; returns its number.
+int32_t askWhichListing(CalendarCall& call, int32_t count) {
+  for (;;) {
+    ask(call, {.maxLength = 3,
+               .timeoutSeconds = 60,
+               .echoFg = 15,
+               .echoBg = 0,
+               .prompt = "Which listing? : ",
+               .promptFg = 10,
+               .promptRow = kPromptRow,
+               .promptColumn = 1});
+    if (std::optional<int32_t> n = chosenListing(call.d.st.inputText, count)) return *n;
+    door::clearToEndOfLine(call.d, kPromptRow, 1, 0);
+  }
+}
+
+// The prompt under a page: Z views an event (by the number on its line, on any page), Q ends
+// the listing, any other key goes on.
+PageAnswer pagePrompt(CalendarCall& call, int32_t count) {
+  door::Door& d = call.d;
+  door::flushInput(d, 0);
+  ask(call, {.maxLength = 1,
+             .timeoutSeconds = 60,
+             .autoEnter = true,
+             .prompt = "{[{@Z@{]{oom, {[{@Q@{]{uit : ",
+             .promptFg = 12,
+             .promptRow = kPromptRow,
+             .promptColumn = 1,
+             .echo = false});
+  const std::string key = base::toUpper(d.st.inputText);
+  if (key == "Q") return PageAnswer::quit;
+  if (key == "Z" && count > 0) {
+    door::clearToEndOfLine(d, kPromptRow, 1, 0);
+    viewEvent(call, askWhichListing(call, count));
+    // The view (and an ad) drew over every row; the listing goes on below a fresh title bar.
+    door::clearScreen(d, 0);
+    screens::showTitleBar(d);
+  }
+  return PageAnswer::goOn;
+}
+
+void listEvents(CalendarCall& call) {
+  door::Door& d = call.d;
+  door::clearScreen(d, 0);
+  const std::vector<events::EventRecord> records = events::readAllRecords(call.paths);
+  const auto count = static_cast<int32_t>(records.size());
+  std::vector<bulletins::SortEntry> table;
+  table.reserve(records.size());
+  for (int32_t n = 1; n <= count; ++n)
+    table.push_back({n, records[static_cast<size_t>(n - 1)].startDate});
+  bulletins::sortByStartDate(table, events::directoryHas(call.workDirectory + "/HI2LO.SRT"));
+
+  screens::showTitleBar(d);
+  int16_t row = kFirstLineRow - 1;
+  for (const bulletins::SortEntry& entry : table) {
+    const events::EventRecord& r = records[static_cast<size_t>(entry.position - 1)];
+    ++row;
+    door::showText(d, listLine(entry.position, r, events::adFilePresent(call.paths, r)),
+                   {.fg = 14, .row = row, .column = 1, .markup = true});
+    if (row < kLastLineRow) continue;
+    row = kFirstLineRow - 1;
+    if (pagePrompt(call, count) == PageAnswer::quit) return;
+    for (int16_t clear = kFirstLineRow; clear <= kPromptRow; ++clear)
+      door::clearToEndOfLine(d, clear, 1, 0);
+  }
+  pagePrompt(call, count);
+}
+
+}  // namespace
+
 void listAndViewEvents(CalendarCall& call) {
-  door::showText(call.d, "Listing events is not yet available.", {.fg = 12, .newLine = true});
+  door::trapErrors(call.d, [&] { listEvents(call); });
 }
 
 }  // namespace app::listing

@@ -5,7 +5,8 @@
 
 namespace app::listing {
 
-// Lists the events, offers each page's Zoom/Quit prompt and shows the chosen event in full.
+// Lists the events sorted by start date (latest first with HI2LO.SRT), 17 to a page, offers
+// each page's Zoom/Quit prompt and shows the chosen event in full.
 // Returns to the menu.
 void listAndViewEvents(CalendarCall& call);
 

@@ -1,4 +1,4 @@
-// The title and notice bars of the command screens (the caller's rows 1 and 22).
+// The title bar and the notice bar of the command screens (caller's rows 1 and 22).
 #include "app/screens/command_bars.h"
 
 #include <string>
@@ -9,12 +9,6 @@
 
 namespace app::screens {
 
-namespace {
-
-constexpr size_t kBarWidth = 80;
-
-}  // namespace
-
 void showTitleBar(door::Door& d) {
   door::clearToEndOfLine(d, 1, 1, 1);
   door::showText(d, d.st.programTitle + d.st.programVersion,
@@ -22,11 +16,10 @@ void showTitleBar(door::Door& d) {
 }
 
 void showNoticeBar(door::Door& d) {
-  std::string notice =
-      std::string(texts::kNoticeLine1) + " -=- " + std::string(texts::kNoticeLine2);
-  // The bar is one row: a longer text would run onto row 23 and scroll the title bar away.
-  if (notice.size() > kBarWidth) notice.resize(kBarWidth);
-  door::showText(d, notice, {.fg = 7, .row = 22, .column = 1, .centre = true});
+  std::string bar(texts::kNoticeLine1);
+  bar += texts::kNoticeJoin;
+  bar += texts::kNoticeLine2;
+  door::showText(d, bar, {.fg = 7, .row = 22, .centre = true});
 }
 
 }  // namespace app::screens
