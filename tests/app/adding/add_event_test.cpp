@@ -166,7 +166,9 @@ TEST(AddEvent, StoresAThreeDayEventWithItsTimeAndLogsIt) {
   EXPECT_EQ(s[9], "Description      :");
   EXPECT_EQ(s[10], "Bring a 'lantern' and a friend");
   for (int r : {13, 15, 16, 17, 18, 20, 21}) EXPECT_EQ(s[r], "") << r;
-  EXPECT_EQ(s[22].substr(0, 20), "Add your own events:");  // the notice bar keeps to its row
+  // The notice bar keeps to its row.
+  EXPECT_NE(s[22].find("Add your own events from the doors menu. -=- Past events"),
+            std::string::npos) << s[22];
 }
 
 TEST(AddEvent, SlashQInATextFieldAbandonsTheEventWithNothingWritten) {
