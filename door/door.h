@@ -50,6 +50,7 @@ struct State {
   bool ending = false;               // end the call is running
   int32_t statusRefreshSecond = -1;  // the 30-second refresh already done in this second
   bool stderrIsLine = false;         // standard error reaches the caller, so nothing goes there
+  uint8_t enterBegun = 0;            // the caller's CR or LF that began the last Enter
 };
 
 // Thrown to end the program: unwinds to main, which returns the exit code.
