@@ -118,7 +118,8 @@ void clearScreen(Door& d, int16_t background) {
       bg = 0;
     d.st.cursorRow = 1;
     d.st.cursorColumn = 1;
-    const std::string clear = colorCode(d.caller.color, 15, bg) + "\x1b[2J";
+    // The erase leaves the cursor where it was on xterm-family terminals: home it as well.
+    const std::string clear = colorCode(d.caller.color, 15, bg) + "\x1b[2J\x1b[H";
     if (d.caller.ansi) {
       if (d.caller.localDisplay) d.console.moveTo(1, 1);
       writeBothScreens(d, clear);

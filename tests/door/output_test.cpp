@@ -7,13 +7,16 @@
 #include <string>
 
 #include "door/markup.h"
+#include "door/screen_files.h"
 #include "tests/support/door_fixture.h"
+#include "tests/support/pyte_screen.h"
 
 namespace door {
 namespace {
 
 using testing_support::DoorFixture;
 using testing_support::escaped;
+using testing_support::feedTerminal;
 
 const std::string R = "\x1b[0m";
 // The colour code of a foreground on black, as show text writes it.
@@ -244,7 +247,7 @@ TEST(DisplayTest, ClearScreen) {
     showText(f.d, "old text", {.fg = 7, .row = 5, .column = 5, .markup = true});
     f.takeSent();
     clearScreen(f.d, static_cast<int16_t>(c.given));
-    EXPECT_EQ(escaped(f.line.sent), escaped(C(15, c.folded) + "\x1b[2J")) << c.given;
+    EXPECT_EQ(escaped(f.line.sent), escaped(C(15, c.folded) + "\x1b[2J\x1b[H")) << c.given;
     EXPECT_EQ(f.line.sends.size(), 1u);
     EXPECT_EQ(f.d.st.cursorRow, 1);
     EXPECT_EQ(f.d.st.cursorColumn, 1);
@@ -262,6 +265,24 @@ TEST(DisplayTest, ClearScreen) {
   EXPECT_EQ(plain.line.sent, "\f");
   EXPECT_EQ(plain.consoleRow(5), "");
   EXPECT_EQ((plain.d.console.at(5, 1).attr >> 4) & 7, 1);
+}
+
+TEST(DisplayTest, ATextScreenShownAfterAClearStartsAtTheTop) {
+  // The caller's cursor is mid-screen before the clear, as after any earlier screen.
+  DoorFixture f;
+  showText(f.d, "earlier screen", {.fg = 7, .row = 14, .column = 30, .newLine = true});
+  clearScreen(f.d, 0);
+  f.home.write("WELCOME.ASC", "First line of the welcome\r\nSecond line\r\n");
+  showTextFile(f.d, "WELCOME.ASC", 0);
+  for (int rows : {24, 25}) {
+    SCOPED_TRACE(rows);
+    const auto screen = feedTerminal(f.line.sent, 80, rows);
+    ASSERT_EQ(screen.error, "");
+    EXPECT_EQ(screen.rows[0].substr(0, 25), "First line of the welcome");
+    EXPECT_EQ(screen.rows[1].substr(0, 11), "Second line");
+    for (size_t r = 2; r < screen.rows.size(); ++r)
+      EXPECT_EQ(screen.rows[r], std::string(80, ' ')) << "row " << r + 1;
+  }
 }
 
 TEST(DisplayTest, AnsiColourCodesTable) {
