@@ -51,6 +51,7 @@ struct State {
   int32_t statusRefreshSecond = -1;  // the 30-second refresh already done in this second
   bool stderrIsLine = false;         // standard error reaches the caller, so nothing goes there
   uint8_t enterBegun = 0;            // the caller's CR or LF that began the last Enter
+  int16_t callerRows = 0;            // the caller's screen rows from the ANSI detection; 0 unknown
 };
 
 // Thrown to end the program: unwinds to main, which returns the exit code.
