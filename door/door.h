@@ -126,6 +126,8 @@ struct Door {
 // keyboard, no renderer); start-up calls it, and a test or tool that skips start-up.
 void useDefaults(Door& d);
 
+// Draws the console on the renderer, first in full at the terminal's new size after a resize.
+void drawConsole(Door& d);
 // Draws the console on the renderer, then waits on the clock until input or the deadline.
 void waitFor(Door& d, int64_t deadlineMs);
 // Draws, then waits whole seconds (0 returns at once).

@@ -59,7 +59,9 @@ void setUpLocalConsole(Door& d, bool localRun) {
   if (fdIn >= 0) {
     if (!d.platform.keyboard)
       d.platform.keyboard.own(makeTerminalKeyboard(fdIn, *d.platform.clock));
-    if (!d.platform.renderer) d.platform.renderer.own(makeTerminalRenderer(fdOut));
+    // A mirror is not the door's controlling terminal: its resizes send the door no signal.
+    if (!d.platform.renderer)
+      d.platform.renderer.own(makeTerminalRenderer(fdOut, {.measureEachFrame = !localRun}));
   }
   useDefaults(d);
 }

@@ -154,7 +154,7 @@ void waitForKeys(Door& d, int64_t deadlineMs) {
     waitFor(d, deadlineMs);
     return;
   }
-  d.platform.renderer->render(d.console);
+  drawConsole(d);
   base::Waitable* sources[] = {d.platform.keyboard.get(), &serial::signalWaitable()};
   d.platform.clock->waitFor(deadlineMs, sources);
 }
