@@ -91,8 +91,7 @@ class TerminalRenderer final : public Renderer {
       const TerminalSize now = measure(fd_);
       if (now.rows != size_.rows || now.columns != size_.columns) resized();
     }
-    std::string out =
-        drawn_ ? renderDiff(&last_, console, size_) : renderFrame(console, size_);
+    std::string out = drawn_ ? renderDiff(&last_, console, size_) : renderFrame(console, size_);
     const int rung = console.bells() - bells_;
     if (rung > 0) out.append(static_cast<size_t>(std::min(rung, 3)), '\a');
     bells_ = console.bells();

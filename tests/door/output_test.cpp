@@ -331,7 +331,7 @@ TEST(DisplayTest, DetectAnsiLearnsTheCallersRowsFromTheAnswer) {
     int rows;
   } cases[] = {
       {"\x1b[25;80R", 25}, {"\x1b[24;80R", 24}, {"\x1b[43;132Rtyped", 43}, {"\x1b[99999;80R", 9999},
-      {"\x1b[;80R", 0},    {"\x1b[25R", 0},     {"\x1b[2x;80R", 0},       {"\x1b[25;80", 0},
+      {"\x1b[;80R", 0},    {"\x1b[25R", 0},     {"\x1b[2x;80R", 0},        {"\x1b[25;80", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(escaped(c.answer));

@@ -38,7 +38,8 @@ TerminalScreen feedTerminal(const std::vector<TerminalFeed>& feeds, bool utf8) {
   TerminalScreen screen;
   TempDir dir;
   dir.write("screen.py", kScript);
-  std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 " + dir.file("screen.py") + (utf8 ? " 1" : " 0");
+  std::string command =
+      "PYTHONIOENCODING=utf-8 /usr/bin/python3 " + dir.file("screen.py") + (utf8 ? " 1" : " 0");
   for (size_t i = 0; i < feeds.size(); ++i) {
     const std::string name = "feed" + std::to_string(i);
     dir.write(name, feeds[i].bytes);

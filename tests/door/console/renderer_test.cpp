@@ -1,6 +1,5 @@
 // Tests of the console's terminal sink: the CP437 table, the pure grid diff and the renderer on
 // a pipe, checked by replaying the bytes into a small independent terminal model.
-#include "door/console/cp437.h"
 #include "door/console/renderer.h"
 
 #include <fcntl.h>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "door/console/cp437.h"
 #include "door/output.h"
 #include "door/status_rows.h"
 #include "serial/signals.h"
@@ -289,9 +289,8 @@ void expectShows(const testing_support::TerminalScreen& screen, const NumberedCa
   const std::vector<int> expected = expectedRows(rows);
   for (int t = 1; t <= rows; ++t) {
     const int consoleRow = expected[static_cast<size_t>(t - 1)];
-    const std::string want =
-        consoleRow == 0 ? std::string(static_cast<size_t>(columns), ' ')
-                        : call.asShown(consoleRow, columns);
+    const std::string want = consoleRow == 0 ? std::string(static_cast<size_t>(columns), ' ')
+                                             : call.asShown(consoleRow, columns);
     EXPECT_EQ(screen.rows[static_cast<size_t>(t - 1)], want) << "terminal row " << t;
   }
 }
