@@ -42,8 +42,13 @@ void useDefaults(Door& d) {
   if (!d.platform.renderer) d.platform.renderer.own(std::make_unique<NullRenderer>());
 }
 
-void waitFor(Door& d, int64_t deadlineMs) {
+void drawConsole(Door& d) {
+  if (serial::takeResize()) d.platform.renderer->resized();
   d.platform.renderer->render(d.console);
+}
+
+void waitFor(Door& d, int64_t deadlineMs) {
+  drawConsole(d);
   base::Waitable* sources[] = {d.platform.line.get(), d.platform.keyboard.get(),
                                &serial::signalWaitable()};
   d.platform.clock->waitFor(deadlineMs, sources);
@@ -51,7 +56,7 @@ void waitFor(Door& d, int64_t deadlineMs) {
 
 void delaySeconds(Door& d, int seconds) {
   if (seconds <= 0) return;
-  d.platform.renderer->render(d.console);
+  drawConsole(d);
   d.platform.clock->delay(seconds);
 }
 

@@ -50,6 +50,8 @@ struct State {
   bool ending = false;               // end the call is running
   int32_t statusRefreshSecond = -1;  // the 30-second refresh already done in this second
   bool stderrIsLine = false;         // standard error reaches the caller, so nothing goes there
+  uint8_t enterBegun = 0;            // the caller's CR or LF that began the last Enter
+  int16_t callerRows = 0;            // the caller's screen rows from the ANSI detection; 0 unknown
 };
 
 // Thrown to end the program: unwinds to main, which returns the exit code.
@@ -124,6 +126,8 @@ struct Door {
 // keyboard, no renderer); start-up calls it, and a test or tool that skips start-up.
 void useDefaults(Door& d);
 
+// Draws the console on the renderer, first in full at the terminal's new size after a resize.
+void drawConsole(Door& d);
 // Draws the console on the renderer, then waits on the clock until input or the deadline.
 void waitFor(Door& d, int64_t deadlineMs);
 // Draws, then waits whole seconds (0 returns at once).

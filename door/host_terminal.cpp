@@ -8,11 +8,32 @@
 #include <cstdlib>
 #include <string>
 
+#include "door/console/terminal_foreground.h"
 #include "serial/line.h"
 
 namespace door {
 
 namespace {
+
+// Programs that hold a terminal without ever reading it: what a mirror terminal is given to run.
+constexpr std::string_view kIdlePrograms[] = {"sleep"};
+
+// A mirror terminal with another program in front (a shell, an editor) takes part of the
+// sysop's keys: the sysop hears of it once.
+void warnWhenMirrorIsInUse(Door& d, int fd) {
+  const TerminalForeground fg = foregroundOf(fd);
+  if (fg.processGroup == 0 || fg.processGroup == ::getpgrp()) return;
+  for (const ForegroundProcess& p : fg.members) {
+    bool idle = false;
+    for (std::string_view program : kIdlePrograms) idle = idle || p.name == program;
+    if (idle) continue;
+    d.sysopMessages.push_back("mirror terminal " + d.settings.mirror + " is in use by " + p.name +
+                              " (process " + std::to_string(p.pid) +
+                              "), which takes some of the sysop's keys; give the door an idle "
+                              "terminal, such as one running sleep infinity");
+    return;
+  }
+}
 
 bool sameFile(int a, int b) {
   struct stat sa {
@@ -52,6 +73,7 @@ void setUpLocalConsole(Door& d, bool localRun) {
     if (mirror.fd >= 0 && ::isatty(mirror.fd)) {
       fdIn = mirror.fd;
       fdOut = mirror.fd;
+      warnWhenMirrorIsInUse(d, mirror.fd);
     } else {
       d.sysopMessages.push_back("mirror terminal " + d.settings.mirror + " could not be opened");
     }
@@ -59,7 +81,9 @@ void setUpLocalConsole(Door& d, bool localRun) {
   if (fdIn >= 0) {
     if (!d.platform.keyboard)
       d.platform.keyboard.own(makeTerminalKeyboard(fdIn, *d.platform.clock));
-    if (!d.platform.renderer) d.platform.renderer.own(makeTerminalRenderer(fdOut));
+    // A mirror is not the door's controlling terminal: its resizes send the door no signal.
+    if (!d.platform.renderer)
+      d.platform.renderer.own(makeTerminalRenderer(fdOut, {.measureEachFrame = !localRun}));
   }
   useDefaults(d);
 }

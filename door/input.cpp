@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "door/caller_keys.h"
 #include "door/caller_line.h"
 #include "door/console/key_decoder.h"
 #include "door/end_call.h"
@@ -153,7 +154,7 @@ void waitForKeys(Door& d, int64_t deadlineMs) {
     waitFor(d, deadlineMs);
     return;
   }
-  d.platform.renderer->render(d.console);
+  drawConsole(d);
   base::Waitable* sources[] = {d.platform.keyboard.get(), &serial::signalWaitable()};
   d.platform.clock->waitFor(deadlineMs, sources);
 }
@@ -188,7 +189,7 @@ void readInput(Door& d, const InputOptions& o) {
           int callerCode = 0;
           if (!d.caller.localMode && callerByteWaiting(d)) {
             again = true;  // more keys may be waiting: take them all before waiting
-            callerCode = d.platform.line->readChar();
+            callerCode = callerKeyCode(d.st.enterBegun, d.platform.line->readChar());
             if (d.st.useFossil && callerCode == '*') callerCode = 0;
           }
           std::string sysop = d.platform.keyboard->poll();

@@ -17,10 +17,43 @@ namespace {
 
 constexpr int kLastRow = 23;
 constexpr int kLastColumn = 80;
+// The screen the new-line rule is made for: its one row below the text rows scrolls them.
+constexpr int kClassicRows = 24;
+// The longest cursor-position answer taken ("ESC [ rows ; columns R" without the ESC and "[").
+constexpr size_t kMaxPositionAnswer = 16;
 
 void clampCursor(Door& d) {
   d.st.cursorRow = std::clamp<int16_t>(d.st.cursorRow, 1, kLastRow);
   d.st.cursorColumn = std::clamp<int16_t>(d.st.cursorColumn, 1, kLastColumn);
+}
+
+// What scrolls the caller's text rows by one after a new line has left row 23: one more line end
+// on a 24-row screen; on a taller one a line end from its bottom row, wherever that is.
+std::string_view scrollPastTextRows(const Door& d) {
+  if (d.caller.ansi && d.st.callerRows > kClassicRows) return "\x1b[999;1H\r\n";
+  return "\r\n";
+}
+
+// The rows of a cursor-position answer after its "[" ("25;80R"); 0 when it is not one.
+int16_t rowsOfPositionAnswer(std::string_view answer) {
+  const size_t semicolon = answer.find(';');
+  if (semicolon == 0 || semicolon == std::string_view::npos || answer.back() != 'R') return 0;
+  int rows = 0;
+  for (char c : answer.substr(0, semicolon)) {
+    if (c < '0' || c > '9') return 0;
+    rows = std::min(rows * 10 + (c - '0'), 9999);
+  }
+  return static_cast<int16_t>(rows);
+}
+
+// Reads the rest of a cursor-position answer that is waiting, up to its "R".
+std::string restOfPositionAnswer(Door& d) {
+  std::string answer;
+  while (answer.size() < kMaxPositionAnswer && callerByteWaiting(d)) {
+    answer += static_cast<char>(d.platform.line->readChar());
+    if (answer.back() == 'R') break;
+  }
+  return answer;
 }
 
 }  // namespace
@@ -95,8 +128,8 @@ void newLines(Door& d, int16_t count) {
       writeBothScreens(d, "\r\n");
       ++d.st.cursorRow;
       if (d.st.cursorRow > kLastRow) {
-        // The caller's terminal has a row below the text area: one more line end scrolls it.
-        if (!d.caller.localMode) sendToCaller(d, "\r\n");
+        // The caller's terminal has rows below the text area: scroll them so row 23 is free.
+        if (!d.caller.localMode) sendToCaller(d, scrollPastTextRows(d));
         d.st.cursorRow = kLastRow;
       }
     }
@@ -118,7 +151,8 @@ void clearScreen(Door& d, int16_t background) {
       bg = 0;
     d.st.cursorRow = 1;
     d.st.cursorColumn = 1;
-    const std::string clear = colorCode(d.caller.color, 15, bg) + "\x1b[2J";
+    // The erase leaves the cursor where it was on xterm-family terminals: home it as well.
+    const std::string clear = colorCode(d.caller.color, 15, bg) + "\x1b[2J\x1b[H";
     if (d.caller.ansi) {
       if (d.caller.localDisplay) d.console.moveTo(1, 1);
       writeBothScreens(d, clear);
@@ -138,13 +172,18 @@ void detectAnsi(Door& d) {
       d.caller.ansi = true;
       return;
     }
+    // The query is asked from the far corner, which the terminal clamps to its last row and
+    // column, so the answer gives its size; the cursor then goes back where the door has it.
+    const std::string query = "\x1b[999;999H\x1b[6n\x1b[" + std::to_string(d.st.cursorRow) + ";" +
+                              std::to_string(d.st.cursorColumn) + "H";
     for (int attempt = 0; attempt < 2; ++attempt) {
       d.platform.line->purgeInput();
-      sendToCaller(d, "\x1b[6n");
+      sendToCaller(d, query);
       delaySeconds(d, 2);
       while (callerByteWaiting(d)) {
         if (d.platform.line->readChar() == '[') {
           d.caller.ansi = true;
+          d.st.callerRows = rowsOfPositionAnswer(restOfPositionAnswer(d));
           d.platform.line->purgeInput();
           return;
         }

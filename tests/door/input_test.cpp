@@ -192,6 +192,49 @@ TEST(InputEngine, FossilLineDropsTheCallersAsterisk) {
   }
 }
 
+TEST(InputEngine, BackspaceAndLineEndsAsTerminalProgramsSendThem) {
+  // Three questions of ten seconds each; "-1" shows that nothing was left over for the next one.
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, int64_t>> bytes;  // what arrives, and when (ms)
+    std::vector<std::string> answers;
+    std::string echo;  // what the caller sees, without ANSI
+  } cases[] = {
+      {"BS", {{"abc\b\bd\r", 0}}, {"ad", "-1", "-1"}, "abc\b \b\b \bd\r\n"},
+      {"DEL",
+       {{"abc\x7f\x7f"
+         "d\r",
+         0}},
+       {"ad", "-1", "-1"},
+       "abc\b \b\b \bd\r\n"},
+      {"CR", {{"ab\rcd\r", 0}}, {"ab", "cd", "-1"}, "ab\r\ncd\r\n"},
+      {"CR LF", {{"ab\r\ncd\r\n", 0}}, {"ab", "cd", "-1"}, "ab\r\ncd\r\n"},
+      {"CR NUL", {{std::string("ab\r\0cd\r\0", 8), 0}}, {"ab", "cd", "-1"}, "ab\r\ncd\r\n"},
+      {"LF", {{"ab\ncd\n", 0}}, {"ab", "cd", "-1"}, "ab\r\ncd\r\n"},
+      {"LF CR", {{"ab\n\rcd\n\r", 0}}, {"ab", "cd", "-1"}, "ab\r\ncd\r\n"},
+      {"CR LF split across two questions",
+       {{"ab\r", 0}, {"\ncd\r\n", 1000}},
+       {"ab", "cd", "-1"},
+       "ab\r\ncd\r\n"},
+      {"two Enters are two empty answers", {{"\r\r", 0}}, {"", "", "-1"}, "\r\n\r\n"},
+      {"two LF Enters", {{"\n\n", 0}}, {"", "", "-1"}, "\r\n\r\n"},
+      {"two CR LF Enters", {{"\r\n\r\n", 0}}, {"", "", "-1"}, "\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputFixture f;
+    f.plainCaller();
+    for (const auto& [bytes, atMs] : c.bytes) f.line.type(bytes, atMs);
+    std::vector<std::string> answers;
+    for (int i = 0; i < 3; ++i) {
+      f.ask(0, 10);
+      answers.push_back(f.d.st.inputText);
+    }
+    EXPECT_EQ(answers, c.answers);
+    EXPECT_EQ(escaped(f.line.sent), escaped(c.echo));
+  }
+}
+
 TEST(InputEngine, EscapeOutsideAChatChangesNothing) {
   InputFixture f;
   f.line.type("ab");

@@ -7,13 +7,16 @@
 #include <string>
 
 #include "door/markup.h"
+#include "door/screen_files.h"
 #include "tests/support/door_fixture.h"
+#include "tests/support/pyte_screen.h"
 
 namespace door {
 namespace {
 
 using testing_support::DoorFixture;
 using testing_support::escaped;
+using testing_support::feedTerminal;
 
 const std::string R = "\x1b[0m";
 // The colour code of a foreground on black, as show text writes it.
@@ -244,7 +247,7 @@ TEST(DisplayTest, ClearScreen) {
     showText(f.d, "old text", {.fg = 7, .row = 5, .column = 5, .markup = true});
     f.takeSent();
     clearScreen(f.d, static_cast<int16_t>(c.given));
-    EXPECT_EQ(escaped(f.line.sent), escaped(C(15, c.folded) + "\x1b[2J")) << c.given;
+    EXPECT_EQ(escaped(f.line.sent), escaped(C(15, c.folded) + "\x1b[2J\x1b[H")) << c.given;
     EXPECT_EQ(f.line.sends.size(), 1u);
     EXPECT_EQ(f.d.st.cursorRow, 1);
     EXPECT_EQ(f.d.st.cursorColumn, 1);
@@ -262,6 +265,24 @@ TEST(DisplayTest, ClearScreen) {
   EXPECT_EQ(plain.line.sent, "\f");
   EXPECT_EQ(plain.consoleRow(5), "");
   EXPECT_EQ((plain.d.console.at(5, 1).attr >> 4) & 7, 1);
+}
+
+TEST(DisplayTest, ATextScreenShownAfterAClearStartsAtTheTop) {
+  // The caller's cursor is mid-screen before the clear, as after any earlier screen.
+  DoorFixture f;
+  showText(f.d, "earlier screen", {.fg = 7, .row = 14, .column = 30, .newLine = true});
+  clearScreen(f.d, 0);
+  f.home.write("WELCOME.ASC", "First line of the welcome\r\nSecond line\r\n");
+  showTextFile(f.d, "WELCOME.ASC", 0);
+  for (int rows : {24, 25}) {
+    SCOPED_TRACE(rows);
+    const auto screen = feedTerminal(f.line.sent, 80, rows);
+    ASSERT_EQ(screen.error, "");
+    EXPECT_EQ(screen.rows[0].substr(0, 25), "First line of the welcome");
+    EXPECT_EQ(screen.rows[1].substr(0, 11), "Second line");
+    for (size_t r = 2; r < screen.rows.size(); ++r)
+      EXPECT_EQ(screen.rows[r], std::string(80, ' ')) << "row " << r + 1;
+  }
 }
 
 TEST(DisplayTest, AnsiColourCodesTable) {
@@ -288,8 +309,9 @@ TEST(DisplayTest, DetectAnsiAnsweredOnTheSecondAttempt) {
   detectAnsi(f.d);
   EXPECT_TRUE(f.d.caller.ansi);
   ASSERT_EQ(f.line.sends.size(), 2u);
-  EXPECT_EQ(f.line.sends[0], "\x1b[6n");
-  EXPECT_EQ(f.line.sends[1], "\x1b[6n");
+  // Asked from the far corner, and the cursor put back where the door has it.
+  EXPECT_EQ(escaped(f.line.sends[0]), escaped("\x1b[999;999H\x1b[6n\x1b[1;1H"));
+  EXPECT_EQ(f.line.sends[1], f.line.sends[0]);
   EXPECT_EQ(f.clock.monotonicMs(), 4000);
 }
 
@@ -301,6 +323,67 @@ TEST(DisplayTest, DetectAnsiSkipsNoiseBeforeTheAnswerAndDiscardsTheRest) {
   EXPECT_TRUE(f.d.caller.ansi);
   EXPECT_EQ(f.line.sends.size(), 1u);
   EXPECT_FALSE(f.d.platform.line->charsWaiting());
+}
+
+TEST(DisplayTest, DetectAnsiLearnsTheCallersRowsFromTheAnswer) {
+  struct Case {
+    std::string answer;
+    int rows;
+  } cases[] = {
+      {"\x1b[25;80R", 25}, {"\x1b[24;80R", 24}, {"\x1b[43;132Rtyped", 43}, {"\x1b[99999;80R", 9999},
+      {"\x1b[;80R", 0},    {"\x1b[25R", 0},     {"\x1b[2x;80R", 0},        {"\x1b[25;80", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(escaped(c.answer));
+    DoorFixture f;
+    f.d.caller.ansi = false;
+    f.d.st.cursorRow = 3;
+    f.d.st.cursorColumn = 7;
+    f.line.type(c.answer, 500);
+    detectAnsi(f.d);
+    EXPECT_TRUE(f.d.caller.ansi);
+    EXPECT_EQ(f.d.st.callerRows, c.rows);
+    EXPECT_EQ(escaped(f.line.sent), escaped("\x1b[999;999H\x1b[6n\x1b[3;7H"));
+    EXPECT_FALSE(f.d.platform.line->charsWaiting());
+  }
+}
+
+// Thirty numbered lines through new lines, after the ANSI detection got `answer`.
+std::string thirtyLinesAfterAnswer(const std::string& answer) {
+  DoorFixture f;
+  clearScreen(f.d, 0);
+  if (!answer.empty()) {
+    f.line.type(answer, 100);
+    detectAnsi(f.d);
+  }
+  f.takeSent();
+  for (int i = 1; i <= 30; ++i)
+    showText(f.d, "line " + std::to_string(i), {.fg = 7, .newLine = true});
+  return f.takeSent();
+}
+
+TEST(DisplayTest, LinesPastTheLastTextRowScrollOnEveryScreenOfTwentyFourRowsOrMore) {
+  const std::string unknown = thirtyLinesAfterAnswer("");
+  struct Case {
+    std::string answer;
+    int rows;
+  } cases[] = {{"", 24}, {"\x1b[24;80R", 24}, {"\x1b[25;80R", 25}, {"\x1b[43;132R", 43}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(escaped(c.answer));
+    const std::string sent = thirtyLinesAfterAnswer(c.answer);
+    if (c.rows == 24) {
+      EXPECT_EQ(escaped(sent), escaped(unknown)) << "a 24-row caller gets the same";
+    }
+    const auto screen = feedTerminal(sent, 80, c.rows);
+    ASSERT_EQ(screen.error, "");
+    // The last line sits on row 22 with the lines before it above: 9 to 30 all intact.
+    for (int row = 1; row <= 22; ++row) {
+      const std::string text = "line " + std::to_string(row + 8);
+      EXPECT_EQ(screen.rows[row - 1], text + std::string(80 - text.size(), ' ')) << "row " << row;
+    }
+    for (int row = 23; row <= c.rows; ++row)
+      EXPECT_EQ(screen.rows[row - 1], std::string(80, ' ')) << "row " << row;
+  }
 }
 
 TEST(DisplayTest, DetectAnsiNeverAnswered) {

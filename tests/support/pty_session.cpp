@@ -123,6 +123,11 @@ void PtySession::hangUp() {
   master_ = -1;
 }
 
+std::string PtySession::terminalPath() const {
+  const char* name = master_ >= 0 ? ::ptsname(master_) : nullptr;
+  return name ? name : "";
+}
+
 void PtySession::signal(int sig) {
   if (pid_ > 0) ::kill(pid_, sig);
 }

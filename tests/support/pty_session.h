@@ -35,6 +35,9 @@ class PtySession {
   void signal(int sig);
   // Everything the door sent so far.
   const std::string& output() const { return output_; }
+  // The child's process id, and the path of the terminal it runs on.
+  pid_t pid() const { return pid_; }
+  std::string terminalPath() const;
 
  private:
   // 1 when bytes were read, 0 on a time-out, -1 when the terminal is closed.

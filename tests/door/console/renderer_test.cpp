@@ -1,15 +1,28 @@
 // Tests of the console's terminal sink: the CP437 table, the pure grid diff and the renderer on
 // a pipe, checked by replaying the bytes into a small independent terminal model.
-#include "door/console/cp437.h"
 #include "door/console/renderer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "door/console/cp437.h"
+#include "door/output.h"
+#include "door/status_rows.h"
+#include "serial/signals.h"
+#include "tests/support/door_fixture.h"
+#include "tests/support/pyte_screen.h"
 
 namespace door {
 namespace {
@@ -230,6 +243,157 @@ TEST_F(PipeTerminal, FinishWithoutAnyDrawLeavesTheTerminalAlone) {
   auto r = makeTerminalRenderer(fds_[1]);
   r->finish();
   EXPECT_EQ(drain(), "");
+}
+
+}  // namespace
+}  // namespace door
+
+namespace door {
+namespace {
+
+using testing_support::feedTerminal;
+
+// A call's console: a numbered line on each text row and the status rows of a DOOR.SYS caller.
+struct NumberedCall {
+  testing_support::DoorFixture f;
+  NumberedCall() {
+    f.d.caller.userName = "Ada Lovelace";
+    f.d.st.programTitle = "Tidewell Calendar";
+    f.d.st.programVersion = " v2.2";
+    for (int row = 1; row <= kTextRows; ++row)
+      showText(f.d, "text row " + std::to_string(row), {.fg = 7, .row = static_cast<int16_t>(row)});
+    redrawStatusRows(f.d);
+  }
+  // Console row `row` as a terminal `columns` wide shows it.
+  std::string asShown(int row, int columns) const {
+    std::string text = f.consoleRow(row);
+    text.resize(static_cast<size_t>(columns), ' ');
+    return text;
+  }
+};
+
+// The console's rows 1-25 (0: blank) that each row of a terminal should show.
+std::vector<int> expectedRows(int terminalRows) {
+  std::vector<int> rows(static_cast<size_t>(terminalRows), 0);
+  const int textShown = std::min(kTextRows, terminalRows - 2);
+  for (int i = 0; i < textShown; ++i) rows[static_cast<size_t>(i)] = kTextRows - textShown + 1 + i;
+  rows[static_cast<size_t>(terminalRows - 2)] = 24;
+  rows[static_cast<size_t>(terminalRows - 1)] = 25;
+  return rows;
+}
+
+void expectShows(const testing_support::TerminalScreen& screen, const NumberedCall& call,
+                 int columns, int rows) {
+  ASSERT_EQ(screen.error, "");
+  ASSERT_EQ(screen.rows.size(), static_cast<size_t>(rows));
+  const std::vector<int> expected = expectedRows(rows);
+  for (int t = 1; t <= rows; ++t) {
+    const int consoleRow = expected[static_cast<size_t>(t - 1)];
+    const std::string want = consoleRow == 0 ? std::string(static_cast<size_t>(columns), ' ')
+                                             : call.asShown(consoleRow, columns);
+    EXPECT_EQ(screen.rows[static_cast<size_t>(t - 1)], want) << "terminal row " << t;
+  }
+}
+
+TEST(RendererTest, EachTerminalSizeShowsTheStatusRowsOnItsLastTwoRows) {
+  struct Case {
+    int columns, rows;
+  } cases[] = {{80, 24}, {80, 25}, {132, 43}, {60, 10}};
+  NumberedCall call;
+  ASSERT_NE(call.f.consoleRow(24).find("Ada Lovelace"), std::string::npos);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    const TerminalSize size{.rows = c.rows, .columns = c.columns};
+    const auto screen = feedTerminal(renderFrame(call.f.d.console, size), c.columns, c.rows, true);
+    expectShows(screen, call, c.columns, c.rows);
+    // The cursor is where the console has it, moved with its row.
+    const std::vector<int> expected = expectedRows(c.rows);
+    const auto at = std::find(expected.begin(), expected.end(), call.f.d.console.row());
+    if (at != expected.end()) {
+      EXPECT_EQ(screen.cursorRow, at - expected.begin() + 1);
+    }
+  }
+}
+
+// A pseudo-terminal whose window size the test sets; the renderer draws on its slave side.
+class SizedTerminal : public testing::Test {
+ protected:
+  void SetUp() override {
+    struct winsize ws {};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, &ws), 0);
+    struct termios t {};
+    ASSERT_EQ(::tcgetattr(slave_, &t), 0);
+    ::cfmakeraw(&t);
+    ASSERT_EQ(::tcsetattr(slave_, TCSANOW, &t), 0);
+    ASSERT_EQ(::fcntl(master_, F_SETFL, O_NONBLOCK), 0);
+  }
+  void TearDown() override {
+    ::close(master_);
+    ::close(slave_);
+  }
+  void setSize(int columns, int rows) {
+    struct winsize ws {};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(columns);
+    ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &ws), 0);
+  }
+  std::string drain() {
+    std::string out;
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n <= 0) break;
+      out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
+  }
+  static bool signalPipeReadable() {
+    struct pollfd p {
+      serial::signalWaitable().waitFd(), POLLIN, 0
+    };
+    return ::poll(&p, 1, 0) == 1;
+  }
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+TEST_F(SizedTerminal, AResizeSignalRedrawsTheWholeConsoleAtTheNewSize) {
+  serial::installSignalHandlers();
+  serial::takeResize();
+  NumberedCall call;
+  call.f.d.platform.renderer.own(makeTerminalRenderer(slave_));
+  drawConsole(call.f.d);
+  std::vector<testing_support::TerminalFeed> feeds = {{drain(), 80, 25}};
+
+  struct Step {
+    int columns, rows;
+  } steps[] = {{80, 24}, {132, 43}, {80, 25}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(s.columns) + "x" + std::to_string(s.rows));
+    setSize(s.columns, s.rows);
+    ASSERT_EQ(::raise(SIGWINCH), 0);
+    EXPECT_TRUE(signalPipeReadable()) << "the signal wakes a waiting door";
+    drawConsole(call.f.d);
+    EXPECT_FALSE(signalPipeReadable()) << "and is taken, so the next wait does not spin";
+    feeds.push_back({drain(), s.columns, s.rows});
+    expectShows(feedTerminal(feeds, true), call, s.columns, s.rows);
+  }
+  drawConsole(call.f.d);
+  EXPECT_EQ(drain(), "") << "nothing more to draw without a change";
+}
+
+TEST_F(SizedTerminal, AMirrorIsMeasuredBeforeEachFrameItDraws) {
+  NumberedCall call;
+  call.f.d.platform.renderer.own(makeTerminalRenderer(slave_, {.measureEachFrame = true}));
+  drawConsole(call.f.d);
+  std::vector<testing_support::TerminalFeed> feeds = {{drain(), 80, 25}};
+  setSize(80, 24);  // no signal: the mirror's resizes reach only its own foreground process
+  showText(call.f.d, "a change", {.fg = 7, .row = 5, .column = 40});
+  drawConsole(call.f.d);
+  feeds.push_back({drain(), 80, 24});
+  expectShows(feedTerminal(feeds, true), call, 80, 24);
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+// The foreground process group of a terminal, read from /proc/<pid>/stat: the processes whose
+// controlling terminal is the device, the group in front of it (tpgid) and that group's members.
+#include "door/console/terminal_foreground.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace door {
+
+namespace {
+
+// The fields of one /proc/<pid>/stat line the lookup needs.
+struct ProcessEntry {
+  int pid = 0;
+  std::string name;
+  int processGroup = 0;
+  unsigned long ttyNumber = 0;  // the kernel's encoding of the controlling terminal's device
+  int foregroundGroup = 0;      // tpgid: the foreground group of that terminal
+};
+
+bool readEntry(int pid, ProcessEntry& e) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!in || !std::getline(in, line)) return false;
+  // "pid (name) state ppid pgrp session tty_nr tpgid ...": the name may hold blanks and ')'.
+  const size_t open = line.find('(');
+  const size_t close = line.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close < open) return false;
+  e.pid = pid;
+  e.name = line.substr(open + 1, close - open - 1);
+  std::istringstream rest(line.substr(close + 1));
+  std::string state;
+  int parent = 0;
+  int session = 0;
+  return static_cast<bool>(rest >> state >> parent >> e.processGroup >> session >> e.ttyNumber >>
+                           e.foregroundGroup);
+}
+
+// Whether the kernel's terminal number names device `dev` (major in bits 8-15, minor in bits
+// 0-7 and 20-31).
+bool sameDevice(unsigned long ttyNumber, dev_t dev) {
+  const unsigned long major = (ttyNumber >> 8) & 0xfff;
+  const unsigned long minor = (ttyNumber & 0xff) | ((ttyNumber >> 12) & 0xfff00);
+  return major == ::major(dev) && minor == ::minor(dev);
+}
+
+}  // namespace
+
+TerminalForeground foregroundOf(int fd) {
+  TerminalForeground fg;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return fg;
+  DIR* dir = ::opendir("/proc");
+  if (!dir) return fg;
+  std::vector<ProcessEntry> onTerminal;
+  while (const dirent* entry = ::readdir(dir)) {
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0') continue;
+    ProcessEntry e;
+    if (readEntry(static_cast<int>(pid), e) && e.ttyNumber != 0 &&
+        sameDevice(e.ttyNumber, st.st_rdev))
+      onTerminal.push_back(std::move(e));
+  }
+  ::closedir(dir);
+  for (const ProcessEntry& e : onTerminal)
+    if (e.foregroundGroup > 0) fg.processGroup = e.foregroundGroup;
+  for (ProcessEntry& e : onTerminal)
+    if (fg.processGroup != 0 && e.processGroup == fg.processGroup)
+      fg.members.push_back({.pid = e.pid, .name = std::move(e.name)});
+  return fg;
+}
+
+}  // namespace door
