@@ -44,7 +44,7 @@ int openOrThrow(const std::string& path, int flags, std::string_view what) {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) throwErrno(errno, what, path);
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
     throw DoorError(kPathFileAccessError, std::string(what) + " " + path + ": is a directory");
@@ -54,7 +54,7 @@ int openOrThrow(const std::string& path, int flags, std::string_view what) {
 
 // Holds a whole-file fcntl lock for the length of one operation.
 void lockFd(int fd, short type, const std::string& path) {
-  struct flock fl{};
+  struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = 0;
@@ -118,7 +118,7 @@ void syncFd(int fd, const std::string& path) {
 
 // The file a path names once a symbolic link at it is followed; the path itself otherwise.
 std::string resolvedTarget(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
   char* real = ::realpath(path.c_str(), nullptr);
   if (!real) return path;  // a dangling link: the rename replaces the link itself
@@ -144,7 +144,8 @@ void rewriteInPlace(const std::string& path, std::string_view data) {
     if (err != 0 && err != EOPNOTSUPP && err != EINVAL) throwErrno(err, "reserve", path);
   }
   writeFully(fd.get(), data, 0, path);
-  if (::ftruncate(fd.get(), static_cast<off_t>(data.size())) != 0) throwErrno(errno, "truncate", path);
+  if (::ftruncate(fd.get(), static_cast<off_t>(data.size())) != 0)
+    throwErrno(errno, "truncate", path);
   syncFd(fd.get(), path);
 }
 
@@ -201,20 +202,20 @@ std::string hostPath(std::string_view path) {
 }
 
 bool exists(std::string_view path) {
-  struct stat st{};
+  struct stat st {};
   std::string p = hostPath(path);
   return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool isDirectory(std::string_view path) {
-  struct stat st{};
+  struct stat st {};
   std::string p = hostPath(path);
   return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 int64_t size(std::string_view path) {
   std::string p = hostPath(path);
-  struct stat st{};
+  struct stat st {};
   if (::stat(p.c_str(), &st) != 0) throwErrno(errno, "stat", p);
   return st.st_size;
 }
@@ -224,7 +225,7 @@ std::string readAll(std::string_view path) {
   if (p.empty()) throw DoorError(kBadFileName, "empty file name");
   Fd fd(openOrThrow(p, O_RDONLY, "open"));
   lockFd(fd.get(), F_RDLCK, p);
-  struct stat st{};
+  struct stat st {};
   ::fstat(fd.get(), &st);
   std::string out = readFrom(fd.get(), 0, static_cast<size_t>(st.st_size), p);
   // A file that grew while we read: take the rest too.
@@ -265,7 +266,7 @@ void writeAll(std::string_view path, std::string_view data, const WriteAllOption
   if (p.empty()) throw DoorError(kBadFileName, "empty file name");
   // A link is followed once, here, so the file it names is the one brought up to date.
   const std::string target = resolvedTarget(p);
-  struct stat st{};
+  struct stat st {};
   const bool existed = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   // The new file is never readable by more than the one it replaces.
   const mode_t mode = existed ? (st.st_mode & 0777) : 0644;
@@ -282,7 +283,8 @@ void writeAll(std::string_view path, std::string_view data, const WriteAllOption
   if (fd < 0) {
     const int err = errno;
     // A directory the door may not write in: the file itself may still be writable.
-    if (existed && (err == EACCES || err == EPERM || err == EROFS)) return rewriteInPlace(target, data);
+    if (existed && (err == EACCES || err == EPERM || err == EROFS))
+      return rewriteInPlace(target, data);
     throwErrno(err, "create", tmp);
   }
   Fd held(fd);
@@ -292,12 +294,13 @@ void writeAll(std::string_view path, std::string_view data, const WriteAllOption
     writeFully(held.get(), data, -1, tmp);
     if (existed) {
       // The owner and group go with the file; a door that cannot give them rewrites in place.
-      struct stat mine{};
+      struct stat mine {};
       ::fstat(held.get(), &mine);
       if ((mine.st_uid != st.st_uid || mine.st_gid != st.st_gid) &&
           ::fchown(held.get(), st.st_uid, st.st_gid) != 0)
         inPlace = true;
-      if (!inPlace && ::fchmod(held.get(), st.st_mode & 07777) != 0) throwErrno(errno, "chmod", tmp);
+      if (!inPlace && ::fchmod(held.get(), st.st_mode & 07777) != 0)
+        throwErrno(errno, "chmod", tmp);
     }
     if (!inPlace) syncFd(held.get(), tmp);
   } catch (...) {
@@ -325,7 +328,8 @@ void append(std::string_view path, std::string_view data) {
 
 std::string readAt(std::string_view path, int64_t offset, size_t length) {
   std::string out = readUpTo(path, offset, length);
-  if (out.size() < length) throw DoorError(kInputPastEnd, "read past the end of " + std::string(path));
+  if (out.size() < length)
+    throw DoorError(kInputPastEnd, "read past the end of " + std::string(path));
   return out;
 }
 
@@ -379,7 +383,7 @@ LockedFile::~LockedFile() {
 }
 
 int64_t LockedFile::size() const {
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd_, &st) != 0) throwErrno(errno, "stat", path_);
   return st.st_size;
 }
@@ -425,7 +429,7 @@ std::vector<DirectoryEntry> listDirectory(std::string_view directory) {
     DirectoryEntry entry;
     entry.name = e->d_name;
     if (entry.name == "." || entry.name == "..") continue;
-    struct stat st{};
+    struct stat st {};
     if (::fstatat(::dirfd(d), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
       entry.regularFile = true;
       entry.size = st.st_size;

@@ -59,7 +59,8 @@ TEST(DosPaths, BackslashesAndLetterCase) {
   EXPECT_EQ(base::files::readAll(dos), "hello");
   EXPECT_EQ(base::files::hostPath(dos), dir.path() + "/Screens/welcome.ans");
   // A file still to be created keeps the name it is given.
-  EXPECT_EQ(base::files::hostPath(dir.path() + "/screens/NEW.TXT"), dir.path() + "/Screens/NEW.TXT");
+  EXPECT_EQ(base::files::hostPath(dir.path() + "/screens/NEW.TXT"),
+            dir.path() + "/Screens/NEW.TXT");
   EXPECT_EQ(base::files::hostPath("C:\\PCB\\PCBOARD.SYS"), "/PCB/PCBOARD.SYS");
   EXPECT_FALSE(base::files::exists(dir.path() + "/screens"));
   EXPECT_TRUE(base::files::isDirectory(dir.path() + "/SCREENS"));
@@ -90,7 +91,7 @@ std::vector<std::string> namesIn(const std::string& dir) {
 }
 
 struct stat statOf(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
   return st;
 }
