@@ -4,10 +4,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <ctime>
 
 #include "base/error.h"
 
@@ -41,7 +44,7 @@ int openOrThrow(const std::string& path, int flags, std::string_view what) {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) throwErrno(errno, what, path);
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
     throw DoorError(kPathFileAccessError, std::string(what) + " " + path + ": is a directory");
@@ -51,7 +54,7 @@ int openOrThrow(const std::string& path, int flags, std::string_view what) {
 
 // Holds a whole-file fcntl lock for the length of one operation.
 void lockFd(int fd, short type, const std::string& path) {
-  struct flock fl{};
+  struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = 0;
@@ -107,7 +110,63 @@ std::string findInDir(const std::string& dir, const std::string& name) {
   return found;
 }
 
+constexpr int kTemporaryNameAttempts = 64;
+
+void syncFd(int fd, const std::string& path) {
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) throwErrno(errno, "sync", path);
+}
+
+// The file a path names once a symbolic link at it is followed; the path itself otherwise.
+std::string resolvedTarget(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return path;  // a dangling link: the rename replaces the link itself
+  std::string out(real);
+  ::free(real);
+  return out;
+}
+
+uint64_t randomSeed() {
+  uint64_t seed = 0;
+  if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != sizeof seed)
+    seed = static_cast<uint64_t>(::getpid()) << 32 ^ static_cast<uint64_t>(::time(nullptr));
+  return seed == 0 ? 1 : seed;
+}
+
+// Rewrites a file through its own descriptor, under its lock: room for the new bytes is taken
+// first, so a full disk fails before the old bytes are touched.
+void rewriteInPlace(const std::string& path, std::string_view data) {
+  Fd fd(openOrThrow(path, O_WRONLY | O_NOFOLLOW, "open"));
+  lockFd(fd.get(), F_WRLCK, path);
+  if (!data.empty()) {
+    const int err = ::posix_fallocate(fd.get(), 0, static_cast<off_t>(data.size()));
+    if (err != 0 && err != EOPNOTSUPP && err != EINVAL) throwErrno(err, "reserve", path);
+  }
+  writeFully(fd.get(), data, 0, path);
+  if (::ftruncate(fd.get(), static_cast<off_t>(data.size())) != 0)
+    throwErrno(errno, "truncate", path);
+  syncFd(fd.get(), path);
+}
+
 }  // namespace
+
+std::string temporaryName(std::string_view target, uint64_t seed) {
+  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  // Mixed so that neighbouring seeds give unrelated names.
+  uint64_t x = seed * 0x9E3779B97F4A7C15ull;
+  x ^= x >> 29;
+  std::string suffix;
+  for (int i = 0; i < 10; ++i) {
+    suffix += kDigits[x % 36];
+    x /= 36;
+  }
+  const std::string t(target);
+  const size_t slash = t.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : t.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? t : t.substr(slash + 1);
+  return dir + "." + name + ".tw-" + suffix;
+}
 
 std::string hostPath(std::string_view path) {
   std::string p(path);
@@ -143,20 +202,20 @@ std::string hostPath(std::string_view path) {
 }
 
 bool exists(std::string_view path) {
-  struct stat st{};
+  struct stat st {};
   std::string p = hostPath(path);
   return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool isDirectory(std::string_view path) {
-  struct stat st{};
+  struct stat st {};
   std::string p = hostPath(path);
   return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 int64_t size(std::string_view path) {
   std::string p = hostPath(path);
-  struct stat st{};
+  struct stat st {};
   if (::stat(p.c_str(), &st) != 0) throwErrno(errno, "stat", p);
   return st.st_size;
 }
@@ -166,7 +225,7 @@ std::string readAll(std::string_view path) {
   if (p.empty()) throw DoorError(kBadFileName, "empty file name");
   Fd fd(openOrThrow(p, O_RDONLY, "open"));
   lockFd(fd.get(), F_RDLCK, p);
-  struct stat st{};
+  struct stat st {};
   ::fstat(fd.get(), &st);
   std::string out = readFrom(fd.get(), 0, static_cast<size_t>(st.st_size), p);
   // A file that grew while we read: take the rest too.
@@ -199,27 +258,63 @@ std::vector<std::string> readLines(std::string_view path, size_t maxLines) {
 }
 
 void writeAll(std::string_view path, std::string_view data) {
+  writeAll(path, data, WriteAllOptions{});
+}
+
+void writeAll(std::string_view path, std::string_view data, const WriteAllOptions& options) {
   std::string p = hostPath(path);
   if (p.empty()) throw DoorError(kBadFileName, "empty file name");
-  std::string tmp = p + ".tw-new";
-  {
-    Fd fd(openOrThrow(tmp, O_WRONLY | O_CREAT | O_TRUNC, "create"));
-    try {
-      lockFd(fd.get(), F_WRLCK, tmp);
-      writeFully(fd.get(), data, -1, tmp);
-      if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS) throwErrno(errno, "sync", tmp);
-    } catch (...) {
-      ::unlink(tmp.c_str());
-      throw;
-    }
+  // A link is followed once, here, so the file it names is the one brought up to date.
+  const std::string target = resolvedTarget(p);
+  struct stat st {};
+  const bool existed = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  // The new file is never readable by more than the one it replaces.
+  const mode_t mode = existed ? (st.st_mode & 0777) : 0644;
+  uint64_t seed = options.nameSeed != 0 ? options.nameSeed : randomSeed();
+  int fd = -1;
+  std::string tmp;
+  for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {
+    tmp = temporaryName(target, seed++);
+    do {
+      fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno != EEXIST) break;
   }
-  // Keep the mode of the file being replaced.
-  struct stat st{};
-  if (::stat(p.c_str(), &st) == 0) ::chmod(tmp.c_str(), st.st_mode & 07777);
-  if (::rename(tmp.c_str(), p.c_str()) != 0) {
+  if (fd < 0) {
+    const int err = errno;
+    // A directory the door may not write in: the file itself may still be writable.
+    if (existed && (err == EACCES || err == EPERM || err == EROFS))
+      return rewriteInPlace(target, data);
+    throwErrno(err, "create", tmp);
+  }
+  Fd held(fd);
+  bool inPlace = false;
+  try {
+    lockFd(held.get(), F_WRLCK, tmp);
+    writeFully(held.get(), data, -1, tmp);
+    if (existed) {
+      // The owner and group go with the file; a door that cannot give them rewrites in place.
+      struct stat mine {};
+      ::fstat(held.get(), &mine);
+      if ((mine.st_uid != st.st_uid || mine.st_gid != st.st_gid) &&
+          ::fchown(held.get(), st.st_uid, st.st_gid) != 0)
+        inPlace = true;
+      if (!inPlace && ::fchmod(held.get(), st.st_mode & 07777) != 0)
+        throwErrno(errno, "chmod", tmp);
+    }
+    if (!inPlace) syncFd(held.get(), tmp);
+  } catch (...) {
+    ::unlink(tmp.c_str());
+    throw;
+  }
+  if (inPlace) {
+    ::unlink(tmp.c_str());
+    return rewriteInPlace(target, data);
+  }
+  if (::rename(tmp.c_str(), target.c_str()) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
-    throwErrno(err, "replace", p);
+    throwErrno(err, "replace", target);
   }
 }
 
@@ -233,7 +328,8 @@ void append(std::string_view path, std::string_view data) {
 
 std::string readAt(std::string_view path, int64_t offset, size_t length) {
   std::string out = readUpTo(path, offset, length);
-  if (out.size() < length) throw DoorError(kInputPastEnd, "read past the end of " + std::string(path));
+  if (out.size() < length)
+    throw DoorError(kInputPastEnd, "read past the end of " + std::string(path));
   return out;
 }
 
@@ -287,7 +383,7 @@ LockedFile::~LockedFile() {
 }
 
 int64_t LockedFile::size() const {
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd_, &st) != 0) throwErrno(errno, "stat", path_);
   return st.st_size;
 }
@@ -333,7 +429,7 @@ std::vector<DirectoryEntry> listDirectory(std::string_view directory) {
     DirectoryEntry entry;
     entry.name = e->d_name;
     if (entry.name == "." || entry.name == "..") continue;
-    struct stat st{};
+    struct stat st {};
     if (::fstatat(::dirfd(d), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
       entry.regularFile = true;
       entry.size = st.st_size;

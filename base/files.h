@@ -29,9 +29,19 @@ std::vector<std::string> readLines(std::string_view path, size_t maxLines = SIZE
 // Splits text the same way readLines splits a file.
 std::vector<std::string> splitLines(std::string_view text, size_t maxLines = SIZE_MAX);
 
-// Replaces the file's contents as a whole: written beside it, flushed and renamed over it,
-// so a reader sees the old or the new file and never half of one.
+// Replaces the file's contents as a whole: written beside it under a fresh name (created
+// exclusively, never through a link, with the file's mode, owner and group), flushed and renamed
+// over it, so a reader sees the old or the new file and never half of one. A link at the path is
+// followed to the file it names. When the directory may not be written, or the owner cannot be
+// kept, the file is rewritten in place under its lock instead. The temporary file is removed on
+// every failure.
 void writeAll(std::string_view path, std::string_view data);
+struct WriteAllOptions {
+  uint64_t nameSeed = 0;  // the first temporary name's seed; 0: a random one
+};
+void writeAll(std::string_view path, std::string_view data, const WriteAllOptions& options);
+// The temporary name tried for `target` with a seed: a hidden file beside it.
+std::string temporaryName(std::string_view target, uint64_t seed);
 // Appends under an exclusive lock, creating the file when it is missing.
 void append(std::string_view path, std::string_view data);
 // Reads `length` bytes at `offset`; reading past the end throws DoorError(62).

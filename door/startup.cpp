@@ -97,8 +97,10 @@ void readConfiguration(Door& d, const std::string& configPath) {
   d.configNext = d.configLines.size() < 4 ? d.configLines.size() : 4;
 }
 
-// Lines 5 and 6 of the configuration give the port and node for GTUSER.BBS, when present.
+// Lines 5 and 6 of the configuration give the port and node for GTUSER.BBS; 1 when missing.
 void readGtuserLines(Door& d) {
+  d.caller.comPort = 1;
+  d.caller.nodeNumber = 1;
   if (d.configNext < d.configLines.size()) {
     int16_t port = base::number16(d.configLines[d.configNext++]);
     d.caller.comPort = port < 1 ? 1 : port;
@@ -112,7 +114,8 @@ void readGtuserLines(Door& d) {
 void runReader(Door& d, dropfiles::DropFileKind kind) {
   d.st.location = kLocStartDropChoice;
   if (kind == dropfiles::kGtuserBbs) readGtuserLines(d);
-  dropfiles::ReadContext ctx{now(d), [](std::string_view name) { return environmentValue(name); }};
+  dropfiles::ReadContext ctx{now(d), [](std::string_view name) { return environmentValue(name); },
+                             [&d](std::string_view note) { tellSysop(d, note); }};
   // A failure inside a reader reports the reader's own location.
   d.st.location = static_cast<int16_t>(dropfiles::formatOf(kind)->location);
   try {

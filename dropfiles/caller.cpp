@@ -27,10 +27,8 @@ void refreshTimes(Caller& c, int16_t now) {
 }
 
 void applyInvariants(Caller& c) {
-  if (c.firstName.empty()) {
-    auto blank = c.userName.find(' ');
-    if (blank != std::string::npos) c.firstName = c.userName.substr(0, blank);
-  }
+  // A one-word name (the alias most BBSes pass) is the first name as a whole.
+  if (c.firstName.empty()) c.firstName = c.userName.substr(0, c.userName.find(' '));
   c.localMode = c.connectSpeed == "LOCAL";
 }
 

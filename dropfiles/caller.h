@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/clock.h"
 
@@ -74,33 +75,35 @@ struct Caller {
   std::string sysopFirstName;
   std::string sysopLastName;
 
-  // Kept fields: they travel from a reader to its writer.
+  // Kept fields: they travel from a reader to its writer. Numbers the door only carries back
+  // keep the text they were read as, so a value of any size goes back as it came.
   std::string comPortText;
   std::string doorSysSpeedText;
-  int16_t dataBits = 0;
+  std::string dataBitsText;
   std::string secondsLeftText;
   std::string graphicsText;
   std::string conferencesText;
   std::string conferenceText;
   std::string expirationDate;
-  int32_t dailyDownloadK = 0;
-  int32_t dailyDownloadLimitK = 0;
+  std::string dailyDownloadKText;
+  std::string dailyDownloadLimitKText;
   std::string mainDirectory;
   std::string genDirectory;
   std::string doorSysSysopName;
   std::string eventTime;
   std::string ansiNgText;
   std::string recordLockingText;
-  int16_t defaultColor = 0;
-  int16_t timeCredits = 0;
+  std::string defaultColorText;
+  std::string timeCreditsText;
   std::string newFilesScanDate;
   std::string lastCallTime;
-  int32_t dailyFileLimit = 0;
-  int32_t filesDownloadedToday = 0;
-  int32_t uploadK = 0;
-  int32_t downloadK = 0;
+  std::string dailyFileLimitText;
+  std::string filesDownloadedTodayText;
+  std::string uploadKText;
+  std::string downloadKText;
   std::string comment;
-  int16_t doorsOpened = 0;
+  std::string doorsOpenedText;
+  std::string doorSysMessagesLeftText;
   int32_t messagesLeft = 0;
   int32_t messagesRead = 0;
   std::string nodeChatStatus;
@@ -126,7 +129,7 @@ struct Caller {
   std::string connectionTypeText;
   std::string connectText;
   std::string callInfoLine10Text;
-  int32_t callInfoLine16Value = 0;
+  std::string callInfoLine16Text;
   std::string callInfoLine24Text;
   std::string callInfoLine32Text;
   std::string callInfoLine34Text;
@@ -134,9 +137,10 @@ struct Caller {
   std::string callInfoLine36Text;
   std::string ansiText;
   int32_t loginSeconds = 0;
-  int32_t sfdoorsLine8Value = 0;
-  int32_t sfdoorsLine16Value = 0;
-  int32_t sfdoorsLine25Value = 0;
+  std::string sfdoorsLine8Text;
+  std::string minutesAllowedText;
+  std::string sfdoorsLine16Text;
+  std::string sfdoorsLine25Text;
   std::string sfdoorsLine9Text;
   std::string sfdoorsLine17Text;
   std::string sfdoorsLine18Text;
@@ -144,13 +148,28 @@ struct Caller {
   std::string sfdoorsLine20Text;
   std::string sfdoorsLine22Text;
   std::string sfdoorsLine23Text;
+  std::string sfdoorsLine33Text;
+  std::string userInfoLine3Text;
+  std::string userInfoLine7Text;
   std::string userInfoLine9Text;
+  std::string userInfoConferenceText;
+  std::string userInfoLine11Text;
   std::string userInfoLine12Text;
-  int16_t userInfoLine11Value = 0;
-  int16_t userInfoLine13Value = 0;
-  int32_t userInfoLine17Value = 0;
-  int32_t userInfoLine18Value = 0;
+  std::string userInfoLine13Text;
+  std::string userInfoLine14Text;
+  std::string userInfoLine17Text;
+  std::string userInfoLine18Text;
   std::string rtsCtsText;
+
+  // The shape of a text drop file as read: its line ending, how many lines it had and the
+  // lines past those its reader knows (as read), so the writer gives the file back as it was.
+  std::string lineEnding = "\r\n";
+  int32_t linesRead = 0;
+  std::vector<std::string> linesPastKnown;
+
+  // PCBoard: whether the user file was found (without one, only PCBOARD.SYS and USERS.SYS
+  // are read and written).
+  bool userFileFound = false;
 
   // Byte buffers of the PCBoard records read at start-up, written back with only the
   // listed fields replaced.
@@ -166,7 +185,8 @@ bool isPcboard(const Caller& c);
 void refreshTimes(Caller& c, int16_t now);
 
 // Applies the two invariants after a reader ran: localMode exactly when connectSpeed is
-// "LOCAL", and firstName from userName when it is empty.
+// "LOCAL", and, when firstName is empty, the first word of userName (the whole of a one-word
+// name).
 void applyInvariants(Caller& c);
 
 // Fills the values of a local call (no BBS, no drop file) at time `now`.

@@ -1,6 +1,7 @@
 // CALLINFO.BBS: the 36-line reader with its connect-rate codes, and its writer.
 #include "base/convert.h"
 #include "base/dates.h"
+#include "dropfiles/drop_text.h"
 #include "dropfiles/fields.h"
 #include "dropfiles/readers.h"
 #include "dropfiles/writers.h"
@@ -10,6 +11,10 @@ namespace dropfiles {
 namespace {
 
 constexpr size_t kCallinfoLines = 36;
+// Lines 31 to 36 are an optional tail: written back only as far as the file had them.
+constexpr size_t kCallinfoRequiredLines = 30;
+// The lines up to the time left (name 1, security level 4, minutes left 5).
+constexpr size_t kCallinfoNeeded = 5;
 
 struct RateCode {
   const char* code;
@@ -39,11 +44,12 @@ void goLocal(Caller& c) {
 
 }  // namespace
 
-void readCallinfoBbs(Caller& c, const ReadContext&) {
+void readCallinfoBbs(Caller& c, std::string_view bytes, const ReadContext&) {
   c.dropFileKind = kCallinfoBbs;
-  requireDropFile(c.dropFilePath, kLocationCallinfo);
-  const std::vector<std::string> l = readDropLines(c.dropFilePath, kCallinfoLines, true);
-  auto line = [&](size_t n) -> const std::string& { return l[n - 1]; };
+  const DropText t = splitDropText(bytes, "CALLINFO.BBS");
+  requireCaller(t, "CALLINFO.BBS", kCallinfoNeeded, 1);
+  keepShape(c, t, kCallinfoLines);
+  auto line = [&](size_t n) { return lineAt(t, n); };
 
   c.userName = line(1);
   c.connectSpeed = speedOfCode(line(2));
@@ -62,10 +68,10 @@ void readCallinfoBbs(Caller& c, const ReadContext&) {
   c.loginTime = base::trim(leftOf(line(11), 5));
   c.loginMinute = base::minuteOfText(c.loginTime);
   c.conferencesText = line(12);
-  c.filesDownloadedToday = base::number32(line(13));
-  c.dailyDownloadLimitK = base::number32(line(14));
-  c.dailyDownloadK = base::number32(line(15));
-  c.callInfoLine16Value = base::number32(line(16));
+  c.filesDownloadedTodayText = line(13);
+  c.dailyDownloadLimitKText = line(14);
+  c.dailyDownloadKText = line(15);
+  c.callInfoLine16Text = line(16);
   c.homePhone = line(17);
   c.lastCallText = line(18);
   c.lastCallDate = leftOf(line(18), 8);
@@ -106,46 +112,48 @@ void readCallinfoBbs(Caller& c, const ReadContext&) {
   c.localDisplay = true;
 }
 
-void writeCallinfoBbs(const Caller& c) {
+std::string writeCallinfoBbs(const Caller& c) {
   using base::trimmedNumber;
-  writeDropLines(c.dropFilePath, {
-                                     c.userName,
-                                     codeOfSpeed(c.connectSpeed),
-                                     c.city,
-                                     trimmedNumber(c.securityLevel),
-                                     trimmedNumber(c.timeLeft),
-                                     c.graphicsText,
-                                     c.password,
-                                     trimmedNumber(c.userRecordNumber),
-                                     trimmedNumber(c.minutesUsed),
-                                     c.callInfoLine10Text,
-                                     c.loginTimeText,
-                                     c.conferencesText,
-                                     trimmedNumber(c.filesDownloadedToday),
-                                     trimmedNumber(c.dailyDownloadLimitK),
-                                     trimmedNumber(c.dailyDownloadK),
-                                     trimmedNumber(c.callInfoLine16Value),
-                                     c.homePhone,
-                                     c.lastCallText,
-                                     c.expertMode,
-                                     c.defaultProtocol,
-                                     c.newFilesScanDate,
-                                     trimmedNumber(c.timesOn),
-                                     trimmedNumber(c.pageLength),
-                                     c.callInfoLine24Text,
-                                     trimmedNumber(c.uploads),
-                                     trimmedNumber(c.downloads),
-                                     c.callInfoLine27Text,
-                                     c.connectionTypeText,
-                                     c.comPortText,
-                                     c.birthDate,
-                                     c.portSpeed,
-                                     c.callInfoLine32Text,
-                                     c.connectText,
-                                     c.callInfoLine34Text,
-                                     trimmedNumber(c.nodeNumber),
-                                     c.callInfoLine36Text,
-                                 });
+  const std::vector<std::string> l = {
+      c.userName,
+      codeOfSpeed(c.connectSpeed),
+      c.city,
+      trimmedNumber(c.securityLevel),
+      trimmedNumber(c.timeLeft),
+      c.graphicsText,
+      c.password,
+      trimmedNumber(c.userRecordNumber),
+      trimmedNumber(c.minutesUsed),
+      c.callInfoLine10Text,
+      c.loginTimeText,
+      c.conferencesText,
+      c.filesDownloadedTodayText,
+      c.dailyDownloadLimitKText,
+      c.dailyDownloadKText,
+      c.callInfoLine16Text,
+      c.homePhone,
+      c.lastCallText,
+      c.expertMode,
+      c.defaultProtocol,
+      c.newFilesScanDate,
+      trimmedNumber(c.timesOn),
+      trimmedNumber(c.pageLength),
+      c.callInfoLine24Text,
+      trimmedNumber(c.uploads),
+      trimmedNumber(c.downloads),
+      c.callInfoLine27Text,
+      c.connectionTypeText,
+      c.comPortText,
+      c.birthDate,
+      c.portSpeed,
+      c.callInfoLine32Text,
+      c.connectText,
+      c.callInfoLine34Text,
+      trimmedNumber(c.nodeNumber),
+      c.callInfoLine36Text,
+  };
+  const size_t read = static_cast<size_t>(c.linesRead);
+  return joinDropText(c, l, read < kCallinfoRequiredLines ? kCallinfoRequiredLines : read);
 }
 
 }  // namespace dropfiles

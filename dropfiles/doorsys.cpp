@@ -1,6 +1,7 @@
 // DOOR.SYS: the 52-line reader and its writer.
 #include "base/convert.h"
 #include "base/dates.h"
+#include "dropfiles/drop_text.h"
 #include "dropfiles/fields.h"
 #include "dropfiles/readers.h"
 #include "dropfiles/writers.h"
@@ -10,6 +11,8 @@ namespace dropfiles {
 namespace {
 
 constexpr size_t kDoorSysLines = 52;
+// The lines up to the time left (name 10, security level 15, minutes left 19).
+constexpr size_t kDoorSysNeeded = 19;
 
 bool flagOf(const std::string& line) {
   return line == "Y";
@@ -17,11 +20,12 @@ bool flagOf(const std::string& line) {
 
 }  // namespace
 
-void readDoorSys(Caller& c, const ReadContext& ctx) {
+void readDoorSys(Caller& c, std::string_view bytes, const ReadContext& ctx) {
   c.dropFileKind = kDoorSys;
-  requireDropFile(c.dropFilePath, kLocationDoorSys);
-  const std::vector<std::string> l = readDropLines(c.dropFilePath, kDoorSysLines, true);
-  auto line = [&](size_t n) -> const std::string& { return l[n - 1]; };
+  const DropText t = splitDropText(bytes, "DOOR.SYS");
+  requireCaller(t, "DOOR.SYS", kDoorSysNeeded, 10);
+  keepShape(c, t, kDoorSysLines);
+  auto line = [&](size_t n) { return lineAt(t, n); };
 
   c.comPortText = base::toUpper(line(1)) == "LOCAL" ? "COM0:" : line(1);
   c.doorSysSpeedText = line(2);
@@ -34,7 +38,7 @@ void readDoorSys(Caller& c, const ReadContext& ctx) {
     c.doorSysSpeedText = "LOCAL";
   }
 
-  c.dataBits = base::number16(line(3));
+  c.dataBitsText = line(3);
   c.nodeNumber = base::number16(line(4));
   c.portSpeed = line(5);
   c.localDisplay = flagOf(line(6));
@@ -63,8 +67,8 @@ void readDoorSys(Caller& c, const ReadContext& ctx) {
   c.defaultProtocol = line(27);
   c.uploads = base::number32(line(28));
   c.downloads = base::number32(line(29));
-  c.dailyDownloadK = base::number32(line(30));
-  c.dailyDownloadLimitK = base::number32(line(31));
+  c.dailyDownloadKText = line(30);
+  c.dailyDownloadLimitKText = line(31);
   c.birthDate = line(32);
   c.mainDirectory = line(33);
   c.genDirectory = line(34);
@@ -74,29 +78,29 @@ void readDoorSys(Caller& c, const ReadContext& ctx) {
   c.errorCorrecting = flagOf(line(38));
   c.ansiNgText = line(39);
   c.recordLockingText = line(40);
-  c.defaultColor = base::number16(line(41));
-  c.timeCredits = base::number16(line(42));
+  c.defaultColorText = line(41);
+  c.timeCreditsText = line(42);
   c.newFilesScanDate = line(43);
   c.loginTime = line(44);
   c.lastCallTime = line(45);
-  c.dailyFileLimit = base::number32(line(46));
-  c.filesDownloadedToday = base::number32(line(47));
-  c.uploadK = base::number32(line(48));
-  c.downloadK = base::number32(line(49));
+  c.dailyFileLimitText = line(46);
+  c.filesDownloadedTodayText = line(47);
+  c.uploadKText = line(48);
+  c.downloadKText = line(49);
   c.comment = line(50);
-  c.doorsOpened = base::number16(line(51));
-  c.messagesLeft = base::number32(line(52));
+  c.doorsOpenedText = line(51);
+  c.doorSysMessagesLeftText = line(52);
 
   if (c.loginTime.empty()) c.loginTime = base::hhmm(ctx.now);
   c.loginMinute = base::minuteOfText(c.loginTime);
 }
 
-void writeDoorSys(const Caller& c) {
+std::string writeDoorSys(const Caller& c) {
   using base::trimmedNumber;
-  std::vector<std::string> l = {
+  const std::vector<std::string> l = {
       c.comPortText,
       c.doorSysSpeedText,
-      trimmedNumber(c.dataBits),
+      c.dataBitsText,
       trimmedNumber(c.nodeNumber),
       c.portSpeed,
       yesNo(c.localDisplay),
@@ -123,36 +127,33 @@ void writeDoorSys(const Caller& c) {
       c.defaultProtocol,
       trimmedNumber(c.uploads),
       trimmedNumber(c.downloads),
-      trimmedNumber(c.dailyDownloadK),
-      trimmedNumber(c.dailyDownloadLimitK),
+      c.dailyDownloadKText,
+      c.dailyDownloadLimitKText,
       c.birthDate,
+      c.mainDirectory,
+      c.genDirectory,
+      c.doorSysSysopName,
+      c.alias,
+      c.eventTime,
+      yesNo(c.errorCorrecting),
+      c.ansiNgText,
+      c.recordLockingText,
+      c.defaultColorText,
+      c.timeCreditsText,
+      c.newFilesScanDate,
+      c.loginTime,
+      c.lastCallTime,
+      c.dailyFileLimitText,
+      c.filesDownloadedTodayText,
+      c.uploadKText,
+      c.downloadKText,
+      c.comment,
+      c.doorsOpenedText,
+      c.doorSysMessagesLeftText,
   };
-  if (!c.mainDirectory.empty()) l.push_back(c.mainDirectory);
-  if (!c.mainDirectory.empty() && !c.genDirectory.empty()) {
-    const std::vector<std::string> rest = {
-        c.genDirectory,
-        c.doorSysSysopName,
-        c.alias,
-        c.eventTime,
-        yesNo(c.errorCorrecting),
-        c.ansiNgText,
-        c.recordLockingText,
-        trimmedNumber(c.defaultColor),
-        trimmedNumber(c.timeCredits),
-        c.newFilesScanDate,
-        c.loginTime,
-        c.lastCallTime,
-        trimmedNumber(c.dailyFileLimit),
-        trimmedNumber(c.filesDownloadedToday),
-        trimmedNumber(c.uploadK),
-        trimmedNumber(c.downloadK),
-        c.comment,
-        trimmedNumber(c.doorsOpened),
-        trimmedNumber(c.messagesLeft),
-    };
-    l.insert(l.end(), rest.begin(), rest.end());
-  }
-  writeDropLines(c.dropFilePath, l);
+  // Line 33 only with a main directory; lines 34 to 52 only with both directories.
+  const size_t count = c.mainDirectory.empty() ? 32 : c.genDirectory.empty() ? 33 : 52;
+  return joinDropText(c, l, count);
 }
 
 }  // namespace dropfiles

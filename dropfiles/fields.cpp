@@ -1,12 +1,9 @@
-// The readers' and writers' shared helpers: bounded line reading, slices, record fields.
+// The readers' and writers' shared helpers: slices and record fields.
 #include "dropfiles/fields.h"
 
 #include <algorithm>
 
 #include "base/convert.h"
-#include "base/error.h"
-#include "base/files.h"
-#include "dropfiles/readers.h"
 
 namespace dropfiles {
 
@@ -26,35 +23,6 @@ void putLittleEndian(std::string& rec, size_t offset, uint32_t bits, size_t widt
 }
 
 }  // namespace
-
-void requireDropFile(std::string_view path, int location) {
-  if (!base::files::exists(path))
-    throw ReaderStop{ReaderStop::Kind::MissingFile, base::kFileNotFound, location};
-}
-
-std::vector<std::string> readDropLines(std::string_view path, size_t count, bool trimBlanks) {
-  const int64_t length = base::files::size(path);
-  const size_t wanted = length < static_cast<int64_t>(kMaxTextFileBytes)
-                            ? static_cast<size_t>(length)
-                            : kMaxTextFileBytes;
-  const std::string text = base::files::readUpTo(path, 0, wanted);
-  std::vector<std::string> lines = base::files::splitLines(text, count);
-  lines.resize(count);
-  for (std::string& line : lines) {
-    if (line.size() > kMaxLineBytes) line.resize(kMaxLineBytes);
-    if (trimBlanks) line = base::trim(line);
-  }
-  return lines;
-}
-
-void writeDropLines(std::string_view path, const std::vector<std::string>& lines) {
-  std::string data;
-  for (const std::string& line : lines) {
-    data += line;
-    data += "\r\n";
-  }
-  base::files::writeAll(path, data);
-}
 
 std::string leftOf(std::string_view s, size_t n) {
   return std::string(s.substr(0, n));

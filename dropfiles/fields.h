@@ -1,5 +1,5 @@
-// Helpers the drop-file readers and writers share: bounded line reading, text slices that never
-// run past their text, little-endian record fields and the line writer.
+// Helpers the drop-file readers and writers share: text slices that never run past their text
+// and little-endian record fields.
 #pragma once
 
 #include <cstddef>
@@ -11,22 +11,6 @@
 #include "base/clock.h"
 
 namespace dropfiles {
-
-// Longest line kept from a text drop file; the rest of a longer line is dropped.
-inline constexpr size_t kMaxLineBytes = 4096;
-// Most bytes read from a text drop file or PCBOARD.DAT; lines past them count as missing.
-inline constexpr size_t kMaxTextFileBytes = 1 << 20;
-
-// Throws ReaderStop MissingFile (53) at `location` when no file is at the path.
-void requireDropFile(std::string_view path, int location);
-
-// The first `count` lines of a text file, each cut to kMaxLineBytes and, when `trimBlanks`,
-// with leading and trailing blanks removed; lines past the end of a shorter file are empty,
-// so the result always has `count` entries.
-std::vector<std::string> readDropLines(std::string_view path, size_t count, bool trimBlanks);
-
-// Replaces the file with the lines, each followed by CR LF.
-void writeDropLines(std::string_view path, const std::vector<std::string>& lines);
 
 // Text slices that stop at the text's end: the first `n`, the last `n`, and `n` from the
 // 1-based position `start`.

@@ -1,8 +1,11 @@
 // The drop-file formats as data: one row per kind with the name it is chosen by, the error
-// trap's location while it is read, its reader and its writer; the choice and the dispatch.
+// trap's location while it is read, its reader and its writer; the choice, and the one place
+// where drop files are read from and written to disk.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "dropfiles/caller.h"
 #include "dropfiles/readers.h"
@@ -16,9 +19,11 @@ struct DropFileFormat {
   // empty for a kind no name chooses.
   std::string_view name;
   int location;  // where a failure inside the reader is reported
-  void (*read)(Caller&, const ReadContext&);
-  void (*write)(Caller&, const WriteContext&);  // nullptr: nothing is written back
-  int goodbyeExitCode;                          // the exit code after the caller's goodbye
+  // A text kind's reader of the file's bytes; nullptr for the kinds read from several files.
+  void (*read)(Caller&, std::string_view, const ReadContext&);
+  // The new bytes of every file written back; nullptr: nothing is written back.
+  std::vector<FilePatch> (*write)(Caller&, const WriteContext&);
+  int goodbyeExitCode;  // the exit code after the caller's goodbye
 };
 
 // The row of a kind; nullptr for a kind no row has (kNone, unknown numbers).
@@ -28,7 +33,10 @@ const DropFileFormat* formatOf(int16_t kind);
 // matches.
 DropFileKind chooseKind(std::string_view dropFilePath);
 
-// Runs the reader for `kind`.
+// Reads the drop file of `kind` at c.dropFilePath (and the files read with it) into the record.
+// Throws ReaderStop for a missing file and the PCBoard stops, and base::DoorError for a file
+// that is refused (larger than kMaxTextFileBytes, cut short, a line too long) or any failure.
+// A refused file is left as it is.
 void readDropFile(DropFileKind kind, Caller& c, const ReadContext& ctx);
 
 // Writes the drop file back with the writer of c.dropFileKind. Returns false when the kind has

@@ -3,6 +3,7 @@
 #include "base/convert.h"
 #include "base/dates.h"
 #include "base/error.h"
+#include "dropfiles/drop_text.h"
 #include "dropfiles/fields.h"
 #include "dropfiles/readers.h"
 #include "dropfiles/writers.h"
@@ -15,6 +16,11 @@ constexpr size_t kDorinfoLines = 13;
 constexpr size_t kSfdoorsLines = 33;
 constexpr size_t kUserinfoLines = 19;
 constexpr size_t kTribbsLines = 18;
+// The lines up to the last of the name, the security level and the time left.
+constexpr size_t kDorinfoNeeded = 12;
+constexpr size_t kSfdoorsNeeded = 11;
+constexpr size_t kUserinfoNeeded = 8;  // the security level comes from DOOR.SYS
+constexpr size_t kTribbsNeeded = 7;
 
 bool isTrueText(const std::string& s) {
   return base::toUpper(s) == "TRUE";
@@ -35,11 +41,21 @@ int32_t levelOfClass(char cls) {
 
 }  // namespace
 
-void readDorinfoDef(Caller& c, const ReadContext& ctx) {
+int16_t dorinfoNode(std::string_view dropFilePath) {
+  const std::string digit = midOf(rightOf(dropFilePath, 12), 8, 1);
+  const char ch = digit.empty() ? ' ' : digit[0];
+  if (ch >= 'A' && ch <= 'Z') return static_cast<int16_t>(ch - 'A' + 10);
+  if (ch >= 'a' && ch <= 'z') return static_cast<int16_t>(ch - 'a' + 10);
+  const int16_t node = base::number16(digit);
+  return node < 1 ? 1 : node;
+}
+
+void readDorinfoDef(Caller& c, std::string_view bytes, const ReadContext& ctx) {
   c.dropFileKind = kDorinfoDef;
-  requireDropFile(c.dropFilePath, kLocationDorinfo);
-  const std::vector<std::string> l = readDropLines(c.dropFilePath, kDorinfoLines, true);
-  auto line = [&](size_t n) -> const std::string& { return l[n - 1]; };
+  const DropText t = splitDropText(bytes, "DORINFOx.DEF");
+  requireCaller(t, "DORINFOx.DEF", kDorinfoNeeded, 7);
+  keepShape(c, t, kDorinfoLines);
+  auto line = [&](size_t n) { return lineAt(t, n); };
 
   c.dropBbsName = line(1);
   c.dorinfoSysopFirstName = line(2);
@@ -68,8 +84,7 @@ void readDorinfoDef(Caller& c, const ReadContext& ctx) {
   } else {
     c.localMode = false;
   }
-  c.nodeNumber = base::number16(midOf(rightOf(c.dropFilePath, 12), 8, 1));
-  if (c.nodeNumber < 1) c.nodeNumber = 1;
+  c.nodeNumber = dorinfoNode(c.dropFilePath);
   c.localDisplay = true;
   c.portSpeed = c.connectSpeed;
   setLoginNow(c, ctx.now);
@@ -77,15 +92,16 @@ void readDorinfoDef(Caller& c, const ReadContext& ctx) {
   c.lastCallDate = "01-01-80";
 }
 
-void readSfdoorsDat(Caller& c, const ReadContext& ctx) {
+void readSfdoorsDat(Caller& c, std::string_view bytes, const ReadContext& ctx) {
   c.dropFileKind = kSfdoorsDat;
-  requireDropFile(c.dropFilePath, kLocationSfdoors);
+  const DropText t = splitDropText(bytes, "SFDOORS.DAT");
+  requireCaller(t, "SFDOORS.DAT", kSfdoorsNeeded, 2);
+  keepShape(c, t, kSfdoorsLines);
   c.localDisplay = true;
   c.lastCallDate = dateMmDdYy(ctx.now);
   setLoginNow(c, ctx.now);
   c.timesOn = 1;
-  const std::vector<std::string> l = readDropLines(c.dropFilePath, kSfdoorsLines, true);
-  auto line = [&](size_t n) -> const std::string& { return l[n - 1]; };
+  auto line = [&](size_t n) { return lineAt(t, n); };
 
   c.userRecordNumber = base::number16(line(1));
   c.userName = line(2);
@@ -94,7 +110,7 @@ void readSfdoorsDat(Caller& c, const ReadContext& ctx) {
   c.connectSpeed = base::numberOf(line(5)) == 0 ? "LOCAL" : line(5);
   c.comPort = base::number16(line(6));
   c.timeLimit = base::number16(line(7));
-  c.sfdoorsLine8Value = base::number32(line(8));
+  c.sfdoorsLine8Text = line(8);
   c.sfdoorsLine9Text = line(9);
   c.ansiText = line(10);
   if (isTrueText(c.ansiText)) {
@@ -104,9 +120,9 @@ void readSfdoorsDat(Caller& c, const ReadContext& ctx) {
   c.securityLevel = base::number32(line(11));
   c.uploads = base::number32(line(12));
   c.downloads = base::number32(line(13));
-  c.timeAllowed = base::number16(line(14));
+  c.minutesAllowedText = line(14);
   c.loginSeconds = base::number32(line(15));
-  c.sfdoorsLine16Value = base::number32(line(16));
+  c.sfdoorsLine16Text = line(16);
   c.sfdoorsLine17Text = line(17);
   c.sfdoorsLine18Text = line(18);
   c.sfdoorsLine19Text = line(19);
@@ -115,63 +131,55 @@ void readSfdoorsDat(Caller& c, const ReadContext& ctx) {
   c.sfdoorsLine22Text = line(22);
   c.sfdoorsLine23Text = line(23);
   c.nodeNumber = base::number16(line(24));
-  c.sfdoorsLine25Value = base::number32(line(25));
-  c.filesDownloadedToday = base::number32(line(26));
-  c.dailyDownloadLimitK = base::number32(line(27));
-  c.dailyDownloadK = base::number32(line(28));
-  c.uploadK = base::number32(line(29));
-  c.downloadK = base::number32(line(30));
+  c.sfdoorsLine25Text = line(25);
+  c.filesDownloadedTodayText = line(26);
+  c.dailyDownloadLimitKText = line(27);
+  c.dailyDownloadKText = line(28);
+  c.uploadKText = line(29);
+  c.downloadKText = line(30);
   c.homePhone = line(31);
   c.city = line(32);
-  if (!line(33).empty()) c.dorinfoLine13Text = line(33);
+  c.sfdoorsLine33Text = line(33);
 
   c.loginTime =
       std::to_string(c.loginSeconds / 3600) + ":" + std::to_string(c.loginSeconds % 3600 / 60);
 }
 
-void readUserinfoDat(Caller& c, const ReadContext& ctx) {
-  const std::string userinfoPath = c.dropFilePath;
-  c.dropFilePath = dropRight(userinfoPath, 12) + "DOOR.SYS";
-  try {
-    readDoorSys(c, ctx);
-  } catch (...) {
-    c.dropFilePath = userinfoPath;
-    throw;
-  }
-  c.dropFilePath = userinfoPath;
-
+void readUserinfoDat(Caller& c, std::string_view bytes, const ReadContext&) {
   c.dropFileKind = kUserinfoDat;
-  requireDropFile(c.dropFilePath, kLocationUserinfo);
-  const std::vector<std::string> l = readDropLines(c.dropFilePath, kUserinfoLines, true);
-  auto line = [&](size_t n) -> const std::string& { return l[n - 1]; };
+  const DropText t = splitDropText(bytes, "USERINFO.DAT");
+  requireCaller(t, "USERINFO.DAT", kUserinfoNeeded, 1);
+  keepShape(c, t, kUserinfoLines);
+  auto line = [&](size_t n) { return lineAt(t, n); };
 
   c.userName = line(1);
   c.connectSpeed = line(2);
-  c.callInfoLine27Text = line(3);
+  c.userInfoLine3Text = line(3);
   c.ansiNgText = line(4);
   c.errorCorrecting = line(5) == "Y";
   c.loginTimeText = line(6);
   c.loginTime = base::trim(leftOf(line(6), 5));
   c.loginMinute = base::minuteOfText(c.loginTime);
-  c.callInfoLine10Text = line(7);
+  c.userInfoLine7Text = line(7);
   c.timeLimit = base::number16(line(8));
   c.userInfoLine9Text = line(9);
-  c.lastConference = base::number16(line(10));
-  c.userInfoLine11Value = base::number16(line(11));
+  c.userInfoConferenceText = line(10);
+  c.userInfoLine11Text = line(11);
   c.userInfoLine12Text = line(12);
-  c.userInfoLine13Value = base::number16(line(13));
-  c.callInfoLine36Text = line(14);
+  c.userInfoLine13Text = line(13);
+  c.userInfoLine14Text = line(14);
   c.alias = line(15);
   c.logoffFlag = line(16);
-  c.userInfoLine17Value = base::number32(line(17));
-  c.userInfoLine18Value = base::number32(line(18));
+  c.userInfoLine17Text = line(17);
+  c.userInfoLine18Text = line(18);
   c.newFilesScanDate = line(19);
 }
 
-void readGtuserBbs(Caller& c, const ReadContext& ctx) {
+void readGtuserBbs(Caller& c, std::string_view bytes, const ReadContext& ctx) {
   c.dropFileKind = kGtuserBbs;
-  requireDropFile(c.dropFilePath, kLocationGtuser);
-  const std::string text = readDropLines(c.dropFilePath, 1, true)[0];
+  const DropText t = splitDropText(bytes, "GTUSER.BBS");
+  requireCaller(t, "GTUSER.BBS", 1, 1);
+  const std::string text = lineAt(t, 1);
 
   // The blanks that separate the fields; the seventh is searched from two characters after
   // the sixth.
@@ -217,11 +225,12 @@ void readGtuserBbs(Caller& c, const ReadContext& ctx) {
   c.localDisplay = true;
 }
 
-void readTribbsSys(Caller& c, const ReadContext& ctx) {
+void readTribbsSys(Caller& c, std::string_view bytes, const ReadContext& ctx) {
   c.dropFileKind = kTribbsSys;
-  requireDropFile(c.dropFilePath, kLocationTribbs);
-  const std::vector<std::string> l = readDropLines(c.dropFilePath, kTribbsLines, false);
-  auto line = [&](size_t n) -> const std::string& { return l[n - 1]; };
+  const DropText t = splitDropText(bytes, "TRIBBS.SYS");
+  requireCaller(t, "TRIBBS.SYS", kTribbsNeeded, 2);
+  keepShape(c, t, kTribbsLines);
+  auto line = [&](size_t n) { return rawLineAt(t, n); };
 
   c.userRecordNumber = base::number16(line(1));
   c.sysopPrivilege = c.userRecordNumber == 1;
@@ -255,8 +264,8 @@ void readTribbsSys(Caller& c, const ReadContext& ctx) {
   c.lastCallDate = "01-01-80";
 }
 
-void writeDorinfoDef(const Caller& c) {
-  std::vector<std::string> l = {
+std::string writeDorinfoDef(const Caller& c) {
+  const std::vector<std::string> l = {
       base::trim(c.dropBbsName),
       c.dorinfoSysopFirstName,
       c.dorinfoSysopLastName,
@@ -269,14 +278,14 @@ void writeDorinfoDef(const Caller& c) {
       c.graphicsText,
       base::decimalText(c.securityLevel),
       base::decimalText(c.timeLeft),
+      c.dorinfoLine13Text,
   };
-  if (!c.dorinfoLine13Text.empty()) l.push_back(c.dorinfoLine13Text);
-  writeDropLines(c.dropFilePath, l);
+  return joinDropText(c, l, c.dorinfoLine13Text.empty() ? 12 : 13);
 }
 
-void writeSfdoorsDat(const Caller& c) {
+std::string writeSfdoorsDat(const Caller& c) {
   using base::trimmedNumber;
-  std::vector<std::string> l = {
+  const std::vector<std::string> l = {
       trimmedNumber(c.userRecordNumber),
       c.userName,
       c.password,
@@ -284,15 +293,15 @@ void writeSfdoorsDat(const Caller& c) {
       c.connectSpeed == "LOCAL" ? "0" : c.connectSpeed,
       trimmedNumber(c.comPort),
       trimmedNumber(c.timeLeft),
-      trimmedNumber(c.sfdoorsLine8Value),
+      c.sfdoorsLine8Text,
       c.sfdoorsLine9Text,
       c.ansiText,
       trimmedNumber(c.securityLevel),
       trimmedNumber(c.uploads),
       trimmedNumber(c.downloads),
-      trimmedNumber(c.timeAllowed),
+      c.minutesAllowedText,
       trimmedNumber(c.loginSeconds),
-      trimmedNumber(c.sfdoorsLine16Value),
+      c.sfdoorsLine16Text,
       c.sfdoorsLine17Text,
       c.sfdoorsLine18Text,
       c.sfdoorsLine19Text,
@@ -301,67 +310,69 @@ void writeSfdoorsDat(const Caller& c) {
       c.sfdoorsLine22Text,
       c.sfdoorsLine23Text,
       trimmedNumber(c.nodeNumber),
-      trimmedNumber(c.sfdoorsLine25Value),
-      trimmedNumber(c.filesDownloadedToday),
-      trimmedNumber(c.dailyDownloadLimitK),
-      trimmedNumber(c.dailyDownloadK),
-      trimmedNumber(c.uploadK),
-      trimmedNumber(c.downloadK),
+      c.sfdoorsLine25Text,
+      c.filesDownloadedTodayText,
+      c.dailyDownloadLimitKText,
+      c.dailyDownloadKText,
+      c.uploadKText,
+      c.downloadKText,
       c.homePhone,
       c.city,
+      c.sfdoorsLine33Text,
   };
-  if (!c.dorinfoLine13Text.empty()) l.push_back(c.dorinfoLine13Text);
-  writeDropLines(c.dropFilePath, l);
+  return joinDropText(c, l, c.sfdoorsLine33Text.empty() ? 32 : 33);
 }
 
-void writeUserinfoDat(Caller& c) {
+std::string writeUserinfoDat(Caller& c) {
   using base::trimmedNumber;
   if (c.loggingOff) c.logoffFlag = "Y";
-  writeDropLines(c.dropFilePath, {
-                                     c.userName,
-                                     c.connectSpeed,
-                                     c.callInfoLine27Text,
-                                     c.ansiNgText,
-                                     yesNo(c.errorCorrecting),
-                                     c.loginTimeText,
-                                     c.callInfoLine10Text,
-                                     trimmedNumber(c.timeLeft),
-                                     c.userInfoLine9Text,
-                                     trimmedNumber(c.lastConference),
-                                     trimmedNumber(c.userInfoLine11Value),
-                                     c.userInfoLine12Text,
-                                     trimmedNumber(c.userInfoLine13Value),
-                                     c.callInfoLine36Text,
-                                     c.alias,
-                                     c.logoffFlag,
-                                     trimmedNumber(c.userInfoLine17Value),
-                                     trimmedNumber(c.userInfoLine18Value),
-                                     base::trim(c.newFilesScanDate),
-                                 });
+  const std::vector<std::string> l = {
+      c.userName,
+      c.connectSpeed,
+      c.userInfoLine3Text,
+      c.ansiNgText,
+      yesNo(c.errorCorrecting),
+      c.loginTimeText,
+      c.userInfoLine7Text,
+      trimmedNumber(c.timeLeft),
+      c.userInfoLine9Text,
+      c.userInfoConferenceText,
+      c.userInfoLine11Text,
+      c.userInfoLine12Text,
+      c.userInfoLine13Text,
+      c.userInfoLine14Text,
+      c.alias,
+      c.logoffFlag,
+      c.userInfoLine17Text,
+      c.userInfoLine18Text,
+      base::trim(c.newFilesScanDate),
+  };
+  return joinDropText(c, l, kUserinfoLines);
 }
 
-void writeTribbsSys(const Caller& c) {
+std::string writeTribbsSys(const Caller& c) {
   using base::trimmedNumber;
-  writeDropLines(c.dropFilePath, {
-                                     trimmedNumber(c.userRecordNumber),
-                                     c.userName,
-                                     c.password,
-                                     trimmedNumber(c.securityLevel),
-                                     c.expertMode,
-                                     yesNo(c.ansi),
-                                     trimmedNumber(c.timeLeft),
-                                     c.homePhone,
-                                     c.city,
-                                     c.birthDate,
-                                     trimmedNumber(c.nodeNumber),
-                                     trimmedNumber(c.comPort),
-                                     c.connectSpeed == "LOCAL" ? "0" : c.connectSpeed,
-                                     c.portSpeed == "LOCAL" ? "0" : c.portSpeed,
-                                     c.rtsCtsText,
-                                     yesNo(c.errorCorrecting),
-                                     c.dropBbsName,
-                                     c.sysopName,
-                                 });
+  const std::vector<std::string> l = {
+      trimmedNumber(c.userRecordNumber),
+      c.userName,
+      c.password,
+      trimmedNumber(c.securityLevel),
+      c.expertMode,
+      yesNo(c.ansi),
+      trimmedNumber(c.timeLeft),
+      c.homePhone,
+      c.city,
+      c.birthDate,
+      trimmedNumber(c.nodeNumber),
+      trimmedNumber(c.comPort),
+      c.connectSpeed == "LOCAL" ? "0" : c.connectSpeed,
+      c.portSpeed == "LOCAL" ? "0" : c.portSpeed,
+      c.rtsCtsText,
+      yesNo(c.errorCorrecting),
+      c.dropBbsName,
+      c.sysopName,
+  };
+  return joinDropText(c, l, kTribbsLines);
 }
 
 }  // namespace dropfiles

@@ -1,24 +1,19 @@
 // The PCBoard files: PCBOARD.SYS, PCBOARD.DAT, the user file, USERS.SYS and the caller log;
-// the readers of kinds 1 and 2 and their writer.
+// the record readers of kinds 1 and 2 and their writer's byte ranges.
+#include "dropfiles/pcboard.h"
+
 #include "base/convert.h"
 #include "base/dates.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "dropfiles/fields.h"
-#include "dropfiles/readers.h"
-#include "dropfiles/writers.h"
 
 namespace dropfiles {
 
 namespace {
 
-constexpr size_t kPcboardSysBytes = 128;
-constexpr size_t kUserRecordBytes = 400;
-constexpr size_t kUsersSysShortBytes = 258;
-constexpr size_t kUsersSysLongBytes = 285;
 constexpr int16_t kUsersSysLongVersion = 1500;
 constexpr size_t kPcboardDatLines = 78;
-constexpr size_t kCallerLogRecord = 64;
 
 // The bytes of a field taken as text: leading and trailing blanks removed.
 std::string textAt(std::string_view rec, size_t offset, size_t size) {
@@ -41,28 +36,10 @@ std::string flagText(bool flag) {
   return base::decimalText(flag ? -1 : 0);
 }
 
-std::string pcboardSysBeside(const std::string& usersSysPath) {
-  return dropRight(usersSysPath, 9) + "PCBOARD.SYS";
-}
-
-std::string locatePcboardDat(const Caller& c, const ReadContext& ctx) {
-  const std::string fromEnv = ctx.getenv ? ctx.getenv("PCBDAT") : std::string();
-  if (!fromEnv.empty()) return fromEnv;
-  if (c.dropFileKind == kPcboardSys) return dropRight(base::trim(c.dropFilePath), 3) + "DAT";
-  return dropRight(c.dropFilePath, 9) + "PCBOARD.DAT";
-}
-
-int64_t userRecordOffset(const Caller& c) {
-  if (c.userRecordNumber <= 0)
-    throw base::DoorError(base::kBadRecordNumber,
-                          "user record number " + std::to_string(c.userRecordNumber));
-  return static_cast<int64_t>(c.userRecordNumber - 1) * kUserRecordBytes;
-}
-
 // The fields of PCBOARD.SYS both kinds read; kind 1 also takes the password, the minutes used,
 // the language extension and the full name.
-void takePcboardSys(Caller& c, const std::string& rec) {
-  c.pcboardSysRecord = rec;
+void takePcboardSysRecord(Caller& c, std::string_view rec) {
+  c.pcboardSysRecord = std::string(rec);
   const bool kind1 = c.dropFileKind == kPcboardSys;
   c.localDisplay = minusOneAt(rec, 0);
   c.printerOn = minusOneAt(rec, 2);
@@ -93,21 +70,11 @@ void takePcboardSys(Caller& c, const std::string& rec) {
   c.comPort = base::number16(getBytes(rec, 125, 1));
 }
 
-void readPcboardDat(Caller& c, const ReadContext& ctx) {
-  const std::vector<std::string> l =
-      readDropLines(locatePcboardDat(c, ctx), kPcboardDatLines, true);
-  c.usersFilePath = l[28];
-  c.callerLogPath = l[29];
-  // A blank sysop flag would become "X" when line 78 is -1; the flag is held trimmed, so it
-  // never is a single blank and stays as read.
-  if (c.sysopNext == " " && base::numberOf(l[77]) == -1) c.sysopNext = "X";
-}
+}  // namespace
 
-// The user-file fields; kind 1 reads them all, kind 2 only the three dates.
-void takeUserRecord(Caller& c) {
-  const std::string rec =
-      base::files::readAt(c.usersFilePath, userRecordOffset(c), kUserRecordBytes);
-  c.pcboardUserRecord = rec;
+void takeUserRecord(Caller& c, std::string_view rec) {
+  c.pcboardUserRecord = std::string(rec);
+  c.userFileFound = true;
   const std::string lastOn = textAt(rec, 87, 6);
   c.lastCallDate = midOf(lastOn, 3, 2) + "-" + rightOf(lastOn, 2) + "-" + leftOf(lastOn, 2);
   c.newFilesScanDate = getBytes(rec, 101, 6);
@@ -127,12 +94,19 @@ void takeUserRecord(Caller& c) {
   c.minutesUsedToday = getInt16(rec, 183);
 }
 
-void takeUsersSys(Caller& c) {
-  std::string rec = base::files::readAt(c.dropFilePath, 0, kUsersSysShortBytes);
-  c.usersSysVersion = getInt16(rec, 0);
-  const bool longRecord = c.usersSysVersion >= kUsersSysLongVersion;
-  if (longRecord) rec = base::files::readAt(c.dropFilePath, 0, kUsersSysLongBytes);
-  c.usersSysRecord = rec;
+void takeUsersSys(Caller& c, std::string_view bytes) {
+  if (bytes.size() < kUsersSysShortBytes)
+    throw base::DoorError(base::kInputPastEnd, "USERS.SYS holds " + std::to_string(bytes.size()) +
+                                                   " bytes, fewer than its record's " +
+                                                   std::to_string(kUsersSysShortBytes));
+  c.usersSysVersion = getInt16(bytes, 0);
+  // A header of a newer version over the short record (some BBSes write that): the record is
+  // read, and written back, as long as it is; the fields it lacks stay empty.
+  const bool longRecord =
+      c.usersSysVersion >= kUsersSysLongVersion && bytes.size() >= kUsersSysLongBytes;
+  const std::string_view rec =
+      bytes.substr(0, longRecord ? kUsersSysLongBytes : kUsersSysShortBytes);
+  c.usersSysRecord = std::string(rec);
   c.userName = cleanedAt(rec, 40, 26);
   c.city = cleanedAt(rec, 66, 25);
   c.password = cleanedAt(rec, 91, 13);
@@ -155,10 +129,13 @@ void takeUsersSys(Caller& c) {
   c.messagesRead = getInt32(rec, 250);
   c.messagesLeft = getInt32(rec, 254);
   if (longRecord) c.alias = getBytes(rec, 258, 1) != "0" ? cleanedAt(rec, 259, 26) : std::string();
+  if (c.usersSysVersion >= kUsersSysLongVersion && !longRecord) c.alias.clear();
 }
 
+namespace {
+
 // The user record with the caller's values put back.
-void writeUserRecord(const Caller& c) {
+FilePatch userRecordPatch(const Caller& c) {
   std::string rec = c.pcboardUserRecord;
   rec.resize(kUserRecordBytes, ' ');
   putText(rec, 25, 24, c.city);
@@ -178,10 +155,10 @@ void writeUserRecord(const Caller& c) {
   putInt16(rec, 113, c.downloads);
   putText(rec, 123, 30, c.comment);
   putText(rec, 185, 6, c.expirationDate);
-  base::files::writeAt(c.usersFilePath, userRecordOffset(c), rec);
+  return {c.usersFilePath, FilePatch::How::At, userRecordOffset(c), rec};
 }
 
-void writePcboardSys(const Caller& c, const std::string& path) {
+FilePatch pcboardSysPatch(const Caller& c) {
   std::string rec;
   if (c.loggingOff) {
     rec.assign(kPcboardSysBytes, ' ');
@@ -202,11 +179,12 @@ void writePcboardSys(const Caller& c, const std::string& path) {
     if (c.dropFileKind == kPcboardSys) putText(rec, 80, 4, base::trim(c.languageExtension));
     putInt16(rec, 109, c.timeLeft);
   }
-  base::files::writeAt(path, 0, rec);
+  return {pcboardSysPath(c), FilePatch::How::At, 0, rec};
 }
 
-void writeUsersSys(const Caller& c, const WriteContext& ctx) {
-  const bool longRecord = c.usersSysVersion >= kUsersSysLongVersion;
+FilePatch usersSysPatch(const Caller& c, const WriteContext& ctx) {
+  const bool longRecord =
+      c.usersSysVersion >= kUsersSysLongVersion && c.usersSysRecord.size() >= kUsersSysLongBytes;
   std::string rec = c.usersSysRecord;
   rec.resize(longRecord ? kUsersSysLongBytes : kUsersSysShortBytes, ' ');
   putByte(rec, 39, 1);
@@ -233,10 +211,10 @@ void writeUsersSys(const Caller& c, const WriteContext& ctx) {
   putInt32(rec, 250, c.messagesRead);
   putInt32(rec, 254, c.messagesLeft);
   if (longRecord) putText(rec, 259, 26, c.alias);
-  base::files::writeAt(c.dropFilePath, 0, rec);
+  return {c.dropFilePath, FilePatch::How::At, 0, rec};
 }
 
-void appendCallerLog(const Caller& c, const WriteContext& ctx) {
+void appendCallerLog(std::vector<FilePatch>& patches, const Caller& c, const WriteContext& ctx) {
   const std::string path =
       c.callerLogPath + (c.nodeNumber > 0 ? base::trimmedNumber(c.nodeNumber) : std::string());
   const std::string node = base::trimmedNumber(c.nodeNumber);
@@ -251,42 +229,57 @@ void appendCallerLog(const Caller& c, const WriteContext& ctx) {
     std::string record = entry.substr(0, 62);
     record.resize(62, ' ');
     record += "\r\n";
-    const int64_t length = base::files::exists(path) ? base::files::size(path) : 0;
-    base::files::writeAt(path, length / kCallerLogRecord * kCallerLogRecord, record);
+    patches.push_back({path, FilePatch::How::AppendRecord, kCallerLogRecord, record});
   }
 }
 
 }  // namespace
 
-void readPcboardSys(Caller& c, const ReadContext& ctx) {
-  c.dropFileKind = kPcboardSys;
-  requireDropFile(c.dropFilePath, kLocationPcboard);
-  takePcboardSys(c, base::files::readAt(c.dropFilePath, 0, kPcboardSysBytes));
-  if (c.connectSpeed.empty()) throw ReaderStop{ReaderStop::Kind::BlankConnectSpeed};
-  readPcboardDat(c, ctx);
-  takeUserRecord(c);
+std::string pcboardSysPath(const Caller& c) {
+  if (c.dropFileKind == kPcboardSys) return c.dropFilePath;
+  return dropRight(c.dropFilePath, 9) + "PCBOARD.SYS";
 }
 
-void readUsersSys(Caller& c, const ReadContext& ctx) {
-  c.dropFileKind = kUsersSys;
-  const std::string pcboardSys = pcboardSysBeside(c.dropFilePath);
-  // Opened for record access, PCBOARD.SYS is created empty when it is missing.
-  if (!base::files::exists(pcboardSys)) base::files::writeAt(pcboardSys, 0, "");
-  if (base::files::size(pcboardSys) < static_cast<int64_t>(kPcboardSysBytes))
-    throw ReaderStop{ReaderStop::Kind::ShortPcboardSys};
-  takePcboardSys(c, base::files::readAt(pcboardSys, 0, kPcboardSysBytes));
-  if (c.connectSpeed.empty()) throw ReaderStop{ReaderStop::Kind::BlankConnectSpeed};
-  readPcboardDat(c, ctx);
-  takeUserRecord(c);
-  takeUsersSys(c);
+std::string pcboardDatPath(const Caller& c, const ReadContext& ctx) {
+  const std::string fromEnv = ctx.getenv ? ctx.getenv("PCBDAT") : std::string();
+  if (!fromEnv.empty()) return fromEnv;
+  if (c.dropFileKind == kPcboardSys) return dropRight(base::trim(c.dropFilePath), 3) + "DAT";
+  return dropRight(c.dropFilePath, 9) + "PCBOARD.DAT";
 }
 
-void writePcboard(Caller& c, const WriteContext& ctx) {
-  writeUserRecord(c);
+int64_t userRecordOffset(const Caller& c) {
+  if (c.userRecordNumber <= 0)
+    throw base::DoorError(base::kBadRecordNumber,
+                          "user record number " + std::to_string(c.userRecordNumber));
+  return static_cast<int64_t>(c.userRecordNumber - 1) * kUserRecordBytes;
+}
+
+void takePcboardSys(Caller& c, std::string_view record) {
+  takePcboardSysRecord(c, record);
+  if (c.connectSpeed.empty()) throw ReaderStop{ReaderStop::Kind::BlankConnectSpeed};
+}
+
+void takePcboardDat(Caller& c, std::string_view bytes) {
+  std::vector<std::string> l = base::files::splitLines(bytes, kPcboardDatLines);
+  l.resize(kPcboardDatLines);
+  for (std::string& line : l) line = base::trim(line);
+  c.usersFilePath = l[28];
+  c.callerLogPath = l[29];
+  // A blank sysop flag would become "X" when line 78 is -1; the flag is held trimmed, so it
+  // never is a single blank and stays as read.
+  if (c.sysopNext == " " && base::numberOf(l[77]) == -1) c.sysopNext = "X";
+}
+
+std::vector<FilePatch> writePcboard(Caller& c, const WriteContext& ctx) {
+  std::vector<FilePatch> patches;
+  // Without a user file (some BBSes keep none) nothing is written to files that do not exist.
+  if (c.userFileFound) patches.push_back(userRecordPatch(c));
   const bool kind1 = c.dropFileKind == kPcboardSys;
-  writePcboardSys(c, kind1 ? c.dropFilePath : pcboardSysBeside(c.dropFilePath));
-  if (c.loggingOff && (kind1 || !c.localMode)) appendCallerLog(c, ctx);
-  if (!kind1) writeUsersSys(c, ctx);
+  patches.push_back(pcboardSysPatch(c));
+  if (c.loggingOff && (kind1 || !c.localMode) && !c.callerLogPath.empty())
+    appendCallerLog(patches, c, ctx);
+  if (!kind1) patches.push_back(usersSysPatch(c, ctx));
+  return patches;
 }
 
 }  // namespace dropfiles

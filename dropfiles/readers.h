@@ -1,5 +1,6 @@
-// The drop-file readers, one per format, each filling the caller record. Readers do no screen
-// work: failures come back as exceptions.
+// The drop-file readers, one per format: each takes the file's bytes and fills the caller record
+// with its working and kept fields. Readers touch no file and do no screen work: failures come
+// back as exceptions. (dropfiles/formats.h reads the files.)
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,8 @@ struct ReadContext {
   base::LocalTime now;
   // The value of an environment variable, empty when unset.
   std::function<std::string(std::string_view)> getenv;
+  // Tells the sysop something worth knowing that does not stop the call; may be empty.
+  std::function<void(std::string_view)> tellSysop;
 };
 
 // A reader stopped the door in a way that has its own handling at start-up.
@@ -45,16 +48,21 @@ inline constexpr int kLocationTribbs = 73;
 inline constexpr int kLocationUserinfo = 75;
 inline constexpr int kLocationSfdoors = 120;
 
-// Readers. Each sets dropFileKind first, reads c.dropFilePath and fills the record. They throw
-// ReaderStop for the cases above and base::DoorError for any other failure (overflow 6, ...).
-void readPcboardSys(Caller& c, const ReadContext& ctx);   // kind 1
-void readUsersSys(Caller& c, const ReadContext& ctx);     // kind 2
-void readDoorSys(Caller& c, const ReadContext& ctx);      // kind 3
-void readCallinfoBbs(Caller& c, const ReadContext& ctx);  // kind 4
-void readDorinfoDef(Caller& c, const ReadContext& ctx);   // kind 6
-void readSfdoorsDat(Caller& c, const ReadContext& ctx);   // kind 7
-void readUserinfoDat(Caller& c, const ReadContext& ctx);  // kind 8 (DOOR.SYS beside it first)
-void readGtuserBbs(Caller& c, const ReadContext& ctx);    // kind 9 (comPort, nodeNumber preset)
-void readTribbsSys(Caller& c, const ReadContext& ctx);    // kind 10
+// Readers of the text kinds. Each sets dropFileKind first and fills the record from the file's
+// bytes. They throw base::DoorError for a file they refuse (cut short, a line too long) and for
+// any other failure (overflow 6, ...).
+void readDoorSys(Caller& c, std::string_view bytes, const ReadContext& ctx);      // kind 3
+void readCallinfoBbs(Caller& c, std::string_view bytes, const ReadContext& ctx);  // kind 4
+void readDorinfoDef(Caller& c, std::string_view bytes, const ReadContext& ctx);   // kind 6
+void readSfdoorsDat(Caller& c, std::string_view bytes, const ReadContext& ctx);   // kind 7
+// Kind 8: the DOOR.SYS beside it has been read into the record first.
+void readUserinfoDat(Caller& c, std::string_view bytes, const ReadContext& ctx);
+// Kind 9: comPort and nodeNumber are preset from the configuration.
+void readGtuserBbs(Caller& c, std::string_view bytes, const ReadContext& ctx);
+void readTribbsSys(Caller& c, std::string_view bytes, const ReadContext& ctx);  // kind 10
+
+// The node a DORINFOx.DEF name gives: its digit 1 to 9, or a letter A to Z in either case for
+// nodes 10 to 35; 1 for anything else.
+int16_t dorinfoNode(std::string_view dropFilePath);
 
 }  // namespace dropfiles

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <cerrno>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
 
 #include "base/error.h"
 #include "tests/support/temp_dir.h"
@@ -55,7 +59,8 @@ TEST(DosPaths, BackslashesAndLetterCase) {
   EXPECT_EQ(base::files::readAll(dos), "hello");
   EXPECT_EQ(base::files::hostPath(dos), dir.path() + "/Screens/welcome.ans");
   // A file still to be created keeps the name it is given.
-  EXPECT_EQ(base::files::hostPath(dir.path() + "/screens/NEW.TXT"), dir.path() + "/Screens/NEW.TXT");
+  EXPECT_EQ(base::files::hostPath(dir.path() + "/screens/NEW.TXT"),
+            dir.path() + "/Screens/NEW.TXT");
   EXPECT_EQ(base::files::hostPath("C:\\PCB\\PCBOARD.SYS"), "/PCB/PCBOARD.SYS");
   EXPECT_FALSE(base::files::exists(dir.path() + "/screens"));
   EXPECT_TRUE(base::files::isDirectory(dir.path() + "/SCREENS"));
@@ -75,6 +80,113 @@ TEST(WholeFiles, ReplaceAppendAndRecords) {
   EXPECT_EQ(base::files::size(dir.file("REC.DAT")), 130);
   EXPECT_EQ(base::files::readAt(dir.file("REC.DAT"), 128, 2), "XY");
   EXPECT_EQ(base::files::readUpTo(dir.file("REC.DAT"), 129, 10), "Y");
+}
+
+// The names in a directory (without "." and "..").
+std::vector<std::string> namesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : base::files::listDirectory(dir)) names.push_back(e.name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct stat statOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+TEST(Replace, LinksPlantedAtTemporaryNamesAreNeverFollowed) {
+  TempDir dir;
+  dir.write("DOOR.SYS", "old\r\n");
+  dir.write("VICTIM", "victim");
+  const std::string target = dir.file("DOOR.SYS");
+  // Every name the first attempts could use holds a link: to a file, or to nowhere.
+  for (uint64_t seed = 40; seed < 48; ++seed) {
+    const std::string name = base::files::temporaryName(target, seed);
+    const std::string to = seed % 2 ? dir.file("VICTIM") : dir.file("NOWHERE");
+    ASSERT_EQ(::symlink(to.c_str(), name.c_str()), 0);
+  }
+  base::files::writeAll(target, "new\r\n", {.nameSeed = 40});
+  EXPECT_EQ(dir.read("DOOR.SYS"), "new\r\n");
+  EXPECT_EQ(dir.read("VICTIM"), "victim");
+  EXPECT_FALSE(base::files::exists(dir.file("NOWHERE")));
+  for (uint64_t seed = 40; seed < 48; ++seed) {
+    EXPECT_TRUE(S_ISLNK(statOf(base::files::temporaryName(target, seed)).st_mode));
+  }
+  EXPECT_EQ(namesIn(dir.path()).size(), 2u + 8u);  // nothing left behind
+}
+
+TEST(Replace, SymlinkedFileUpdatesItsTargetAndKeepsModeOwnerAndGroup) {
+  TempDir dir;
+  dir.write("REAL/DOOR.SYS", "old\r\n");
+  const std::string real = dir.file("REAL/DOOR.SYS");
+  ASSERT_EQ(::symlink(real.c_str(), dir.file("DOOR.SYS").c_str()), 0);
+  ::chmod(real.c_str(), 0600);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(real.c_str(), 1234, 4321), 0);
+  }
+
+  base::files::writeAll(dir.file("DOOR.SYS"), "new\r\n");
+  EXPECT_TRUE(S_ISLNK(statOf(dir.file("DOOR.SYS")).st_mode));
+  EXPECT_EQ(dir.read("REAL/DOOR.SYS"), "new\r\n");
+  const struct stat st = statOf(real);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 4321u);
+  }
+  EXPECT_EQ(namesIn(dir.file("REAL")), std::vector<std::string>{"DOOR.SYS"});
+}
+
+TEST(Replace, TemporaryFileIsRemovedWhenTheReplaceFails) {
+  TempDir dir;
+  dir.write("DOOR.SYS/inside", "x");  // a directory where the file should be
+  EXPECT_NE(errorOf([&] { base::files::writeAll(dir.file("DOOR.SYS"), "new"); }), 0);
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"DOOR.SYS"});
+}
+
+// Runs `body` in a child process as user and group nobody; true when it exited with 0.
+bool asNobody(const std::function<bool()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    bool ok = false;
+    try {
+      ok = body();
+    } catch (...) {
+    }
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(Replace, AnotherUsersFileIsRewrittenInPlaceWhenItCannotBeReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  // A directory the door may not write in, and one it may write in but where the file's owner
+  // could not be kept by a replace.
+  for (mode_t dirMode : {0755, 0777}) {
+    SCOPED_TRACE(dirMode);
+    TempDir dir;
+    dir.write("BBS/DOOR.SYS", "old contents, longer than the new\r\n");
+    const std::string file = dir.file("BBS/DOOR.SYS");
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(dir.file("BBS").c_str(), dirMode);
+    ::chmod(file.c_str(), 0666);
+    const ino_t inode = statOf(file).st_ino;
+    EXPECT_TRUE(asNobody([&] {
+      base::files::writeAll(file, "new\r\n");
+      return true;
+    }));
+    EXPECT_EQ(dir.read("BBS/DOOR.SYS"), "new\r\n");
+    const struct stat st = statOf(file);
+    EXPECT_EQ(st.st_ino, inode);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(namesIn(dir.file("BBS")), std::vector<std::string>{"DOOR.SYS"});
+  }
 }
 
 TEST(SplitLines, EveryLineEnd) {

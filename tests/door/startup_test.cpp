@@ -130,6 +130,14 @@ TEST(DropFileChoice, PathsFromTheConfiguration) {
     EXPECT_TRUE(door::readConfigLine(f.d, item));
     EXPECT_EQ(item, "first calendar item");
   }
+  for (const char* extra : {"", "3\r\n"}) {
+    StartFixture f;  // without lines 5 or 6, port and node 1 (node 0 would name per-node files)
+    f.config("GTUSER.BBS", extra);
+    f.dir.write("GTUSER.BBS", "");
+    f.start("TIDWEL.CFG");
+    EXPECT_EQ(f.d.caller.comPort, *extra ? 3 : 1);
+    EXPECT_EQ(f.d.caller.nodeNumber, 1);
+  }
   {
     StartFixture f;  // an unknown name: the three-line message, 3 s, the program ends
     f.config("C:\\BBS\\EXITINFO.BBS");

@@ -11,8 +11,8 @@ TEST(TimeRefresh, MinutesAcrossMidnightAndTimeLeft) {
     int16_t used, inDoor, left;
   } cases[] = {
       {23 * 60 + 50, 23 * 60 + 55, 10, 60, 0, 20, 15, 45},  // logged on 23:50, now 00:10
-      {600, 600, 605, 30, -10, 5, 5, 35},                    // the sysop gave 10 minutes
-      {600, 600, 700, 30, 0, 100, 100, 0},                   // never below 0
+      {600, 600, 605, 30, -10, 5, 5, 35},                   // the sysop gave 10 minutes
+      {600, 600, 700, 30, 0, 100, 100, 0},                  // never below 0
       {600, 600, 601, 10, 500, 1, 1, 0},
       {0, 1439, 0, 5, 0, 0, 1, 4},
   };
@@ -45,7 +45,7 @@ TEST(Invariants, LocalModeFollowsConnectSpeedAndFirstNameFromFullName) {
   remote.firstName = "";
   dropfiles::applyInvariants(remote);
   EXPECT_FALSE(remote.localMode);
-  EXPECT_EQ(remote.firstName, "");  // a one-word name leaves it as the reader set it
+  EXPECT_EQ(remote.firstName, "CHER");  // a one-word name is the first name
 
   dropfiles::Caller kept;
   kept.userName = "JOHN Q PUBLIC";

@@ -17,11 +17,9 @@ std::vector<std::string> withLine(size_t n, const std::string& text) {
   return lines;
 }
 
-dropfiles::Caller readLines(const TempDir& dir, const std::vector<std::string>& lines) {
-  dir.write("CALLINFO.BBS", crlfLines(lines));
+dropfiles::Caller readLines(const TempDir&, const std::vector<std::string>& lines) {
   dropfiles::Caller c;
-  c.dropFilePath = dir.file("CALLINFO.BBS");
-  dropfiles::readCallinfoBbs(c, testing_support::readContext());
+  dropfiles::readCallinfoBbs(c, crlfLines(lines), testing_support::readContext());
   return c;
 }
 
@@ -39,8 +37,7 @@ TEST(Callinfo, RateCodesReadAndWrittenBack) {
     auto c = readLines(dir, withLine(2, k.code));
     EXPECT_EQ(c.connectSpeed, k.speed);
     EXPECT_EQ(c.localMode, k.local);
-    dropfiles::writeCallinfoBbs(c);
-    EXPECT_EQ(splitCrlf(dir.read("CALLINFO.BBS"))[1], k.code);
+    EXPECT_EQ(splitCrlf(dropfiles::writeCallinfoBbs(c))[1], k.code);
   }
 }
 
@@ -58,8 +55,7 @@ TEST(Callinfo, ColourLogonTimeAndLastCall) {
   EXPECT_EQ(c.lastCallDate, "12-21-94");
   EXPECT_TRUE(c.sysopPrivilege == false && c.userRecordNumber == 7);
   EXPECT_TRUE(c.localDisplay);
-  dropfiles::writeCallinfoBbs(c);
-  auto written = splitCrlf(dir.read("CALLINFO.BBS"));
+  auto written = splitCrlf(dropfiles::writeCallinfoBbs(c));
   EXPECT_EQ(written[10], "14:05:33");
   EXPECT_EQ(written[17], "12/21/94 10:15");
 }
@@ -97,11 +93,10 @@ TEST(Callinfo, ThirtyLineFileAndTheOptionalTail) {
   EXPECT_FALSE(c.errorCorrecting);
   EXPECT_EQ(c.birthDate, "01/02/70");
   c.timeLeft = 20;
-  dropfiles::writeCallinfoBbs(c);
-  auto written = splitCrlf(dir.read("CALLINFO.BBS"));
-  ASSERT_EQ(written.size(), 36u);
-  EXPECT_EQ(written[30], "");
-  EXPECT_EQ(written[34], "1");
+  auto written = splitCrlf(dropfiles::writeCallinfoBbs(c));
+  // The optional tail is not added to a file that had none.
+  ASSERT_EQ(written.size(), 30u);
+  EXPECT_EQ(written[29], "01/02/70");
   EXPECT_EQ(written[4], "20");
 
   auto full = readLines(dir, testing_support::callinfoFixture());
@@ -117,7 +112,7 @@ TEST(Callinfo, Failures) {
   dropfiles::Caller c;
   c.dropFilePath = dir.file("CALLINFO.BBS");
   try {
-    dropfiles::readCallinfoBbs(c, testing_support::readContext());
+    dropfiles::readDropFile(dropfiles::kCallinfoBbs, c, testing_support::readContext());
     FAIL() << "no stop";
   } catch (const dropfiles::ReaderStop& stop) {
     EXPECT_EQ(stop.kind, dropfiles::ReaderStop::Kind::MissingFile);

@@ -12,11 +12,9 @@ using testing_support::crlfLines;
 using testing_support::splitCrlf;
 using testing_support::TempDir;
 
-dropfiles::Caller readLines(const TempDir& dir, const std::vector<std::string>& lines) {
-  dir.write("DOOR.SYS", crlfLines(lines));
+dropfiles::Caller readLines(const TempDir&, const std::vector<std::string>& lines) {
   dropfiles::Caller c;
-  c.dropFilePath = dir.file("DOOR.SYS");
-  dropfiles::readDoorSys(c, testing_support::readContext());
+  dropfiles::readDoorSys(c, crlfLines(lines), testing_support::readContext());
   return c;
 }
 
@@ -74,7 +72,7 @@ TEST(DoorSysRead, GraphicsSysopAndDate) {
   EXPECT_EQ(c.loginMinute, 840);
   EXPECT_EQ(c.userName, "JOHN Q PUBLIC");
   EXPECT_EQ(c.securityLevel, 110);
-  EXPECT_EQ(c.messagesLeft, 17);
+  EXPECT_EQ(c.doorSysMessagesLeftText, "17");
 }
 
 TEST(DoorSysRead, ThirtyOneLinesLeaveTheRestEmptyAndLogonNow) {
@@ -82,33 +80,34 @@ TEST(DoorSysRead, ThirtyOneLinesLeaveTheRestEmptyAndLogonNow) {
   auto lines = testing_support::doorSysFixture();
   lines.resize(31);
   auto c = readLines(dir, lines);
-  EXPECT_EQ(c.dailyDownloadLimitK, 2048);
+  EXPECT_EQ(c.dailyDownloadLimitKText, "2048");
   EXPECT_EQ(c.birthDate, "");
   EXPECT_EQ(c.mainDirectory, "");
   EXPECT_EQ(c.alias, "");
   EXPECT_FALSE(c.errorCorrecting);
-  EXPECT_EQ(c.defaultColor, 0);
+  EXPECT_EQ(c.defaultColorText, "");
   EXPECT_EQ(c.comment, "");
-  EXPECT_EQ(c.messagesLeft, 0);
+  EXPECT_EQ(c.doorSysMessagesLeftText, "");
   EXPECT_EQ(c.loginTime, "14:30");
   EXPECT_EQ(c.loginMinute, 14 * 60 + 30);
 }
 
-TEST(DoorSysRead, LineEndsBlanksNulBytesAndOverlongLines) {
+TEST(DoorSysRead, LineEndsBlanksAndNulBytes) {
   TempDir dir;
   auto lines = testing_support::doorSysFixture();
   lines[9] = std::string("  JOHN\0Q  ", 10);
-  lines[10] = std::string(10000, 'S');
+  lines[10] = std::string(4096, 'S');  // the longest line a drop file may have
   std::string lfOnly;
   for (const auto& l : lines) lfOnly += l + "\n";
   dir.write("DOOR.SYS", lfOnly);
   dropfiles::Caller c;
   c.dropFilePath = dir.file("door.sys");  // found whatever its letter case
-  dropfiles::readDoorSys(c, testing_support::readContext());
+  dropfiles::readDropFile(dropfiles::kDoorSys, c, testing_support::readContext());
   EXPECT_EQ(c.userName, std::string("JOHN\0Q", 6));
   EXPECT_EQ(c.city, std::string(4096, 'S'));
   EXPECT_EQ(c.homePhone, "217-555-1212");  // the lines after the long one stay in place
-  EXPECT_EQ(c.messagesLeft, 17);
+  EXPECT_EQ(c.messagesLeft, 0);
+  EXPECT_EQ(c.doorSysMessagesLeftText, "17");
 }
 
 TEST(DoorSysRead, Failures) {
@@ -116,7 +115,7 @@ TEST(DoorSysRead, Failures) {
   dropfiles::Caller c;
   c.dropFilePath = dir.file("DOOR.SYS");
   try {
-    dropfiles::readDoorSys(c, testing_support::readContext());
+    dropfiles::readDropFile(dropfiles::kDoorSys, c, testing_support::readContext());
     FAIL() << "no stop";
   } catch (const dropfiles::ReaderStop& stop) {
     EXPECT_EQ(stop.kind, dropfiles::ReaderStop::Kind::MissingFile);
@@ -145,8 +144,7 @@ TEST(DoorSysWrite, ShortFilesComeBackWithThirtyTwoLines) {
   auto lines = testing_support::doorSysFixture();
   lines.resize(31);
   auto c = callWith(dir, lines);
-  dropfiles::writeDoorSys(c);
-  auto written = splitCrlf(dir.read("DOOR.SYS"));
+  auto written = splitCrlf(dropfiles::writeDoorSys(c));
   ASSERT_EQ(written.size(), 32u);
   EXPECT_EQ(written[31], "");
   EXPECT_EQ(written[30], "2048");
@@ -154,14 +152,12 @@ TEST(DoorSysWrite, ShortFilesComeBackWithThirtyTwoLines) {
   auto gap = testing_support::doorSysFixture();
   gap[32] = "";  // line 33 empty, line 34 filled
   c = callWith(dir, gap);
-  dropfiles::writeDoorSys(c);
-  EXPECT_EQ(splitCrlf(dir.read("DOOR.SYS")).size(), 32u);
+  EXPECT_EQ(splitCrlf(dropfiles::writeDoorSys(c)).size(), 32u);
 
   auto mainOnly = testing_support::doorSysFixture();
   mainOnly[33] = "";  // line 34 empty: line 33 alone follows
   c = callWith(dir, mainOnly);
-  dropfiles::writeDoorSys(c);
-  written = splitCrlf(dir.read("DOOR.SYS"));
+  written = splitCrlf(dropfiles::writeDoorSys(c));
   ASSERT_EQ(written.size(), 33u);
   EXPECT_EQ(written[32], "C:\\BBS\\MAIN");
 }
@@ -177,7 +173,7 @@ TEST(DoorSysWrite, FullFileKeepsEveryLineAndTakesTheCallsChanges) {
   c.callerAlarm = true;
   c.localDisplay = false;
   c.defaultProtocol = "X";  // picked for an ad transfer
-  dropfiles::writeDoorSys(c);
+  const std::string written = dropfiles::writeDoorSys(c);
   auto expected = lines;
   expected[5] = "N";
   expected[6] = "Y";
@@ -186,14 +182,13 @@ TEST(DoorSysWrite, FullFileKeepsEveryLineAndTakesTheCallsChanges) {
   expected[14] = "111";
   expected[18] = "35";
   expected[26] = "X";
-  EXPECT_EQ(splitCrlf(dir.read("DOOR.SYS")), expected);
+  EXPECT_EQ(splitCrlf(written), expected);
 }
 
 TEST(DoorSysWrite, LocalLineOneGoesBackAsComZero) {
   TempDir dir;
   auto c = callWith(dir, withLine(1, "LOCAL"));
-  dropfiles::writeDoorSys(c);
-  auto written = splitCrlf(dir.read("DOOR.SYS"));
+  auto written = splitCrlf(dropfiles::writeDoorSys(c));
   EXPECT_EQ(written[0], "COM0:");
   EXPECT_EQ(written[1], "LOCAL");
 }

@@ -2,14 +2,13 @@
 // base::DoorError or ReaderStop, and nothing is written outside the scratch directory.
 #include <gtest/gtest.h>
 
-#include "tests/support/rng.h"
-
 #include <filesystem>
 #include <set>
 
 #include "base/error.h"
 #include "dropfiles/caller.h"
 #include "tests/support/dropfiles_fixtures.h"
+#include "tests/support/rng.h"
 
 namespace {
 

@@ -12,16 +12,15 @@ using testing_support::crlfLines;
 using testing_support::splitCrlf;
 using testing_support::TempDir;
 
-using Reader = void (*)(dropfiles::Caller&, const dropfiles::ReadContext&);
+using Reader = void (*)(dropfiles::Caller&, std::string_view, const dropfiles::ReadContext&);
 
 dropfiles::Caller readFile(const TempDir& dir, const std::string& name, const std::string& data,
                            Reader reader, base::LocalTime now = testing_support::kFixtureNow) {
-  dir.write(name, data);
   dropfiles::Caller c;
   c.dropFilePath = dir.file(name);
   c.sysopFirstName = "CONFIG";
   c.sysopLastName = "SYSOP";
-  reader(c, testing_support::readContext(now));
+  reader(c, data, testing_support::readContext(now));
   return c;
 }
 
@@ -63,9 +62,6 @@ TEST(Dorinfo, PortNodeAndLocalCall) {
                           dropfiles::readDorinfoDef);
   EXPECT_EQ(noBlank.connectSpeed, "");
   EXPECT_EQ(noBlank.portSpeed, "");
-  auto letter = readFile(dir, "DORINFOA.DEF", crlfLines(testing_support::dorinfoFixture()),
-                         dropfiles::readDorinfoDef);
-  EXPECT_EQ(letter.nodeNumber, 1);
 
   for (auto [code, color] : {std::pair{"0", false}, {"1", true}, {"2", true}}) {
     auto c = readFile(dir, "DORINFO3.DEF",
@@ -81,8 +77,7 @@ TEST(Dorinfo, WriterLines) {
   lines.resize(12);  // no line 13
   auto c = readFile(dir, "DORINFO1.DEF", crlfLines(lines), dropfiles::readDorinfoDef);
   c.timeLeft = 23;
-  dropfiles::writeDorinfoDef(c);
-  auto written = splitCrlf(dir.read("DORINFO1.DEF"));
+  auto written = splitCrlf(dropfiles::writeDorinfoDef(c));
   ASSERT_EQ(written.size(), 12u);
   EXPECT_EQ(written[3], "COM0");
   EXPECT_EQ(written[10], " 110");
@@ -103,10 +98,9 @@ TEST(Sfdoors, LocalAnsiAndLogonTime) {
   EXPECT_EQ(c.loginTime, "9:0");
   EXPECT_EQ(c.loginMinute, 14 * 60 + 30);  // the door's start, not the logon
   EXPECT_EQ(c.lastCallDate, "01-15-96");
-  EXPECT_EQ(c.dorinfoLine13Text, "kept 33");
+  EXPECT_EQ(c.sfdoorsLine33Text, "kept 33");
   c.timeLeft = 12;
-  dropfiles::writeSfdoorsDat(c);
-  auto written = splitCrlf(dir.read("SFDOORS.DAT"));
+  auto written = splitCrlf(dropfiles::writeSfdoorsDat(c));
   ASSERT_EQ(written.size(), 33u);
   EXPECT_EQ(written[4], "0");
   EXPECT_EQ(written[6], "12");
@@ -123,16 +117,16 @@ TEST(Sfdoors, LocalAnsiAndLogonTime) {
   auto shortFile = testing_support::sfdoorsFixture();
   shortFile.resize(32);
   auto c32 = readFile(dir, "SFDOORS.DAT", crlfLines(shortFile), dropfiles::readSfdoorsDat);
-  dropfiles::writeSfdoorsDat(c32);
-  EXPECT_EQ(splitCrlf(dir.read("SFDOORS.DAT")).size(), 32u);
+  EXPECT_EQ(splitCrlf(dropfiles::writeSfdoorsDat(c32)).size(), 32u);
 }
 
 TEST(Userinfo, ReadsDoorSysBesideItFirst) {
   TempDir dir;
   dir.write("DOOR.SYS", crlfLines(testing_support::doorSysFixture()));
-  auto c = readFile(dir, "USERINFO.DAT",
-                    crlfLines(replaced(testing_support::userinfoFixture(), 6, "09:15:00")),
-                    dropfiles::readUserinfoDat);
+  dir.write("USERINFO.DAT", crlfLines(replaced(testing_support::userinfoFixture(), 6, "09:15:00")));
+  dropfiles::Caller c;
+  c.dropFilePath = dir.file("USERINFO.DAT");
+  dropfiles::readDropFile(dropfiles::kUserinfoDat, c, testing_support::readContext());
   EXPECT_EQ(c.dropFileKind, dropfiles::kUserinfoDat);
   EXPECT_EQ(c.dropFilePath, dir.file("USERINFO.DAT"));
   EXPECT_EQ(c.city, "SPRINGFIELD");  // from DOOR.SYS
@@ -141,7 +135,7 @@ TEST(Userinfo, ReadsDoorSysBesideItFirst) {
   EXPECT_EQ(c.connectSpeed, "19200");  // USERINFO.DAT wins
   EXPECT_EQ(c.loginTime, "09:15");
   EXPECT_EQ(c.loginMinute, 555);
-  EXPECT_EQ(c.lastConference, 2);
+  EXPECT_EQ(c.userInfoConferenceText, "2");
   EXPECT_EQ(c.logoffFlag, "N");
 
   c.loggingOff = true;
@@ -157,7 +151,7 @@ TEST(Userinfo, MissingFiles) {
     dropfiles::Caller c;
     c.dropFilePath = dir.file("USERINFO.DAT");
     try {
-      dropfiles::readUserinfoDat(c, testing_support::readContext());
+      dropfiles::readDropFile(dropfiles::kUserinfoDat, c, testing_support::readContext());
       ADD_FAILURE() << "no stop";
     } catch (const dropfiles::ReaderStop& stop) {
       EXPECT_EQ(stop.kind, dropfiles::ReaderStop::Kind::MissingFile);
@@ -239,8 +233,7 @@ TEST(Tribbs, LocalRatesSysopNameAndUntrimmedLines) {
   EXPECT_EQ(c.firstName, "JOHN");
   EXPECT_FALSE(c.color);
   c.timeLeft = 9;
-  dropfiles::writeTribbsSys(c);
-  auto written = splitCrlf(dir.read("TRIBBS.SYS"));
+  auto written = splitCrlf(dropfiles::writeTribbsSys(c));
   ASSERT_EQ(written.size(), 18u);
   EXPECT_EQ(written[12], "0");
   EXPECT_EQ(written[13], "0");
@@ -261,18 +254,18 @@ TEST(Tribbs, LocalRatesSysopNameAndUntrimmedLines) {
 TEST(OtherDrops, MissingFileLocations) {
   struct Case {
     const char* name;
-    Reader reader;
+    dropfiles::DropFileKind kind;
     int location;
-  } cases[] = {{"DORINFO1.DEF", dropfiles::readDorinfoDef, 40},
-               {"SFDOORS.DAT", dropfiles::readSfdoorsDat, 120},
-               {"GTUSER.BBS", dropfiles::readGtuserBbs, 45},
-               {"TRIBBS.SYS", dropfiles::readTribbsSys, 73}};
+  } cases[] = {{"DORINFO1.DEF", dropfiles::kDorinfoDef, 40},
+               {"SFDOORS.DAT", dropfiles::kSfdoorsDat, 120},
+               {"GTUSER.BBS", dropfiles::kGtuserBbs, 45},
+               {"TRIBBS.SYS", dropfiles::kTribbsSys, 73}};
   for (const Case& k : cases) {
     TempDir dir;
     dropfiles::Caller c;
     c.dropFilePath = dir.file(k.name);
     try {
-      k.reader(c, testing_support::readContext());
+      dropfiles::readDropFile(k.kind, c, testing_support::readContext());
       ADD_FAILURE() << k.name;
     } catch (const dropfiles::ReaderStop& stop) {
       EXPECT_EQ(stop.kind, dropfiles::ReaderStop::Kind::MissingFile);

@@ -23,14 +23,15 @@ Record userFixture() {
 dropfiles::Caller readKind1(const std::string& path, std::map<std::string, std::string> env = {}) {
   dropfiles::Caller c;
   c.dropFilePath = path;
-  dropfiles::readPcboardSys(c, testing_support::readContext(testing_support::kFixtureNow, env));
+  dropfiles::readDropFile(dropfiles::kPcboardSys, c,
+                          testing_support::readContext(testing_support::kFixtureNow, env));
   return c;
 }
 
 dropfiles::Caller readKind2(const std::string& path) {
   dropfiles::Caller c;
   c.dropFilePath = path;
-  dropfiles::readUsersSys(c, testing_support::readContext());
+  dropfiles::readDropFile(dropfiles::kUsersSys, c, testing_support::readContext());
   return c;
 }
 
@@ -115,7 +116,7 @@ TEST(PcboardRead, ByteEdgeCases) {
   EXPECT_EQ(c.graphicsText, "N");
   EXPECT_FALSE(c.color);
   EXPECT_TRUE(c.sysopPrivilege);
-  dropfiles::writePcboard(c, testing_support::writeContext());
+  dropfiles::writeDropFile(c, testing_support::writeContext());
   EXPECT_EQ(dir.read("PCBOARD.SYS")[11], 'N');
 }
 
@@ -141,7 +142,7 @@ TEST(PcboardRead, UsersSysVersions) {
     dropfiles::Caller c;
     c.dropFilePath = s.usersSys;
     c.alias = "BEFORE";
-    dropfiles::readUsersSys(c, testing_support::readContext());
+    dropfiles::readDropFile(dropfiles::kUsersSys, c, testing_support::readContext());
     EXPECT_EQ(c.dropFileKind, dropfiles::kUsersSys);
     EXPECT_EQ(c.usersSysVersion, version);
     EXPECT_EQ(c.alias, version >= 1500 ? "JQP" : "BEFORE");
@@ -181,7 +182,7 @@ TEST(PcboardRead, Stops) {
     dropfiles::Caller c;
     c.dropFilePath = dir.file("PCBOARD.SYS");
     try {
-      dropfiles::readPcboardSys(c, testing_support::readContext());
+      dropfiles::readDropFile(dropfiles::kPcboardSys, c, testing_support::readContext());
       FAIL();
     } catch (const dropfiles::ReaderStop& stop) {
       EXPECT_EQ(stop.kind, dropfiles::ReaderStop::Kind::MissingFile);
@@ -219,8 +220,6 @@ TEST(PcboardRead, Errors) {
       {"record 0", 0, false, false, false, 63},
       {"record -1", -1, false, false, false, 63},
       {"past the end", 4, false, false, false, 62},
-      {"no PCBOARD.DAT", 2, true, false, false, 53},
-      {"no user file", 2, false, true, false, 53},
       {"short PCBOARD.SYS", 2, false, false, true, 62},
   };
   for (const Case& k : cases) {
@@ -245,7 +244,7 @@ TEST(PcboardWrite, ValuesOutsideTheirFieldsAreClamped) {
   c.downloads = -70000;
   c.downloadBytesAllowed = INT32_MAX;
   c.timeAdjustment = 32760;
-  dropfiles::writePcboard(c, testing_support::writeContext());
+  dropfiles::writeDropFile(c, testing_support::writeContext());
   const std::string user = dir.read("USERS").substr(400, 400);
   EXPECT_EQ(static_cast<uint8_t>(user[107]), 255);
   EXPECT_EQ(static_cast<uint8_t>(user[110]), 0);
@@ -257,7 +256,7 @@ TEST(PcboardWrite, ValuesOutsideTheirFieldsAreClamped) {
   EXPECT_EQ(testing_support::int16At(users, 220), 32767);
   EXPECT_EQ(testing_support::uint16At(users, 222), 36524);  // 31 December 1999
   c.securityLevel = -5;
-  dropfiles::writePcboard(c, testing_support::writeContext());
+  dropfiles::writeDropFile(c, testing_support::writeContext());
   EXPECT_EQ(dir.read("USERS")[400 + 107], '\0');
 }
 
@@ -265,7 +264,7 @@ TEST(PcboardWrite, BlankLastCallDateStaysBlank) {
   TempDir dir;
   auto s = installPcboard(dir, sysFixture().bytes, userFixture().raw(87, "      ").bytes);
   auto c = readKind1(s.pcboardSys);
-  dropfiles::writePcboard(c, testing_support::writeContext());
+  dropfiles::writeDropFile(c, testing_support::writeContext());
   EXPECT_EQ(dir.read("USERS"), s.userFileBefore);
 }
 
@@ -276,7 +275,7 @@ TEST(PcboardWrite, AliasOnlyInTheLongUsersSys) {
                             testing_support::usersSysFixture(version).bytes);
     auto c = readKind2(s.usersSys);
     c.alias = "NEW ALIAS";
-    dropfiles::writePcboard(c, testing_support::writeContext());
+    dropfiles::writeDropFile(c, testing_support::writeContext());
     const std::string users = dir.read("USERS.SYS");
     if (version < 1500) {
       EXPECT_EQ(users.size(), 258u);
@@ -306,7 +305,7 @@ TEST(PcboardWrite, CallerLogOnGoodbye) {
     auto c = k.kind2 ? readKind2(s.usersSys) : readKind1(s.pcboardSys);
     dropfiles::applyInvariants(c);
     c.loggingOff = true;
-    dropfiles::writePcboard(c, testing_support::writeContext());
+    dropfiles::writeDropFile(c, testing_support::writeContext());
     EXPECT_EQ(dir.read("PCBOARD.SYS"), "-1 0-1 0 " + std::string(119, ' '));
     EXPECT_FALSE(base::files::exists(dir.file(k.node == 0 ? "CALLER3" : "CALLER")));
     if (*k.log == '\0') {
@@ -329,7 +328,7 @@ TEST(PcboardWrite, CallerLogEntriesFollowTheWholeRecords) {
   dir.write("CALLER3", std::string(128, '=') + "\r\nXX");  // two records and a torn one
   auto c = readKind1(s.pcboardSys);
   c.loggingOff = true;
-  dropfiles::writePcboard(c, testing_support::writeContext());
+  dropfiles::writeDropFile(c, testing_support::writeContext());
   const std::string log = dir.read("CALLER3");
   ASSERT_EQ(log.size(), 128u + 4 * 64);
   EXPECT_EQ(log.substr(0, 128), std::string(128, '='));

@@ -25,10 +25,15 @@ std::vector<std::string> splitCrlf(const std::string& data) {
   return lines;
 }
 
-dropfiles::ReadContext readContext(base::LocalTime now, std::map<std::string, std::string> env) {
-  return {now, [env](std::string_view name) {
+dropfiles::ReadContext readContext(base::LocalTime now, std::map<std::string, std::string> env,
+                                   std::vector<std::string>* notes) {
+  return {now,
+          [env](std::string_view name) {
             auto it = env.find(std::string(name));
             return it == env.end() ? std::string() : it->second;
+          },
+          [notes](std::string_view note) {
+            if (notes) notes->emplace_back(note);
           }};
 }
 

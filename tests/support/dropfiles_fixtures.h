@@ -24,9 +24,11 @@ std::string crlfLines(const std::vector<std::string>& lines);
 // final CR LF shows up as a last line "<no CR LF>").
 std::vector<std::string> splitCrlf(const std::string& data);
 
-// A reader context at `now` with the environment `env`.
+// A reader context at `now` with the environment `env`; what it tells the sysop is added to
+// `notes` when given.
 dropfiles::ReadContext readContext(base::LocalTime now = kFixtureNow,
-                                   std::map<std::string, std::string> env = {});
+                                   std::map<std::string, std::string> env = {},
+                                   std::vector<std::string>* notes = nullptr);
 dropfiles::WriteContext writeContext(base::LocalTime now = kFixtureNow);
 
 // A byte record built field by field from an offset table.
