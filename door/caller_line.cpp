@@ -13,10 +13,14 @@ namespace door {
 
 void openLine(Door& d) {
   int16_t status = d.st.irqNumber;
-  if (!d.platform.line->open(d.caller.comPort, status, d.st.useFossil))
+  if (!d.platform.line->open(d.caller.comPort, status, d.st.useFossil)) {
+    const std::string& setting = d.settings.line;
     throw base::DoorError(
         base::kDeviceUnavailable,
-        "the caller's line for port " + std::to_string(d.caller.comPort) + " could not be opened");
+        "the caller's line could not be opened (TIDEWELL_LINE " +
+            (setting.empty() ? std::string("unset, so stdio") : "\"" + setting + "\"") + ", port " +
+            std::to_string(d.caller.comPort) + "): " + d.platform.line->openFailure());
+  }
   if (d.st.useFossil) {
     d.st.fossilStatus = status;
     if (status != serial::kFossilSignature) {
@@ -24,6 +28,7 @@ void openLine(Door& d) {
       showText(d, "Fossil driver not initialized!",
                {.fg = 12, .blink = true, .row = 10, .newLine = true, .centre = true});
       delaySeconds(d, 5);
+      setExitCode(d, kFailureExitCode);
       endCall(d, "Y");
     }
   }
