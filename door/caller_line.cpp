@@ -2,12 +2,15 @@
 // of long silences and the loss of carrier.
 #include "door/caller_line.h"
 
+#include <cstring>
 #include <string>
 
 #include "base/error.h"
 #include "door/console/attribute.h"
 #include "door/end_call.h"
+#include "door/error_trap.h"
 #include "door/output.h"
+#include "serial/signals.h"
 
 namespace door {
 
@@ -61,6 +64,8 @@ bool callerByteWaiting(Door& d) {
 }
 
 void handleCarrierLoss(Door& d) {
+  if (const int sig = serial::hangupSignal(); sig != 0 && d.st.doorStarted && !d.st.ending)
+    tellSysop(d, "signal " + std::to_string(sig) + " (" + ::strsignal(sig) + ") ended the call");
   if (d.st.doorStarted) {
     if (d.caller.localDisplay) {
       d.console.clear(kGreyOnBlack);
