@@ -2,10 +2,8 @@
 // framework: start the door, greet the caller, show the welcome screen, ask for one key.
 #include "app/tidwel.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/convert.h"
 #include "door/door.h"
@@ -13,19 +11,19 @@
 #include "door/error_trap.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "door/run_program.h"
 #include "door/screen_files.h"
 #include "door/startup.h"
-#include "serial/signals.h"
 
 namespace app {
 
 namespace {
 
-void tour(door::Door& d, const std::string& commandLine) {
+void tour(door::Door& d, const std::vector<std::string>& arguments) {
   d.st.programTitle = "Tidewell Calendar";
   d.st.programVersion = " v2.2";
   d.st.keyboardTimeout = 240;
-  door::startDoor(d, commandLine);
+  door::startDoor(d, arguments);
   d.st.highAsciiAllowed = true;
   door::clearScreen(d, 0);
   door::detectAnsi(d);
@@ -58,42 +56,10 @@ void tour(door::Door& d, const std::string& commandLine) {
   });
 }
 
-std::string joinArguments(int argc, char** argv) {
-  std::string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += ' ';
-    line += argv[i];
-  }
-  return line;
-}
-
 }  // namespace
 
 int run(int argc, char** argv) {
-  serial::installSignalHandlers();
-  int code = 0;
-  std::vector<std::string> messages;
-  bool quiet = false;
-  {
-    door::Door d;
-    try {
-      tour(d, joinArguments(argc, argv));
-    } catch (const door::EndProgram& end) {
-      code = end.exitCode;
-    } catch (const std::exception& e) {
-      d.sysopMessages.push_back(std::string("unexpected failure: ") + e.what());
-    }
-    if (d.platform.renderer) {
-      d.platform.renderer->render(d.console);
-      d.platform.renderer->finish();
-    }
-    messages = std::move(d.sysopMessages);
-    quiet = d.st.stderrIsLine;
-  }  // the line and the terminals are given back here
-  if (!quiet) {
-    for (const std::string& m : messages) std::fprintf(stderr, "tidewell: %s\n", m.c_str());
-  }
-  return code;
+  return door::runProgram(argc, argv, tour);
 }
 
 }  // namespace app

@@ -237,6 +237,22 @@ std::string readAll(std::string_view path) {
   return out;
 }
 
+std::string readRegularFile(std::string_view path, size_t maxBytes) {
+  std::string p = hostPath(path);
+  if (p.empty()) throw DoorError(kBadFileName, "empty file name");
+  // Non-blocking, so that opening a FIFO cannot wait for a writer.
+  Fd fd(openOrThrow(p, O_RDONLY | O_NONBLOCK | O_NOCTTY, "open"));
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) throwErrno(errno, "stat", p);
+  if (!S_ISREG(st.st_mode)) throw DoorError(kPathFileAccessError, p + ": not a regular file");
+  lockFd(fd.get(), F_RDLCK, p);
+  std::string out = readFrom(fd.get(), 0, maxBytes + 1, p);
+  if (out.size() > maxBytes)
+    throw DoorError(kPathFileAccessError,
+                    p + ": longer than " + std::to_string(maxBytes) + " bytes");
+  return out;
+}
+
 std::vector<std::string> splitLines(std::string_view text, size_t maxLines) {
   std::vector<std::string> lines;
   size_t i = 0;

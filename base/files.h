@@ -23,6 +23,9 @@ int64_t size(std::string_view path);
 
 // The whole file. Throws DoorError (53 missing file, 76 missing directory, 70 refused, ...).
 std::string readAll(std::string_view path);
+// The whole of a regular file of at most `maxBytes`. Anything else is refused with DoorError 75
+// before a byte is read (a FIFO, a device, a directory), and so is a longer file.
+std::string readRegularFile(std::string_view path, size_t maxBytes);
 // The file's lines, split at CR LF, LF or a lone CR; no line end kept. A last line without a
 // line end counts; `maxLines` bounds how many are read.
 std::vector<std::string> readLines(std::string_view path, size_t maxLines = SIZE_MAX);

@@ -2,21 +2,28 @@
 // of long silences and the loss of carrier.
 #include "door/caller_line.h"
 
+#include <cstring>
 #include <string>
 
 #include "base/error.h"
 #include "door/console/attribute.h"
 #include "door/end_call.h"
+#include "door/error_trap.h"
 #include "door/output.h"
+#include "serial/signals.h"
 
 namespace door {
 
 void openLine(Door& d) {
   int16_t status = d.st.irqNumber;
-  if (!d.platform.line->open(d.caller.comPort, status, d.st.useFossil))
+  if (!d.platform.line->open(d.caller.comPort, status, d.st.useFossil)) {
+    const std::string& setting = d.settings.line;
     throw base::DoorError(
         base::kDeviceUnavailable,
-        "the caller's line for port " + std::to_string(d.caller.comPort) + " could not be opened");
+        "the caller's line could not be opened (TIDEWELL_LINE " +
+            (setting.empty() ? std::string("unset, so stdio") : "\"" + setting + "\"") + ", port " +
+            std::to_string(d.caller.comPort) + "): " + d.platform.line->openFailure());
+  }
   if (d.st.useFossil) {
     d.st.fossilStatus = status;
     if (status != serial::kFossilSignature) {
@@ -24,6 +31,7 @@ void openLine(Door& d) {
       showText(d, "Fossil driver not initialized!",
                {.fg = 12, .blink = true, .row = 10, .newLine = true, .centre = true});
       delaySeconds(d, 5);
+      setExitCode(d, kFailureExitCode);
       endCall(d, "Y");
     }
   }
@@ -56,6 +64,8 @@ bool callerByteWaiting(Door& d) {
 }
 
 void handleCarrierLoss(Door& d) {
+  if (const int sig = serial::hangupSignal(); sig != 0 && d.st.doorStarted && !d.st.ending)
+    tellSysop(d, "signal " + std::to_string(sig) + " (" + ::strsignal(sig) + ") ended the call");
   if (d.st.doorStarted) {
     if (d.caller.localDisplay) {
       d.console.clear(kGreyOnBlack);

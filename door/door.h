@@ -59,6 +59,11 @@ struct EndProgram {
   int exitCode;
 };
 
+// The exit code of a run that failed: a start-up failure (no configuration, an unknown or
+// missing drop file, a line that cannot be opened) or a trapped error. Distinct from a normal
+// end (0) and from the caller's goodbye (62, or 1 for CALLINFO.BBS and USERINFO.DAT).
+inline constexpr int kFailureExitCode = 2;
+
 // A platform object the door either owns (made by start-up or the defaults) or borrows (handed
 // in by a test or a tool, which keeps it alive for the door's life).
 template <typename T>

@@ -8,6 +8,7 @@
 #include "base/files.h"
 #include "door/console/attribute.h"
 #include "door/screen/big_text.h"
+#include "dropfiles/readers.h"
 
 namespace door {
 
@@ -23,7 +24,40 @@ void localWrite(Door& d, std::string_view text, uint8_t attr) {
   d.console.write(text);
 }
 
+struct LocationName {
+  int location;
+  std::string_view name;
+};
+constexpr LocationName kLocationNames[] = {
+    {kLocNone, "before the first step"},
+    {kLocStartCommandLine, "reading the command line"},
+    {kLocStartConfig, "reading the configuration file"},
+    {kLocStartDropChoice, "choosing the drop file"},
+    {kLocStartOpenLine, "opening the caller's line"},
+    {dropfiles::kLocationCallinfo, "reading CALLINFO.BBS"},
+    {dropfiles::kLocationDoorSys, "reading DOOR.SYS"},
+    {dropfiles::kLocationDorinfo, "reading DORINFOx.DEF"},
+    {dropfiles::kLocationGtuser, "reading GTUSER.BBS"},
+    {dropfiles::kLocationPcboard, "reading PCBOARD.SYS or USERS.SYS"},
+    {kLocWriteBack, "writing the drop file back"},
+    {dropfiles::kLocationTribbs, "reading TRIBBS.SYS"},
+    {dropfiles::kLocationUserinfo, "reading USERINFO.DAT"},
+    {kLocShowText, "showing text"},
+    {kLocClearLine, "clearing a line"},
+    {kLocBox, "drawing a box"},
+    {kLocInput, "reading input"},
+    {kLocScreenFile, "showing a screen file"},
+    {kLocEndCall, "ending the call"},
+    {dropfiles::kLocationSfdoors, "reading SFDOORS.DAT"},
+};
+
 }  // namespace
+
+std::string_view locationName(int location) {
+  for (const LocationName& l : kLocationNames)
+    if (l.location == location) return l.name;
+  return {};
+}
 
 std::string errorLogLine(int number, int location, const base::LocalTime& t) {
   return "Portico: ERROR # " + base::plainNumber(number) + " in Line" +
@@ -46,8 +80,10 @@ void bigErrorScreen(Door& d) {
 void reportError(Door& d, int number, int location) {
   try {
     std::string message(base::errorMessage(number));
+    // The label is the last framework step passed; the failure is in it or after it.
+    std::string step(locationName(location));
     tellSysop(d, "error " + std::to_string(number) + " (" + message + ") at location " +
-                     std::to_string(location));
+                     std::to_string(location) + (step.empty() ? "" : " (last step: " + step + ")"));
     bigErrorScreen(d);
     localWrite(d, message, makeAttribute(28, 0));
     localWrite(d, "  Aborting.......\r\n", makeAttribute(15, 0));
@@ -59,7 +95,7 @@ void reportError(Door& d, int number, int location) {
   } catch (...) {
     // A failure while reporting still ends the program, without a log line.
   }
-  throw EndProgram{0};
+  throw EndProgram{kFailureExitCode};
 }
 
 void tellSysop(Door& d, std::string_view message) {

@@ -30,6 +30,10 @@ enum Location : int16_t {
   kLocEndCall = 100,
 };
 
+// The step a location label stands for, in words ("reading DOOR.SYS"); empty for a number that
+// labels no step.
+std::string_view locationName(int location);
+
 // The error-log line for an error number at a location and time (without line end).
 std::string errorLogLine(int number, int location, const base::LocalTime& t);
 // The second form of the line, written by the end of the call when an error is pending.
@@ -43,7 +47,8 @@ void tellSysop(Door& d, std::string_view message);
 // red) at row 8, column 20, and the cursor at row 20, column 20 for the message that follows.
 void bigErrorScreen(Door& d);
 
-// Shows the error screen, waits 2 seconds, logs the line and ends the program (exit code 0).
+// Shows the error screen, waits 2 seconds, logs the line and ends the program with
+// kFailureExitCode.
 // A failure inside the reporter still ends the program.
 [[noreturn]] void reportError(Door& d, int number, int location);
 

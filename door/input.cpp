@@ -185,6 +185,10 @@ void readInput(Door& d, const InputOptions& o) {
           // A redraw may have changed timeLeft: the next pass checks it at once.
           bool again = refreshStatus(d, second);
           if (!d.caller.localMode && d.platform.line->carrierLost()) handleCarrierLoss(d);
+          // A signal that ends the call ends a local one too, which has no line to report it.
+          if (serial::hangupRequested()) handleCarrierLoss(d);
+          // Back from a stop: the terminals were drawn on meanwhile.
+          if (serial::takeContinued()) d.platform.renderer->invalidate();
 
           int callerCode = 0;
           if (!d.caller.localMode && callerByteWaiting(d)) {

@@ -3,6 +3,7 @@
 #include "door/startup.h"
 
 #include <string>
+#include <vector>
 
 #include "base/convert.h"
 #include "base/files.h"
@@ -20,7 +21,7 @@ namespace door {
 namespace {
 
 // The configuration file is a short text file; this bounds what a wrong path can pull in.
-constexpr size_t kMaxConfigLines = 10000;
+constexpr size_t kMaxConfigBytes = 64 * 1024;
 constexpr size_t kMaxConfigLineLength = 1024;
 
 // The big "ERROR!" screen on the local console with a message at row 20, column 20.
@@ -53,17 +54,29 @@ void substitute(std::string& path, std::string_view name) {
   if (at != std::string::npos) path.replace(at, placeholder.size(), environmentValue(name));
 }
 
-// The words after the configuration path: where the switches are looked for. (The path itself
-// is a host path that may hold "/" or the letters of a switch.)
-std::string switchesOf(std::string_view commandLine) {
-  std::string line = base::trimLeft(commandLine);
-  size_t blank = line.find(' ');
-  return blank == std::string::npos ? std::string() : base::toUpper(line.substr(blank + 1));
+// The arguments after the configuration path, joined by blanks: where the switches are looked
+// for. (The path itself is a host path that may hold "/", blanks or the letters of a switch.)
+std::string switchesOf(const std::vector<std::string>& arguments) {
+  std::string switches;
+  for (size_t i = 1; i < arguments.size(); ++i) {
+    if (i > 1) switches += ' ';
+    switches += arguments[i];
+  }
+  return base::toUpper(switches);
 }
 
-void readCommandLine(Door& d, std::string_view commandLine, std::string& configPath) {
+std::string joined(const std::vector<std::string>& arguments) {
+  std::string line;
+  for (const std::string& a : arguments) {
+    if (!line.empty()) line += ' ';
+    line += a;
+  }
+  return line;
+}
+
+void readCommandLine(Door& d, const std::vector<std::string>& arguments, std::string& configPath) {
   d.st.location = kLocStartCommandLine;
-  const std::string switches = switchesOf(commandLine);
+  const std::string switches = switchesOf(arguments);
   if (switches.find('/') != std::string::npos || switches.find('*') != std::string::npos) {
     if (switches.find("%IRQ%") != std::string::npos) {
       d.st.irqNumber = base::number16(environmentValue("IRQ"));
@@ -75,17 +88,22 @@ void readCommandLine(Door& d, std::string_view commandLine, std::string& configP
     }
   }
   if (switches.find("/FD") != std::string::npos) d.st.useFossil = true;
-  std::string line = base::trimLeft(commandLine);
-  configPath = base::trim(line.substr(0, line.find(' ')));
+  // The first argument is the path exactly as the BBS passed it, blanks and all.
+  configPath = arguments.empty() ? std::string() : arguments[0];
 }
 
 void readConfiguration(Door& d, const std::string& configPath) {
   d.st.location = kLocStartConfig;
-  std::vector<std::string> lines = base::files::readLines(configPath, kMaxConfigLines);
+  // Only a regular file, and only so much of it: a FIFO or a device named by mistake would
+  // hang the door or fill its memory.
+  std::vector<std::string> lines =
+      base::files::splitLines(base::files::readRegularFile(configPath, kMaxConfigBytes));
   for (auto& l : lines)
     if (l.size() > kMaxConfigLineLength) l.resize(kMaxConfigLineLength);
   auto line = [&](size_t n) { return n <= lines.size() ? lines[n - 1] : std::string(); };
-  std::string dropPath = base::toUpper(base::trim(line(1)));
+  // Kept as the sysop wrote it, for the messages and the host's own letter case; the drop-file
+  // choice compares the name without regard to case.
+  std::string dropPath = base::trim(line(1));
   for (std::string_view name : {"PCBDRIVE", "PCBDIR", "PCBNODE", "WCNODEID"})
     substitute(dropPath, name);
   d.caller.dropFilePath = dropPath;
@@ -135,21 +153,21 @@ void runReader(Door& d, dropfiles::DropFileKind kind) {
         d.console.clear(kGreyOnBlack);
         d.console.setAttr(kWhiteOnBlack);
         d.console.write("Error reading PCBOARD.SYS");
-        tellSysop(d, "Error reading PCBOARD.SYS");
+        tellSysop(d, "Error reading PCBOARD.SYS: " + d.caller.dropFilePath + " is too short");
         delaySeconds(d, 4);
-        throw EndProgram{0};
+        throw EndProgram{kFailureExitCode};
       case dropfiles::ReaderStop::Kind::BlankConnectSpeed:
-        tellSysop(d, "the drop file gives no connect speed; the door ends");
-        throw EndProgram{0};
+        tellSysop(d, d.caller.dropFilePath + " gives no connect speed; the door ends");
+        throw EndProgram{kFailureExitCode};
     }
   }
 }
 
 }  // namespace
 
-void startDoor(Door& d, std::string_view commandLine) {
-  d.st.commandLine = std::string(commandLine);
-  const bool local = commandLineIsLocal(commandLine);
+void startDoor(Door& d, const std::vector<std::string>& arguments) {
+  d.st.commandLine = joined(arguments);
+  const bool local = commandLineIsLocal(d.st.commandLine);
   if (d.settings.line.empty() && d.settings.mirror.empty() && d.settings.trace.empty())
     d.settings = settingsFromEnvironment();
   setUpLocalConsole(d, local);
@@ -161,6 +179,7 @@ void startDoor(Door& d, std::string_view commandLine) {
           d.console.clear(kGreyOnBlack);
           d.console.write("\r\nThis program requires the use of DOS 3.x and above!!\a");
           delaySeconds(d, 3);
+          setExitCode(d, kFailureExitCode);
           endCall(d, "N");
         }
         d.caller.timeAdjustment = 0;
@@ -172,7 +191,7 @@ void startDoor(Door& d, std::string_view commandLine) {
         d.st.cursorColumn = 1;
 
         std::string configPath;
-        readCommandLine(d, commandLine, configPath);
+        readCommandLine(d, arguments, configPath);
         if (local) {
           dropfiles::setLocalValues(d.caller, now(d));
           d.st.bbsName = "Local";
@@ -180,7 +199,7 @@ void startDoor(Door& d, std::string_view commandLine) {
           if (configPath.empty()) {
             bigErrorWithMessage(d, "No Configuration file has been specified!");
             delaySeconds(d, 3);
-            throw EndProgram{0};
+            throw EndProgram{kFailureExitCode};
           }
           readConfiguration(d, configPath);
           const dropfiles::DropFileKind kind = dropfiles::chooseKind(d.caller.dropFilePath);
@@ -189,8 +208,9 @@ void startDoor(Door& d, std::string_view commandLine) {
                 d, {"Configuration error!  You must specify the path to one of the following:",
                     "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
                     "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS, or TRIBBS.SYS."});
+            tellSysop(d, "line 1 of " + configPath + " is \"" + d.caller.dropFilePath + "\"");
             delaySeconds(d, 3);
-            throw EndProgram{0};
+            throw EndProgram{kFailureExitCode};
           }
           runReader(d, kind);
         }

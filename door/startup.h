@@ -5,14 +5,16 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "door/door.h"
 
 namespace door {
 
 // Reads the command line, the configuration's door lines and the drop file, draws the status
-// rows and opens the line. `commandLine` is the program's arguments joined by blanks.
-void startDoor(Door& d, std::string_view commandLine);
+// rows and opens the line. `arguments` are the program's arguments: the configuration path
+// first, as given, then the switches (LOCAL, /FD, /N, %IRQ%).
+void startDoor(Door& d, const std::vector<std::string>& arguments);
 
 // True when the command line asks for a local run (LOCAL as one of its words, any case).
 bool commandLineIsLocal(std::string_view commandLine);

@@ -3,6 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "serial/fd_line.h"
 #include "serial/host_io.h"
 
@@ -17,8 +21,10 @@ class DescriptorLine : public FdLine {
 
   bool open(int, int16_t& status, bool fossil) override {
     if (!isOpen()) {
-      if (in_ < 0 || out_ < 0 || ::fcntl(in_, F_GETFL) == -1 || ::fcntl(out_, F_GETFL) == -1) {
-        return false;
+      for (int fd : {in_, out_}) {
+        if (fd < 0) return openFailed("no descriptor");
+        if (::fcntl(fd, F_GETFL) == -1)
+          return openFailed("descriptor " + std::to_string(fd) + ": " + std::strerror(errno));
       }
       ignoreSigpipe();
       raw_ = ::isatty(in_) && enterRawMode(in_);

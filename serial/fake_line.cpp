@@ -13,7 +13,7 @@ bool FakeLine::open(int port, int16_t& status, bool fossil) {
   events.push_back("open");
   lastOpenPort = port;
   lastOpenStatus = status;
-  if (failOpen_) return false;
+  if (failOpen_) return openFailed("/dev/fake: No such device");
   open_ = true;
   if (fossil) status = badFossil_ ? 0 : kFossilSignature;
   return true;

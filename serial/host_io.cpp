@@ -8,22 +8,38 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
-#include <map>
 
 namespace serial {
 
 namespace {
 
-std::map<int, termios>& savedModes() {
-  static std::map<int, termios> modes;
-  return modes;
+// The terminals the door holds in raw mode: a small fixed table, so the stop, continue and fault
+// handlers can give the saved modes back and take the raw ones again without allocating.
+struct HeldMode {
+  int fd = -1;
+  termios saved{};
+  termios raw{};
+  volatile std::sig_atomic_t used = 0;  // set last when a slot is filled, cleared first
+};
+constexpr int kMaxHeldModes = 8;
+HeldMode heldModes[kMaxHeldModes];
+
+HeldMode* heldMode(int fd) {
+  for (HeldMode& h : heldModes)
+    if (h.used && h.fd == fd) return &h;
+  return nullptr;
 }
 
 void restoreAllAtExit() {
-  for (auto& [fd, mode] : savedModes()) ::tcsetattr(fd, TCSANOW, &mode);
-  savedModes().clear();
+  for (HeldMode& h : heldModes) {
+    if (!h.used) continue;
+    h.used = 0;
+    ::tcsetattr(h.fd, TCSANOW, &h.saved);
+  }
 }
 
 void makeRaw(termios& t, RawKind kind) {
@@ -47,27 +63,56 @@ void makeRaw(termios& t, RawKind kind) {
 bool enterRawMode(int fd, RawKind kind) {
   termios current{};
   if (fd < 0 || ::tcgetattr(fd, &current) != 0) return false;
-  auto& modes = savedModes();  // built before the exit hook, so it outlives it
   static bool registered = false;
   if (!registered) {
     std::atexit(restoreAllAtExit);
     registered = true;
   }
-  modes.try_emplace(fd, current);
+  HeldMode* held = heldMode(fd);
+  const bool fresh = held == nullptr;
+  if (fresh) {
+    for (HeldMode& h : heldModes) {
+      if (h.used) continue;
+      h.fd = fd;
+      h.saved = current;
+      held = &h;
+      break;
+    }
+    if (!held) {
+      errno = EMFILE;  // more terminals than the door ever drives
+      return false;
+    }
+  }
   termios raw = current;
   makeRaw(raw, kind);  // speed bits are left as they are
-  return ::tcsetattr(fd, TCSANOW, &raw) == 0;
+  held->raw = raw;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  held->used = 1;
+  if (::tcsetattr(fd, TCSANOW, &raw) == 0) return true;
+  if (fresh) held->used = 0;  // nothing was changed: nothing to give back
+  return false;
 }
 
 void leaveRawMode(int fd) {
-  auto it = savedModes().find(fd);
-  if (it == savedModes().end()) return;
-  ::tcsetattr(fd, TCSANOW, &it->second);
-  savedModes().erase(it);
+  HeldMode* held = heldMode(fd);
+  if (!held) return;
+  held->used = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  ::tcsetattr(fd, TCSANOW, &held->saved);
 }
 
 bool rawModeHeld(int fd) {
-  return savedModes().count(fd) != 0;
+  return heldMode(fd) != nullptr;
+}
+
+void giveBackTerminalModes() {
+  for (HeldMode& h : heldModes)
+    if (h.used) ::tcsetattr(h.fd, TCSANOW, &h.saved);
+}
+
+void retakeTerminalModes() {
+  for (HeldMode& h : heldModes)
+    if (h.used) ::tcsetattr(h.fd, TCSANOW, &h.raw);
 }
 
 ReadResult readReady(int fd, char* buffer, size_t capacity) {

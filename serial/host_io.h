@@ -20,6 +20,12 @@ bool enterRawMode(int fd, RawKind kind = RawKind::Terminal);
 void leaveRawMode(int fd);
 // True while a saved mode is held for `fd`.
 bool rawModeHeld(int fd);
+// Gives every terminal held in raw mode its saved mode for now, keeping the hold (the door is
+// about to stop or die). Safe inside a signal handler.
+void giveBackTerminalModes();
+// Puts every held terminal back in the door's raw mode (the door was continued). Safe inside a
+// signal handler.
+void retakeTerminalModes();
 
 // What one non-blocking read found.
 struct ReadResult {

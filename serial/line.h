@@ -62,7 +62,16 @@ class Line : public base::Waitable {
   // Copies every byte sent to the caller to this file (empty: no trace).
   void setTraceFile(std::string path) { tracePath_ = std::move(path); }
 
+  // Why the last open failed, for the sysop: the descriptor or device and the system's reason
+  // ("descriptor 5: Bad file descriptor"). Meaningful after open returned false.
+  const std::string& openFailure() const { return openFailure_; }
+
  protected:
+  // Records why open failed; returns false, for `return openFailed(...)`.
+  bool openFailed(std::string reason) {
+    openFailure_ = std::move(reason);
+    return false;
+  }
   // Backend send: returns false when the write failed (the carrier is lost).
   virtual bool writeBytes(std::string_view bytes) = 0;
   // Backend test for a waiting byte, without the event.
@@ -74,6 +83,7 @@ class Line : public base::Waitable {
   bool watching_ = false;
   bool lossRecorded_ = false;
   std::string tracePath_;
+  std::string openFailure_;
 };
 
 // The door's standard input and output (the default; how BBS packages, inetd and socat start

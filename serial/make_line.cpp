@@ -34,7 +34,8 @@ std::unique_ptr<Line> makeLine(std::string_view setting) {
     return makeTtyLine(std::string(setting.substr(4)));
   }
   throw base::DoorError(base::kIllegalFunctionCall,
-                        "unknown line setting \"" + std::string(setting.substr(0, 80)) + "\"");
+                        "TIDEWELL_LINE \"" + std::string(setting.substr(0, 80)) +
+                            "\" is none of stdio, fd:N, tty or tty:/dev/NAME");
 }
 
 }  // namespace serial

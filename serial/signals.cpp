@@ -1,4 +1,6 @@
-// Hang-up signals: SIGHUP and SIGTERM set a flag and wake any wait through a self-pipe.
+// The door's signals: every signal that would end the program by default ends the call instead
+// (a flag and a wake-up through a self-pipe); a stop gives the terminals their modes back and a
+// continue takes them again; a fault gives them back before the program dies.
 #include "serial/signals.h"
 
 #include <fcntl.h>
@@ -15,16 +17,79 @@ namespace serial {
 namespace {
 
 volatile std::sig_atomic_t hangupFlag = 0;
+volatile std::sig_atomic_t hangupSignalNumber = 0;
+volatile std::sig_atomic_t continuedFlag = 0;
 volatile std::sig_atomic_t resizeFlag = 0;
 int pipeRead = -1;
 int pipeWrite = -1;
 
-void wakeWaits() {
-  if (pipeWrite >= 0) {
-    char c = 1;
-    ssize_t n = ::write(pipeWrite, &c, 1);  // a full pipe already wakes every wait
-    (void)n;
-  }
+// Signals whose default action ends the program and that the door can take as the end of the
+// call (the real-time signals are added at installation).
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM,  SIGUSR1,
+                                  SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,  SIGXCPU,
+                                  SIGXFSZ, SIGIO,   SIGPWR,    SIGSTKFLT};
+// Signals raised by a fault in the program itself: it cannot go on, but the terminals are
+// given back before it dies.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+constexpr int kMaxSignal = 65;
+struct sigaction previousFault[kMaxSignal];
+
+void wake() {
+  if (pipeWrite < 0) return;
+  char c = 1;
+  ssize_t n = ::write(pipeWrite, &c, 1);  // a full pipe already wakes every wait
+  (void)n;
+}
+
+void onEndingSignal(int sig) {
+  const int saved = errno;
+  if (!hangupFlag) hangupSignalNumber = sig;
+  hangupFlag = 1;
+  wake();
+  errno = saved;
+}
+
+// SIGWINCH: the door's terminal changed size; the next draw takes it.
+void onResize(int) {
+  const int saved = errno;
+  resizeFlag = 1;
+  wake();
+  errno = saved;
+}
+
+// SIGCONT, also after a SIGSTOP the door could not see: the door's modes are taken again and
+// whatever the terminals now show is to be redrawn.
+void onContinue(int) {
+  const int saved = errno;
+  retakeTerminalModes();
+  continuedFlag = 1;
+  wake();
+  errno = saved;
+}
+
+// SIGTSTP: the terminals get their own modes back while the door is stopped.
+void onStop(int) {
+  const int saved = errno;
+  giveBackTerminalModes();
+  ::kill(::getpid(), SIGSTOP);
+  errno = saved;
+  onContinue(SIGCONT);  // continued
+}
+
+void onFault(int sig, siginfo_t* info, void*) {
+  giveBackTerminalModes();
+  // The handler that was there before (the default, or a sanitizer's) takes the signal: a fault
+  // comes again when the instruction is retried, a sent signal is sent again.
+  if (sig > 0 && sig < kMaxSignal) ::sigaction(sig, &previousFault[sig], nullptr);
+  if (info == nullptr || info->si_code <= 0) ::raise(sig);
+}
+
+void handle(int sig, void (*handler)(int)) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a signal ends a wait in poll() at once
+  ::sigaction(sig, &sa, nullptr);
 }
 
 void drainPipe() {
@@ -32,20 +97,6 @@ void drainPipe() {
   char buf[64];
   while (::read(pipeRead, buf, sizeof buf) > 0) {
   }
-}
-
-void onHangup(int) {
-  int saved = errno;
-  hangupFlag = 1;
-  wakeWaits();
-  errno = saved;
-}
-
-void onResize(int) {
-  int saved = errno;
-  resizeFlag = 1;
-  wakeWaits();
-  errno = saved;
 }
 
 struct SignalSource : base::Waitable {
@@ -63,15 +114,18 @@ void installSignalHandlers() {
     pipeRead = p[0];
     pipeWrite = p[1];
   }
-  struct sigaction sa {};
-  sa.sa_handler = onHangup;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no SA_RESTART: a signal ends a wait in poll() at once
-  ::sigaction(SIGHUP, &sa, nullptr);
-  ::sigaction(SIGTERM, &sa, nullptr);
-  struct sigaction resize = sa;
-  resize.sa_handler = onResize;
-  ::sigaction(SIGWINCH, &resize, nullptr);
+  for (int sig : kEndingSignals) handle(sig, onEndingSignal);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) handle(sig, onEndingSignal);
+  handle(SIGTSTP, onStop);
+  handle(SIGCONT, onContinue);
+  handle(SIGWINCH, onResize);
+  for (int sig : kFaultSignals) {
+    struct sigaction sa {};
+    sa.sa_sigaction = onFault;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_SIGINFO;
+    ::sigaction(sig, &sa, &previousFault[sig]);
+  }
   ignoreSigpipe();
 }
 
@@ -79,17 +133,33 @@ bool hangupRequested() {
   return hangupFlag != 0;
 }
 
-void resetHangup() {
-  hangupFlag = 0;
+int hangupSignal() {
+  return hangupSignalNumber;
+}
+
+bool takeContinued() {
+  if (!continuedFlag) return false;
+  // Cleared before the pipe is emptied: a continue in between is seen on the next pass.
+  continuedFlag = 0;
   drainPipe();
+  if (hangupFlag || resizeFlag) wake();  // their wake-up stays for whoever waits next
+  return true;
 }
 
 bool takeResize() {
   if (!resizeFlag) return false;
   resizeFlag = 0;
   drainPipe();
-  if (hangupFlag) wakeWaits();  // a hang-up's wake-up stays for whoever waits next
+  if (hangupFlag || continuedFlag) wake();  // their wake-up stays for whoever waits next
   return true;
+}
+
+void resetHangup() {
+  hangupFlag = 0;
+  hangupSignalNumber = 0;
+  continuedFlag = 0;
+  resizeFlag = 0;
+  drainPipe();
 }
 
 base::Waitable& signalWaitable() {

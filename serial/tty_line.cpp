@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "serial/fd_line.h"
 #include "serial/host_io.h"
@@ -21,12 +23,16 @@ class TtyLine : public FdLine {
   bool open(int port, int16_t& status, bool fossil) override {
     if (!isOpen()) {
       std::string path = device_.empty() ? ttyDeviceForPort(port) : device_;
-      if (path.empty()) return false;
+      if (path.empty()) {
+        return openFailed("port " + std::to_string(port) + " names no serial device (ports 1 to " +
+                          std::to_string(kMaxComPort) + ")");
+      }
       int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-      if (fd < 0) return false;
+      if (fd < 0) return openFailed(path + ": " + std::strerror(errno));
       if (!enterRawMode(fd, RawKind::SerialPort)) {
+        const int err = errno;
         ::close(fd);
-        return false;
+        return openFailed(path + ": " + std::strerror(err));
       }
       ignoreSigpipe();
       fd_ = fd;

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include "base/files.h"
+#include "door/door.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -88,14 +89,14 @@ TEST(EndToEnd, MissingDropFileIsLoggedAndTold) {
   TempDir dir;
   dir.write("TIDWEL.CFG", "DOOR.SYS\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n");
   PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, dir.path());
-  EXPECT_EQ(door.waitExit(), 0);
+  EXPECT_EQ(door.waitExit(), door::kFailureExitCode);
   EXPECT_EQ(dir.read("PRTICO.ERR").rfind("Portico: ERROR #  53  in Line 30  ON ", 0), 0u);
   // Standard error is the caller's terminal here, so the reason stays off the line.
   EXPECT_EQ(door.output().find("Error reading System File"), std::string::npos) << door.output();
 
   // With standard error going to the BBS's door log, the sysop reads the reason there.
   PtySession logged({TIDEWELL_BINARY, "TIDWEL.CFG"}, dir.path(), {}, dir.file("door.log"));
-  EXPECT_EQ(logged.waitExit(), 0);
+  EXPECT_EQ(logged.waitExit(), door::kFailureExitCode);
   const std::string log = dir.read("door.log");
   EXPECT_NE(log.find("Error reading System File!!"), std::string::npos) << log;
   EXPECT_NE(log.find("error 53 (File not found) at location 30"), std::string::npos) << log;

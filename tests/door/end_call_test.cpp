@@ -1,11 +1,12 @@
 // The end of the call: farewells, write-back, log-off and hang-up, exit codes; the error log.
+#include "door/end_call.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "base/files.h"
 #include "door/caller_line.h"
-#include "door/end_call.h"
 #include "door/error_trap.h"
 #include "door/output.h"
 #include "tests/support/door_fixture.h"
@@ -166,8 +167,9 @@ TEST(ErrorLog, ReporterShowsLogsAndEnds) {
   } catch (const door::EndProgram& e) {
     code = e.exitCode;
   }
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(f.dir.read("PRTICO.ERR"), "Portico: ERROR #  8  in Line 0  ON 12-22-2026 AT 12:00:02\r\n");
+  EXPECT_EQ(code, door::kFailureExitCode);
+  EXPECT_EQ(f.dir.read("PRTICO.ERR"),
+            "Portico: ERROR #  8  in Line 0  ON 12-22-2026 AT 12:00:02\r\n");
   EXPECT_EQ(f.consoleRow(20).substr(19), "Undefined error  Aborting.......");
   EXPECT_EQ(f.line.sent, "");  // nothing reaches the caller
 }
@@ -177,12 +179,16 @@ TEST(ErrorLog, TrapsTurnFailuresIntoReports) {
   f.d.st.location = 85;
   int code = -1;
   try {
-    door::trapErrors(f.d, [] { throw base::DoorError(base::kDiskFull, "disk full"); });
+    door::trapErrors(f.d, [] { throw base::DoorError(base::kDiskFull, "write EVENTS.TXT: full"); });
   } catch (const door::EndProgram& e) {
     code = e.exitCode;
   }
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, door::kFailureExitCode);
   EXPECT_EQ(f.dir.read("PRTICO.ERR").substr(0, 34), "Portico: ERROR #  61  in Line 85  ");
+  // The sysop's line says what failed and names the step beside its number.
+  const std::vector<std::string> expected = {
+      "write EVENTS.TXT: full", "error 61 (Disk Full) at location 85 (last step: clearing a line)"};
+  EXPECT_EQ(f.d.sysopMessages, expected);
 }
 
 }  // namespace

@@ -321,7 +321,7 @@ TEST(InputEngine, RefreshWithABadFossilAnswerEndsTheCall) {
   useLine(f, tty);
   f.d.st.useFossil = true;
   tty.badFossil(true);
-  EXPECT_EQ(f.askUntilEnd(), 0);
+  EXPECT_EQ(f.askUntilEnd(), door::kFailureExitCode);
   EXPECT_NE(tty.sent.find("Fossil driver not initialized!"), std::string::npos);
 }
 

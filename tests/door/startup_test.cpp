@@ -33,10 +33,11 @@ struct StartFixture : DoorFixture {
   void config(const std::string& dropPath, const std::string& extra = "") {
     dir.write("TIDWEL.CFG", dropPath + "\r\n  Harbor Light BBS  \r\nMorgan\r\nTidewater\r\n" + extra);
   }
-  // Runs start-up; returns the exit code when it ended the program, -1 when it returned.
-  int start(const std::string& commandLine) {
+  // Runs start-up on the program's arguments; returns the exit code when it ended the program,
+  // -1 when it returned.
+  int start(const std::vector<std::string>& arguments) {
     try {
-      door::startDoor(d, commandLine);
+      door::startDoor(d, arguments);
     } catch (const door::EndProgram& end) {
       return end.exitCode;
     }
@@ -46,30 +47,29 @@ struct StartFixture : DoorFixture {
 
 TEST(CommandLine, SwitchesAndConfigurationPath) {
   struct Case {
-    const char* tail;
+    std::vector<std::string> tail;
     const char* irqEnv;
     bool fossil;
     int16_t irq;
   } cases[] = {
-      {" /FD", nullptr, true, 0},
-      {" /5", nullptr, false, 5},
-      {" /%IRQ%", "7", false, 7},
-      {" /fd", nullptr, true, 0},
-      {"", nullptr, false, 0},
-      {" *", nullptr, false, 0},
+      {{"/FD"}, nullptr, true, 0}, {{"/5"}, nullptr, false, 5}, {{"/%IRQ%"}, "7", false, 7},
+      {{"/fd"}, nullptr, true, 0}, {{}, nullptr, false, 0},     {{"*"}, nullptr, false, 0},
   };
   for (const auto& c : cases) {
     StartFixture f;
     f.config("DOOR.SYS");
     f.dir.write("DOOR.SYS", kDoorSys);
     if (c.irqEnv) ::setenv("IRQ", c.irqEnv, 1);
-    EXPECT_EQ(f.start(f.dir.file("TIDWEL.CFG") + c.tail), -1) << c.tail;
+    std::vector<std::string> arguments{f.dir.file("TIDWEL.CFG")};
+    arguments.insert(arguments.end(), c.tail.begin(), c.tail.end());
+    const std::string tail = c.tail.empty() ? "" : c.tail[0];
+    EXPECT_EQ(f.start(arguments), -1) << tail;
     ::unsetenv("IRQ");
-    EXPECT_EQ(f.d.st.useFossil, c.fossil) << c.tail;
-    EXPECT_EQ(f.d.st.irqNumber, c.irq) << c.tail;
+    EXPECT_EQ(f.d.st.useFossil, c.fossil) << tail;
+    EXPECT_EQ(f.d.st.irqNumber, c.irq) << tail;
     EXPECT_EQ(f.d.st.bbsName, "Harbor Light BBS");
     EXPECT_EQ(f.d.caller.sysopName, "Morgan Tidewater");
-    EXPECT_TRUE(f.line.isOpen()) << c.tail;
+    EXPECT_TRUE(f.line.isOpen()) << tail;
     EXPECT_EQ(f.line.lastOpenPort, 2);
     EXPECT_TRUE(f.line.watchingCarrier());
   }
@@ -81,7 +81,7 @@ TEST(CommandLine, AbsolutePathsDoNotLookLikeSwitches) {
   f.dir.write("fd/local/TIDWEL.CFG", "DOOR.SYS\r\nBBS\r\nA\r\nB\r\n");
   f.dir.write("fd/local/DOOR.SYS", kDoorSys);
   ASSERT_EQ(::chdir((f.dir.path() + "/fd/local").c_str()), 0);
-  EXPECT_EQ(f.start(f.dir.path() + "/fd/local/TIDWEL.CFG"), -1);
+  EXPECT_EQ(f.start({f.dir.path() + "/fd/local/TIDWEL.CFG"}), -1);
   EXPECT_FALSE(f.d.st.useFossil);
   EXPECT_EQ(f.d.st.irqNumber, 0);
   EXPECT_FALSE(f.d.caller.localMode);
@@ -90,12 +90,12 @@ TEST(CommandLine, AbsolutePathsDoNotLookLikeSwitches) {
 
 TEST(CommandLine, LocalNeedsNoConfigurationAndOpensNoLine) {
   StartFixture f;
-  EXPECT_EQ(f.start("LOCAL"), -1);
+  EXPECT_EQ(f.start({"LOCAL"}), -1);
   EXPECT_TRUE(f.d.caller.localMode);
   EXPECT_EQ(f.d.caller.userName, "SysOp");
   EXPECT_EQ(f.d.st.bbsName, "Local");
   EXPECT_EQ(f.line.opens, 0);
-  EXPECT_EQ(f.start("missing.cfg local"), -1);
+  EXPECT_EQ(f.start({"missing.cfg", "local"}), -1);
   EXPECT_EQ(f.line.opens, 0);
 }
 
@@ -104,7 +104,7 @@ TEST(DropFileChoice, PathsFromTheConfiguration) {
     StartFixture f;  // lower case still chooses its reader
     f.dir.write("door.sys", kDoorSys);
     f.config(f.dir.path() + "/door.sys");
-    EXPECT_EQ(f.start("TIDWEL.CFG"), -1);
+    EXPECT_EQ(f.start({"TIDWEL.CFG"}), -1);
     EXPECT_EQ(f.d.caller.dropFileKind, dropfiles::kDoorSys);
     EXPECT_EQ(f.d.caller.firstName, "PAT");
     EXPECT_EQ(f.d.caller.comPort, 2);
@@ -114,7 +114,7 @@ TEST(DropFileChoice, PathsFromTheConfiguration) {
     f.dir.write("NODE1/DOOR.SYS", kDoorSys);
     ::setenv("PCBDIR", (f.dir.path() + "/NODE1").c_str(), 1);
     f.config("%PCBDIR%\\DOOR.SYS");
-    EXPECT_EQ(f.start("TIDWEL.CFG"), -1);
+    EXPECT_EQ(f.start({"TIDWEL.CFG"}), -1);
     ::unsetenv("PCBDIR");
     EXPECT_EQ(f.d.caller.dropFilePath, f.dir.path() + "/NODE1\\DOOR.SYS");
     EXPECT_EQ(f.d.caller.userName, "PAT Q PUBLIC");
@@ -123,7 +123,7 @@ TEST(DropFileChoice, PathsFromTheConfiguration) {
     StartFixture f;  // GTUSER.BBS takes the port and node from lines 5 and 6
     f.config("GTUSER.BBS", "0\r\n4\r\nfirst calendar item\r\n");
     f.dir.write("GTUSER.BBS", "");
-    f.start("TIDWEL.CFG");
+    f.start({"TIDWEL.CFG"});
     EXPECT_EQ(f.d.caller.comPort, 1);
     EXPECT_EQ(f.d.caller.nodeNumber, 4);
     std::string item;
@@ -141,8 +141,9 @@ TEST(DropFileChoice, PathsFromTheConfiguration) {
   {
     StartFixture f;  // an unknown name: the three-line message, 3 s, the program ends
     f.config("C:\\BBS\\EXITINFO.BBS");
-    EXPECT_EQ(f.start("TIDWEL.CFG"), 0);
-    EXPECT_EQ(f.consoleRow(2), "Configuration error!  You must specify the path to one of the following:");
+    EXPECT_EQ(f.start({"TIDWEL.CFG"}), door::kFailureExitCode);
+    EXPECT_EQ(f.consoleRow(2),
+              "Configuration error!  You must specify the path to one of the following:");
     EXPECT_EQ(f.consoleRow(3), "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,");
     EXPECT_EQ(f.consoleRow(4), "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS, or TRIBBS.SYS.");
     EXPECT_GE(f.clock.waitedMs(), 3000);
@@ -154,7 +155,7 @@ TEST(DropFileChoice, CalendarItemsFollowTheDoorLines) {
   StartFixture f;
   f.dir.write("DOOR.SYS", kDoorSys);
   f.config("DOOR.SYS", "0\r\n10\r\n");
-  ASSERT_EQ(f.start("TIDWEL.CFG"), -1);
+  ASSERT_EQ(f.start({"TIDWEL.CFG"}), -1);
   std::string item;
   ASSERT_TRUE(door::readConfigLine(f.d, item));
   EXPECT_EQ(item, "0");
@@ -166,7 +167,7 @@ TEST(DropFileChoice, CalendarItemsFollowTheDoorLines) {
 TEST(StartupFailures, MissingPiecesEndWithTheirMessages) {
   {
     StartFixture f;  // no configuration path at all
-    EXPECT_EQ(f.start(""), 0);
+    EXPECT_EQ(f.start({""}), door::kFailureExitCode);
     EXPECT_EQ(f.consoleRow(20).substr(19), "No Configuration file has been specified!");
     EXPECT_EQ(f.d.console.at(8, 20).ch == '#' || f.d.console.at(8, 21).ch == '#' ||
                   f.d.console.at(9, 20).ch == '#' || f.d.console.at(9, 21).ch == '#',
@@ -174,14 +175,14 @@ TEST(StartupFailures, MissingPiecesEndWithTheirMessages) {
   }
   {
     StartFixture f;  // a missing configuration file goes to the error trap
-    EXPECT_EQ(f.start("NOPE.CFG"), 0);
+    EXPECT_EQ(f.start({"NOPE.CFG"}), door::kFailureExitCode);
     std::string log = f.dir.read("PRTICO.ERR");
     EXPECT_EQ(log.rfind("Portico: ERROR #  53  in Line", 0), 0u) << log;
   }
   {
     StartFixture f;  // a missing DOOR.SYS: the message, then error 53 at location 30
     f.config("DOOR.SYS");
-    EXPECT_EQ(f.start("TIDWEL.CFG"), 0);
+    EXPECT_EQ(f.start({"TIDWEL.CFG"}), door::kFailureExitCode);
     std::string log = f.dir.read("PRTICO.ERR");
     EXPECT_EQ(log.rfind("Portico: ERROR #  53  in Line 30  ON ", 0), 0u) << log;
     EXPECT_FALSE(f.d.sysopMessages.empty());
@@ -192,7 +193,7 @@ TEST(StartupFailures, MissingPiecesEndWithTheirMessages) {
     overflowing.replace(overflowing.find("\r\n30\r\n"), 6, "\r\n99999999999\r\n");
     f.dir.write("DOOR.SYS", overflowing);
     f.config("DOOR.SYS");
-    EXPECT_EQ(f.start("TIDWEL.CFG"), 0);
+    EXPECT_EQ(f.start({"TIDWEL.CFG"}), door::kFailureExitCode);
     std::string log = f.dir.read("PRTICO.ERR");
     EXPECT_EQ(log.rfind("Portico: ERROR #  6  in Line 30  ON ", 0), 0u) << log;
   }
@@ -201,7 +202,7 @@ TEST(StartupFailures, MissingPiecesEndWithTheirMessages) {
     f.dir.write("DOOR.SYS", kDoorSys);
     f.config("DOOR.SYS");
     f.line.badFossil(true);
-    EXPECT_EQ(f.start("TIDWEL.CFG /FD"), 0);
+    EXPECT_EQ(f.start({"TIDWEL.CFG", "/FD"}), door::kFailureExitCode);
     EXPECT_NE(f.line.sent.find("Fossil driver not initialized!"), std::string::npos);
   }
 }

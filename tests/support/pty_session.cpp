@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -99,10 +100,13 @@ int PtySession::waitExit(int timeoutMs) {
   const int64_t deadline = nowMs() + timeoutMs;
   while (pid_ > 0 && nowMs() < deadline) {
     int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+    struct rusage usage {};
+    if (::wait4(pid_, &status, WNOHANG, &usage) == pid_) {
       while (readSome(0) > 0) {
       }
       pid_ = -1;
+      cpuMs_ = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
       return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     if (readSome(20) < 0) {
@@ -130,6 +134,45 @@ std::string PtySession::terminalPath() const {
 
 void PtySession::signal(int sig) {
   if (pid_ > 0) ::kill(pid_, sig);
+}
+
+bool PtySession::waitStopped(int timeoutMs) {
+  const int64_t deadline = nowMs() + timeoutMs;
+  while (pid_ > 0 && nowMs() < deadline) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG | WUNTRACED) == pid_ && WIFSTOPPED(status)) return true;
+    readSome(20);
+  }
+  return false;
+}
+
+bool PtySession::cookedMode() const {
+  struct termios t {};
+  if (master_ < 0 || ::tcgetattr(master_, &t) != 0) return false;
+  return (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
+}
+
+void PtySession::setCookedMode() {
+  struct termios t {};
+  if (master_ < 0 || ::tcgetattr(master_, &t) != 0) return;
+  t.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+  t.c_iflag |= ICRNL;
+  t.c_oflag |= OPOST;
+  ::tcsetattr(master_, TCSANOW, &t);
+}
+
+bool PtySession::waitForMode(bool cooked, int timeoutMs) {
+  const int64_t deadline = nowMs() + timeoutMs;
+  while (cookedMode() != cooked) {
+    if (nowMs() >= deadline) return false;
+    if (readSome(20) < 0) {
+      struct pollfd none {
+        - 1, 0, 0
+      };
+      ::poll(&none, 0, 20);
+    }
+  }
+  return true;
 }
 
 }  // namespace testing_support

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,18 @@ class PtySession {
   void hangUp();
   // Sends a signal to the child.
   void signal(int sig);
+  // Waits until the child has stopped (SIGSTOP, SIGTSTP); false when it did not within
+  // `timeoutMs`.
+  bool waitStopped(int timeoutMs = 10000);
+  // True when the terminal is in cooked mode (line editing and echo on), as the test started it.
+  bool cookedMode() const;
+  // Puts the terminal in cooked mode, as a shell does when it takes the terminal back.
+  void setCookedMode();
+  // Waits, reading what the door sends meanwhile, until the terminal's mode is cooked (`cooked`)
+  // or raw; false when it did not change within `timeoutMs`.
+  bool waitForMode(bool cooked, int timeoutMs = 10000);
+  // CPU time (user and system) the child used, known once waitExit has reaped it.
+  int64_t cpuMs() const { return cpuMs_; }
   // Everything the door sent so far.
   const std::string& output() const { return output_; }
   // The child's process id, and the path of the terminal it runs on.
@@ -46,6 +59,7 @@ class PtySession {
   pid_t pid_ = -1;
   std::string output_;
   size_t answered_ = 0;
+  int64_t cpuMs_ = -1;
 };
 
 }  // namespace testing_support

@@ -1,0 +1,92 @@
+// Signals seen by read input in virtual time: a signal that ends the call ends a local one at
+// once, and a continue after a stop has the local console redrawn without leaving a wake-up.
+#include "serial/signals.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+
+#include <string>
+
+#include "base/files.h"
+#include "door/input.h"
+#include "tests/support/door_fixture.h"
+
+namespace {
+
+using testing_support::DoorFixture;
+
+struct SignalFixture : DoorFixture {
+  SignalFixture() {
+    serial::installSignalHandlers();
+    serial::resetHangup();
+  }
+  ~SignalFixture() { serial::resetHangup(); }
+  // Asks a question; returns the exit code when the call ended, -1 when an answer came.
+  int ask() {
+    try {
+      door::readInput(d, {.timeoutSeconds = 0});
+    } catch (const door::EndProgram& e) {
+      return e.exitCode;
+    }
+    return -1;
+  }
+};
+
+bool signalPipeReadable() {
+  struct pollfd p {
+    serial::signalWaitable().waitFd(), POLLIN, 0
+  };
+  return ::poll(&p, 1, 0) == 1;
+}
+
+TEST(Signals, EndingSignalEndsALocalCallAtOnce) {
+  struct Case {
+    const char* name;
+    const char* commandLine;  // LOCAL: the sysop's own run, nothing written back
+    int sig;
+    bool dropFileWritten;
+  } cases[] = {
+      {"a local run, SIGTERM", "TIDWEL.CFG LOCAL", SIGTERM, false},
+      {"a local run, SIGHUP", "TIDWEL.CFG LOCAL", SIGHUP, false},
+      {"a drop file's local call, SIGINT", "TIDWEL.CFG", SIGINT, true},
+      {"a drop file's local call, SIGQUIT", "TIDWEL.CFG", SIGQUIT, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SignalFixture f;
+    f.localCall();
+    f.d.st.commandLine = c.commandLine;
+    ::raise(c.sig);
+    EXPECT_EQ(f.ask(), 0);
+    EXPECT_EQ(f.clock.waitedMs(), 0) << "ended at once, not at a time-out";
+    EXPECT_EQ(base::files::exists("DOOR.SYS"), c.dropFileWritten);
+    const std::string expected = "signal " + std::to_string(c.sig) + " (";
+    bool told = false;
+    for (const std::string& m : f.d.sysopMessages) told = told || m.rfind(expected, 0) == 0;
+    EXPECT_TRUE(told) << "the sysop learns which signal ended the call";
+  }
+}
+
+TEST(Signals, ContinueRedrawsTheConsoleAndLeavesNoWakeUp) {
+  struct CountingRenderer : door::Renderer {
+    int invalidations = 0;
+    void render(const door::Console&) override {}
+    void invalidate() override { ++invalidations; }
+  } renderer;
+  for (bool local : {false, true}) {
+    SCOPED_TRACE(local ? "local call" : "call on a line");
+    SignalFixture f;
+    renderer.invalidations = 0;
+    f.d.platform.renderer.borrow(renderer);
+    if (local) f.localCall();
+    ::raise(SIGCONT);
+    f.keyboard.press("\r", 5000);
+    EXPECT_EQ(f.ask(), -1);
+    EXPECT_EQ(renderer.invalidations, 1);
+    EXPECT_FALSE(signalPipeReadable()) << "a wake-up left behind would make every wait spin";
+    EXPECT_GE(f.clock.waitedMs(), 5000) << "the loop still waited for the key";
+  }
+}
+
+}  // namespace
