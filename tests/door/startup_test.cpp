@@ -134,7 +134,7 @@ TEST(DropFileChoice, PathsFromTheConfiguration) {
     StartFixture f;  // without lines 5 or 6, port and node 1 (node 0 would name per-node files)
     f.config("GTUSER.BBS", extra);
     f.dir.write("GTUSER.BBS", "");
-    f.start("TIDWEL.CFG");
+    f.start({"TIDWEL.CFG"});
     EXPECT_EQ(f.d.caller.comPort, *extra ? 3 : 1);
     EXPECT_EQ(f.d.caller.nodeNumber, 1);
   }
