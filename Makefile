@@ -8,7 +8,7 @@ BENCHBUILD ?= build/bench
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build $(BUILD) -j $(JOBS) --target tidewell
+	cmake --build $(BUILD) -j $(JOBS) --target tidewell tidewell-demo-events
 
 deps:
 	@bash tools/setup-deps.sh
@@ -22,6 +22,7 @@ test: deps
 demo: all
 	rm -rf $(BUILD)/demo
 	cp -r examples/bbs $(BUILD)/demo
+	$(BUILD)/tidewell-demo-events $(BUILD)/demo
 	cd $(BUILD)/demo && ../tidewell TIDWEL.CFG LOCAL
 
 bench: deps

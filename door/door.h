@@ -45,6 +45,7 @@ struct State {
   std::string programVersion;
 
   std::string commandLine;           // as given, for the LOCAL test at the end of the call
+  std::string configPath;            // the first argument, exactly as given (empty when none)
   int exitCode = 0;                  // set exit code
   int16_t location = 0;              // the last labelled framework step passed
   bool ending = false;               // end the call is running

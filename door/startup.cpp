@@ -90,6 +90,7 @@ void readCommandLine(Door& d, const std::vector<std::string>& arguments, std::st
   if (switches.find("/FD") != std::string::npos) d.st.useFossil = true;
   // The first argument is the path exactly as the BBS passed it, blanks and all.
   configPath = arguments.empty() ? std::string() : arguments[0];
+  d.st.configPath = configPath;
 }
 
 void readConfiguration(Door& d, const std::string& configPath) {

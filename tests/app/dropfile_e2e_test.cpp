@@ -1,10 +1,12 @@
 // Every drop-file kind end to end: the built door started on a pseudo-terminal with the kind's
-// drop file, the caller says Goodbye, and the file the BBS gets back is checked.
+// drop file, the caller reaches the calendar's menu and says Goodbye, and the file the BBS gets
+// back is checked.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <functional>
 
+#include "tests/app/calendar_node.h"
 #include "tests/support/dropfiles_fixtures.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
@@ -14,7 +16,7 @@ namespace {
 using namespace testing_support;
 
 ino_t inodeOf(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
@@ -37,7 +39,7 @@ TEST(DropFileEndToEnd, EveryKindIsWrittenBackAfterGoodbye) {
       {"DOOR.SYS",
        [](const TempDir& dir) {
          dir.write("DOOR.SYS", crlfLines(doorSysFixture()));
-         return std::string("DOOR.SYS");
+         return dir.file("DOOR.SYS");
        },
        "DOOR.SYS", 62,
        [](const TempDir& dir, ino_t before) {
@@ -72,7 +74,7 @@ TEST(DropFileEndToEnd, EveryKindIsWrittenBackAfterGoodbye) {
       {"CALLINFO.BBS",
        [](const TempDir& dir) {
          dir.write("CALLINFO.BBS", crlfLines(callinfoFixture()));
-         return std::string("CALLINFO.BBS");
+         return dir.file("CALLINFO.BBS");
        },
        "CALLINFO.BBS", 1,
        [](const TempDir& dir, ino_t before) {
@@ -85,7 +87,7 @@ TEST(DropFileEndToEnd, EveryKindIsWrittenBackAfterGoodbye) {
       {"DORINFO1.DEF",
        [](const TempDir& dir) {
          dir.write("DORINFO1.DEF", crlfLines(dorinfoFixture()));
-         return std::string("DORINFO1.DEF");
+         return dir.file("DORINFO1.DEF");
        },
        "DORINFO1.DEF", 62,
        [](const TempDir& dir, ino_t before) {
@@ -97,7 +99,7 @@ TEST(DropFileEndToEnd, EveryKindIsWrittenBackAfterGoodbye) {
       {"SFDOORS.DAT",
        [](const TempDir& dir) {
          dir.write("SFDOORS.DAT", crlfLines(sfdoorsFixture()));
-         return std::string("SFDOORS.DAT");
+         return dir.file("SFDOORS.DAT");
        },
        "SFDOORS.DAT", 62,
        [](const TempDir& dir, ino_t before) {
@@ -114,13 +116,14 @@ TEST(DropFileEndToEnd, EveryKindIsWrittenBackAfterGoodbye) {
        [](const TempDir& dir, ino_t) {
          std::vector<std::string> lines = linesOf(dir, "USERINFO.DAT");
          ASSERT_EQ(lines.size(), 19u);
-         EXPECT_EQ(lines[15], "Y");  // the goodbye flag
+         EXPECT_EQ(lines[15], "Y");                                     // the goodbye flag
          EXPECT_EQ(dir.read("DOOR.SYS"), crlfLines(doorSysFixture()));  // read, not written
        }},
       {"GTUSER.BBS",
        [](const TempDir& dir) {
          dir.write("GTUSER.BBS", gtuserFixture());
-         return std::string("GTUSER.BBS\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n1\r\n2\r\n");
+         return dir.file("GTUSER.BBS") +
+                std::string("\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n1\r\n2\r\n");
        },
        "GTUSER.BBS", 62,
        [](const TempDir& dir, ino_t before) {
@@ -130,7 +133,7 @@ TEST(DropFileEndToEnd, EveryKindIsWrittenBackAfterGoodbye) {
       {"TRIBBS.SYS",
        [](const TempDir& dir) {
          dir.write("TRIBBS.SYS", crlfLines(tribbsFixture()));
-         return std::string("TRIBBS.SYS");
+         return dir.file("TRIBBS.SYS");
        },
        "TRIBBS.SYS", 62,
        [](const TempDir& dir, ino_t before) {
@@ -142,14 +145,17 @@ TEST(DropFileEndToEnd, EveryKindIsWrittenBackAfterGoodbye) {
   };
   for (const KindCase& c : cases) {
     SCOPED_TRACE(c.name);
+    // The BBS's files lie in a folder of their own (PCBoard's user file USERS would take the
+    // place of the calendar's USERS folder).
+    calendar_testing::CalendarNode node;
     TempDir dir;
     std::string first = c.setUp(dir);
     if (first.find("\r\n") == std::string::npos)
       first += "\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n";
-    dir.write("TIDWEL.CFG", first);
+    node.configure(first, 0, 0);
     const ino_t before = inodeOf(dir.file(c.fileChecked));
-    PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, dir.path());
-    ASSERT_TRUE(door.waitFor("line editor")) << door.output();
+    PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
+    ASSERT_TRUE(calendar_testing::reachMenu(door)) << door.output();
     door.send("G");
     EXPECT_EQ(door.waitExit(), c.exitCode);
     c.check(dir, before);

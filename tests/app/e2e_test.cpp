@@ -1,66 +1,228 @@
 // The built door end to end: started on a pseudo-terminal as a BBS starts it, driven by a
-// scripted caller, checked by what the caller saw, the drop file written back and the exit code.
+// scripted caller, checked by what the caller saw, the files left behind and the exit code.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include "app/events/event_record.h"
 #include "base/files.h"
 #include "door/door.h"
+#include "tests/app/calendar_fixtures.h"
+#include "tests/app/calendar_node.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using calendar_testing::CalendarNode;
+using calendar_testing::reachMenu;
+using calendar_testing::withoutEscapes;
 using testing_support::PtySession;
 using testing_support::TempDir;
 
+// Security level 20 (line 15), colour graphics "GR" (line 20).
 const std::string kDoorSys =
     "COM1:\r\n38400\r\n8\r\n2\r\n38400\r\nY\r\nN\r\nN\r\nN\r\nJANE DOE\r\nPORT TOWNSEND, WA\r\n"
     "360-555-0142\r\n360-555-0199\r\nSECRET\r\n20\r\n42\r\n12/18/26\r\n3600\r\n60\r\nGR\r\n24\r\n"
     "N\r\n1,2,3\r\n1\r\n12/31/27\r\n17\r\nZ\r\n3\r\n11\r\n0\r\n2048\r\n";
 
-// A program directory with a configuration naming DOOR.SYS.
-struct Node {
-  TempDir dir;
-  Node() {
-    dir.write("TIDWEL.CFG", "DOOR.SYS\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n0\r\n10\r\n");
+// A node with DOOR.SYS and `events` events in the calendar.
+struct Node : CalendarNode {
+  explicit Node(int accessLevel = 0, int editLevel = 20, int events = 2)
+      : CalendarNode(accessLevel, editLevel) {
     dir.write("DOOR.SYS", kDoorSys);
+    std::string bytes;
+    for (int i = 1; i <= events; ++i) {
+      app::events::EventRecord r =
+          calendar_testing::event("Event " + std::to_string(i), 2099, 1, i);
+      r.recordNumber = static_cast<int16_t>(i);
+      bytes += app::events::encodeRecord(r);
+    }
+    dir.write("USERS/TIDWEL.DAT", bytes);
   }
   std::vector<std::string> lines() const { return base::files::splitLines(dir.read("DOOR.SYS")); }
 };
 
+// On the door's own terminal the console is drawn by changes only, so the special screen's
+// pause (in the same place as the welcome's) is known by the screen itself.
+bool passLocalScreens(PtySession& door) {
+  if (!door.waitFor("to Continue")) return false;
+  door.send("\r");
+  if (!door.waitFor("Good to know")) return false;
+  door.send("\r");
+  return true;
+}
+
 TEST(EndToEnd, CallerQuitsAndDoorSysComesBack) {
   Node node;
   PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
-  ASSERT_TRUE(door.waitFor("\x1b[6n")) << door.output();
-  door.answerAnsiQueries();
-  ASSERT_TRUE(door.waitFor("line editor")) << door.output();
-  EXPECT_NE(door.output().find("JANE"), std::string::npos);
+  ASSERT_TRUE(reachMenu(door)) << door.output();
   door.send("q");
   EXPECT_EQ(door.waitExit(), 0);
   EXPECT_NE(door.output().find("Thank you for using "), std::string::npos) << door.output();
-  EXPECT_NE(door.output().find("Harbor Light BBS"), std::string::npos);
   std::vector<std::string> lines = node.lines();
   ASSERT_EQ(lines.size(), 32u);
   EXPECT_EQ(lines[9], "JANE DOE");
   EXPECT_EQ(lines[16], "12-18-26");  // the last-call date comes back in its normal form
-  EXPECT_TRUE(lines[18] == "60" || lines[18] == "59") << lines[18];  // time left after the call
+  const std::string log = node.activityLog();
+  EXPECT_NE(log.find("      > -=\xF0 Tidewell Calendar v2.2 \xF0=-\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("      > JANE DOE [ 17 ] entered Door at "), std::string::npos) << log;
+  EXPECT_FALSE(std::filesystem::exists(node.dir.file("CHANGE.FIL")));  // nothing changed
 }
 
-TEST(EndToEnd, GoodbyeExitsWith62) {
+TEST(EndToEnd, CallerWithoutAnsiIsToldAndNothingIsLogged) {
   Node node;
   PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
-  ASSERT_TRUE(door.waitFor("line editor")) << door.output();
-  door.send("G");
-  EXPECT_EQ(door.waitExit(), 62);
-  EXPECT_NE(door.output().find("Thanks for calling, JANE!"), std::string::npos) << door.output();
-  EXPECT_EQ(door.output().find("ATH1"), std::string::npos);  // no modem on a terminal line
+  EXPECT_EQ(door.waitExit(30000), 0);  // the queries go unanswered
+  const std::string seen = withoutEscapes(door.output());
+  EXPECT_NE(seen.find("Your term program must support ANSI to operate this door."),
+            std::string::npos)
+      << seen;
+  EXPECT_NE(seen.find("Please load ANSI.SYS in your CONFIG.SYS and call back."), std::string::npos);
+  EXPECT_EQ(seen.find("Selection"), std::string::npos);
+  EXPECT_EQ(node.activityLog(), "");
+  EXPECT_FALSE(std::filesystem::exists(node.dir.file("TIDWEL.CHK")));
+  EXPECT_EQ(node.lines().size(), 32u);  // returned to the BBS with the drop file written back
+}
+
+TEST(EndToEnd, SecurityLevelOneBelowIsRefusedOnGreenAndTheLevelItselfAdmitted) {
+  {
+    Node node(21);
+    PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
+    EXPECT_TRUE(door.waitFor("Security Level"));  // the ANSI query answered on the way
+    EXPECT_EQ(door.waitExit(30000), 0);
+    const std::string& out = door.output();
+    const size_t refusal =
+        out.find("Your Security Level does not permit you access to Tidewell Calendar");
+    ASSERT_NE(refusal, std::string::npos) << out;
+    EXPECT_NE(out.rfind("42m", refusal), std::string::npos);  // on green
+    EXPECT_EQ(node.activityLog(), "");
+  }
+  Node node(20);
+  PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
+  ASSERT_TRUE(reachMenu(door)) << door.output();
+  door.send("q");
+  EXPECT_EQ(door.waitExit(), 0);
+}
+
+TEST(EndToEnd, ThreeMenuVariantsWithTheirPromptsAndKeys) {
+  struct Case {
+    int editLevel;
+    int events;
+    bool goodbyeNo;
+    const char* prompt;
+    const char* refused;  // keys that must not start anything
+  } cases[] = {
+      {20, 2, false, "Selection : A/C/D/E/G/I/K/Q/V/T : ", "xz9"},
+      {21, 2, false, "Selection : C/D/G/I/Q/V/T : ", "aek"},
+      {20, 0, false, "Selection : A/C/G/I/Q : ", "vdekt"},
+      {20, 2, true, "Selection : A/C/D/E/I/K/Q/V/T : ", "g"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prompt);
+    Node node(0, c.editLevel, c.events);
+    if (c.goodbyeNo) node.dir.write("GOODBYE.NO", "");
+    PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
+    ASSERT_TRUE(reachMenu(door)) << door.output();
+    ASSERT_TRUE(door.waitFor(" : ", 10000, 2));
+    EXPECT_NE(withoutEscapes(door.output()).find(c.prompt), std::string::npos)
+        << withoutEscapes(door.output());
+    // A refused key is asked again in place: the prompt comes back, the screen is not cleared.
+    const size_t before = door.output().size();
+    const std::string refused = c.refused;
+    door.send(refused);
+    ASSERT_TRUE(door.waitFor("Selection", 10000, 1 + refused.size()));
+    EXPECT_EQ(door.output().find("\x1b[2J", before), std::string::npos);
+    door.send("g");  // Goodbye ends with 62 when offered; otherwise it is one more refused key
+    if (!c.goodbyeNo) {
+      EXPECT_EQ(door.waitExit(), 62);
+      continue;
+    }
+    ASSERT_TRUE(door.waitFor("Selection", 10000, 2 + refused.size()));
+    door.send("q");
+    EXPECT_EQ(door.waitExit(), 0);
+  }
+}
+
+TEST(EndToEnd, EmptyCalendarBelowTheEditLevelShowsTheMessageAndEnds) {
+  Node node(0, 21, 0);
+  PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
+  ASSERT_TRUE(door.waitFor("\x1b[6n"));
+  door.answerAnsiQueries();
+  ASSERT_TRUE(door.waitFor("to Continue"));
+  door.send("\r");
+  ASSERT_TRUE(door.waitFor("to Continue", 10000, 2));
+  door.send("\r");
+  EXPECT_EQ(door.waitExit(30000), 0);
+  const std::string seen = withoutEscapes(door.output());
+  EXPECT_NE(seen.find("There are no events listed at this time for viewing."), std::string::npos);
+  EXPECT_EQ(seen.find("Selection"), std::string::npos);
+}
+
+TEST(EndToEnd, ColourToggledThenQuitGivesTheBbsTheStartingSetting) {
+  Node node;
+  PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
+  ASSERT_TRUE(reachMenu(door)) << door.output();
+  door.send("c");
+  ASSERT_TRUE(door.waitFor("Selection", 10000, 2));
+  door.send("q");
+  EXPECT_EQ(door.waitExit(), 0);
+  std::vector<std::string> lines = node.lines();
+  ASSERT_EQ(lines.size(), 32u);
+  EXPECT_EQ(lines[19], "GR");
+}
+
+TEST(EndToEnd, LocalRunReadsItsItemsAndGivesTheSysopTheFullMenu) {
+  Node node(0, 50);
+  PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG", "LOCAL"}, node.dir.path());
+  ASSERT_TRUE(passLocalScreens(door)) << door.output();
+  ASSERT_TRUE(door.waitFor("Selection"));
+  door.waitFor("the prompt's last letters", 1000);
+  EXPECT_NE(withoutEscapes(door.output()).find("Selection : A/C/D/E/G/I/K/Q/V/T : "),
+            std::string::npos)
+      << withoutEscapes(door.output());
+  door.send("q");
+  EXPECT_EQ(door.waitExit(), 0);
+  EXPECT_NE(node.activityLog().find("      > SysOp [ 0 ] entered Door at "), std::string::npos);
+}
+
+TEST(EndToEnd, TooFewItemsOrAMissingFolderAreNamedOnStandardError) {
+  struct Case {
+    const char* what;
+    std::function<void(const Node&)> spoil;
+    const char* said;
+  } cases[] = {
+      {"items",
+       [](const Node& n) {
+         n.dir.write("TIDWEL.CFG", calendar_testing::kFrameworkLines + "0\r\n10\r\n");
+       },
+       "TIDWEL.CFG: configuration item 3 (editSecurityLevel) is missing"},
+      {"USERS", [](const Node& n) { std::filesystem::remove_all(n.dir.file("USERS")); },
+       "the USERS folder (the events file's home) is missing: "},
+      {"AFILES", [](const Node& n) { std::filesystem::remove_all(n.dir.file("AFILES")); },
+       "the AFILES folder (the events' ads) is missing: "},
+      {"ACTIVITY", [](const Node& n) { std::filesystem::remove_all(n.dir.file("ACTIVITY")); },
+       "the activity-log folder of configuration item 8 is missing: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Node node;
+    c.spoil(node);
+    PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path(), {},
+                    node.dir.file("door.log"));
+    ASSERT_TRUE(door.waitFor("\x1b[6n"));
+    door.answerAnsiQueries();
+    EXPECT_EQ(door.waitExit(), door::kFailureExitCode);
+    const std::string log = node.dir.read("door.log");
+    EXPECT_NE(log.find(c.said), std::string::npos) << log;
+    EXPECT_NE(node.dir.read("PRTICO.ERR").find("Portico: ERROR # "), std::string::npos);
+  }
 }
 
 TEST(EndToEnd, HangUpAndSignalsAreALostCarrier) {
   for (int sig : {0, SIGHUP, SIGTERM}) {
     Node node;
     PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
-    ASSERT_TRUE(door.waitFor("line editor")) << door.output();
+    ASSERT_TRUE(reachMenu(door)) << door.output();
     if (sig == 0)
       door.hangUp();
     else
@@ -78,8 +240,9 @@ TEST(EndToEnd, LocalCallFromTheBbsConsoleUsesTheDoorsOwnTerminal) {
   local.replace(0, 5, "COM0:");
   node.dir.write("DOOR.SYS", local);
   PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
-  ASSERT_TRUE(door.waitFor("line editor")) << door.output();
   EXPECT_TRUE(door.waitFor("HOME=Help"));  // the status rows are drawn there too
+  ASSERT_TRUE(passLocalScreens(door)) << door.output();
+  ASSERT_TRUE(door.waitFor("Selection"));
   door.send("q");
   EXPECT_EQ(door.waitExit(), 0);
   EXPECT_EQ(node.lines()[0], "COM0:");

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/files.h"
+#include "tests/app/calendar_node.h"
 #include "tests/support/dropfiles_fixtures.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
@@ -23,14 +24,22 @@ std::string doorSys() {
 }
 const size_t kDoorSysLines = testing_support::doorSysFixture().size();
 
-struct Node {
-  TempDir dir;
-  explicit Node(const std::string& dropFile = doorSys()) {
-    dir.write("TIDWEL.CFG", "DOOR.SYS\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n");
-    dir.write("DOOR.SYS", dropFile);
-  }
+// A calendar node whose BBS wrote `dropFile` as DOOR.SYS.
+struct Node : calendar_testing::CalendarNode {
+  explicit Node(const std::string& dropFile = doorSys()) { dir.write("DOOR.SYS", dropFile); }
   std::vector<std::string> lines() const { return base::files::splitLines(dir.read("DOOR.SYS")); }
 };
+
+// A local call asks nothing of the caller's terminal: past the welcome's and the special
+// screen's pauses to the menu. The console's renderer draws only cells that changed, so the
+// second pause prompt, drawn where the first stood, is waited for by the special screen's title.
+bool reachLocalMenu(PtySession& door) {
+  for (const char* screen : {"Welcome aboard", "Notices"}) {
+    if (!door.waitFor(screen) || !door.waitFor("Continue")) return false;
+    door.send("\r");
+  }
+  return door.waitFor("Selection");
+}
 
 int64_t nowMs() {
   struct timespec ts {};
@@ -57,7 +66,7 @@ TEST(SignalsEndToEnd, LocalCallsEndAtOnce) {
     std::vector<std::string> argv{TIDEWELL_BINARY, "TIDWEL.CFG"};
     if (c.localRun) argv.push_back("LOCAL");
     PtySession door(argv, node.dir.path());
-    ASSERT_TRUE(door.waitFor("line editor")) << door.output();
+    ASSERT_TRUE(reachLocalMenu(door)) << door.output();
     const int64_t sent = nowMs();
     door.signal(c.sig);
     EXPECT_EQ(door.waitExit(1000), 0) << "a local call must end within a second";
@@ -77,7 +86,7 @@ TEST(SignalsEndToEnd, SignalsThatWouldKillTheDoorEndTheCallAndRestoreTheTerminal
     SCOPED_TRACE(::strsignal(sig));
     Node node;
     PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
-    ASSERT_TRUE(door.waitFor("line editor")) << door.output();
+    ASSERT_TRUE(calendar_testing::reachMenu(door)) << door.output();
     EXPECT_FALSE(door.cookedMode()) << "the door holds its line raw during the call";
     door.signal(sig);
     EXPECT_EQ(door.waitExit(), 0);
@@ -94,7 +103,7 @@ TEST(SignalsEndToEnd, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
     SCOPED_TRACE(::strsignal(stop));
     Node node;
     PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
-    ASSERT_TRUE(door.waitFor("line editor")) << door.output();
+    ASSERT_TRUE(calendar_testing::reachMenu(door)) << door.output();
     ASSERT_FALSE(door.cookedMode());
     door.signal(stop);
     ASSERT_TRUE(door.waitStopped());

@@ -5,7 +5,10 @@
 
 #include <functional>
 
+#include <filesystem>
+
 #include "door/door.h"
+#include "tests/app/calendar_node.h"
 #include "tests/support/dropfiles_fixtures.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
@@ -107,12 +110,17 @@ TEST(StartupEndToEnd, FailuresEndWithTheFailureCodeAndAReason) {
 
 TEST(StartupEndToEnd, ConfigurationPathWithABlankIsTakenAsGiven) {
   TempDir dir;
-  dir.write("Harbor BBS/door/TIDWEL.CFG", configFor("DOOR.SYS"));
+  dir.write("Harbor BBS/door/TIDWEL.CFG",
+            configFor("DOOR.SYS") + calendar_testing::calendarItems(0, 20));
   dir.write("Harbor BBS/door/DOOR.SYS",
             testing_support::crlfLines(testing_support::doorSysFixture()));
   const std::string programDir = dir.file("Harbor BBS/door");
+  for (const char* folder : {"USERS", "AFILES", "ACTIVITY", "BULLETIN"})
+    std::filesystem::create_directories(programDir + "/" + folder);
+  std::filesystem::copy(std::string(TIDEWELL_SOURCE_DIR) + "/examples/bbs/SCREENS",
+                        programDir + "/SCREENS");
   PtySession door({TIDEWELL_BINARY, programDir + "/TIDWEL.CFG", "/FD"}, programDir);
-  ASSERT_TRUE(door.waitFor("line editor")) << door.output();
+  ASSERT_TRUE(calendar_testing::reachMenu(door)) << door.output();
   door.send("q");
   EXPECT_EQ(door.waitExit(), 0);
   EXPECT_NE(door.output().find("Harbor Light BBS"), std::string::npos);  // line 2 was read

@@ -39,6 +39,7 @@ DoorFixture::DoorFixture(base::LocalTime start) : clock(start), line(clock), key
   d.st.programTitle = "Tidewell Calendar";
   d.st.programVersion = " v2.2";
   d.st.commandLine = "TIDWEL.CFG";
+  d.st.configPath = "TIDWEL.CFG";
   dropfiles::refreshTimes(d.caller, base::minuteOfDay(start));
 }
 

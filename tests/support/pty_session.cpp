@@ -19,7 +19,7 @@ namespace testing_support {
 
 namespace {
 int64_t nowMs() {
-  struct timespec ts{};
+  struct timespec ts {};
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
@@ -27,7 +27,7 @@ int64_t nowMs() {
 
 PtySession::PtySession(const std::vector<std::string>& argv, const std::string& cwd,
                        const std::vector<std::string>& env, const std::string& stderrPath) {
-  struct winsize ws{};
+  struct winsize ws {};
   ws.ws_row = 25;
   ws.ws_col = 80;
   pid_ = ::forkpty(&master_, nullptr, nullptr, &ws);
@@ -58,7 +58,9 @@ PtySession::~PtySession() {
 
 int PtySession::readSome(int timeoutMs) {
   if (master_ < 0) return -1;
-  struct pollfd p{master_, POLLIN, 0};
+  struct pollfd p {
+    master_, POLLIN, 0
+  };
   int r = ::poll(&p, 1, timeoutMs);
   if (r < 0) return errno == EINTR ? 0 : -1;
   if (r == 0) return 0;
@@ -69,15 +71,20 @@ int PtySession::readSome(int timeoutMs) {
   return 1;
 }
 
-bool PtySession::waitFor(const std::string& needle, int timeoutMs) {
+bool PtySession::waitFor(const std::string& needle, int timeoutMs, size_t count) {
   const int64_t deadline = nowMs() + timeoutMs;
-  size_t from = 0;
-  while (output_.find(needle, from) == std::string::npos) {
+  auto seen = [&] {
+    size_t n = 0;
+    for (size_t at = output_.find(needle); at != std::string::npos && n < count;
+         at = output_.find(needle, at + 1))
+      ++n;
+    return n >= count;
+  };
+  while (!seen()) {
     int64_t left = deadline - nowMs();
     if (left <= 0) return false;
-    if (readSome(static_cast<int>(left)) < 0) return output_.find(needle) != std::string::npos;
+    if (readSome(static_cast<int>(left)) < 0) return seen();
     answerAnsiQueries();
-    from = 0;
   }
   return true;
 }
@@ -110,7 +117,9 @@ int PtySession::waitExit(int timeoutMs) {
       return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     if (readSome(20) < 0) {
-      struct pollfd none{-1, 0, 0};
+      struct pollfd none {
+        - 1, 0, 0
+      };
       ::poll(&none, 0, 20);  // the terminal is closed; the child is on its way out
     }
   }

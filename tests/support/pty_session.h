@@ -21,8 +21,9 @@ class PtySession {
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
-  // Reads until `needle` has been seen (true) or `timeoutMs` passes or the door closes (false).
-  bool waitFor(const std::string& needle, int timeoutMs = 10000);
+  // Reads until `needle` has been seen `count` times (true) or `timeoutMs` passes or the door
+  // closes (false). Answers the ANSI queries that arrive meanwhile.
+  bool waitFor(const std::string& needle, int timeoutMs = 10000, size_t count = 1);
   // Sends bytes as the caller's keys.
   void send(const std::string& bytes);
   // Answers every ESC "[6n" seen so far with a cursor-position report (a terminal with ANSI).

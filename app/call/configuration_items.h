@@ -1,0 +1,40 @@
+// The calendar's items of the configuration file: read as free-format items from the lines after
+// the framework's, checked, and what is derived from them (the RIP bulletin's path).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/call/calendar_call.h"
+
+namespace app {
+
+// The items of one line: each ends at a comma or at the line's end, leading blanks are
+// skipped and trailing ones dropped; a text in double quotes is taken up to its closing quote
+// (commas inside it included), and what follows the quote up to the next comma is ignored.
+std::vector<std::string> itemsOfLine(std::string_view line);
+
+// The calendar's settings with how many items followed the last one read.
+struct ItemsReading {
+  CalendarSettings settings{};
+  size_t extraItems = 0;
+};
+
+// Reads items 1 to 11 from the lines, and 12 and 13 when `bbsType` is neither "WC" nor "PCB".
+// A missing item, or a security level that is not a whole number in the 32-bit range, throws
+// DoorError (62 or 6) whose text names the item and its line in the file; `firstLineNumber` is
+// the number of the first of `lines` in the file.
+ItemsReading readCalendarItems(const std::vector<std::string>& lines, size_t firstLineNumber);
+
+// The lines of the configuration file that hold the calendar's items when the door runs locally
+// and the framework has read none: those after its four lines (six when the drop file named is
+// GTUSER.BBS, whose port and node follow them). Sets `firstLineNumber`.
+std::vector<std::string> localCalendarLines(std::string_view configPath, size_t& firstLineNumber);
+
+// The RIP bulletin beside the colour bulletin: its path up to and including the last ".",
+// then "RIP" (just "RIP" when there is no "." at all).
+std::string ripBulletinPath(std::string_view ansiBulletinFile);
+
+}  // namespace app

@@ -1,0 +1,213 @@
+// The calendar's main routine: identity and paths, the two refusals, the configuration items,
+// the activity log, the daily check, SYSOP.CL, the start-up screens and the main menu; and the
+// process wrapper that turns the end of the program into an exit code.
+#include "app/call/main_routine.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/call/calendar_call.h"
+#include "app/call/configuration_items.h"
+#include "app/call/start_failure.h"
+#include "app/call/sysop_list.h"
+#include "app/events/file_helpers.h"
+#include "app/logs/activity_log.h"
+#include "app/maintenance/daily_check.h"
+#include "app/menu/main_menu.h"
+#include "base/convert.h"
+#include "base/error.h"
+#include "base/files.h"
+#include "door/end_call.h"
+#include "door/error_trap.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "door/run_program.h"
+#include "door/pause_prompts.h"
+#include "door/screen_files.h"
+#include "door/startup.h"
+#include "serial/signals.h"
+
+namespace app {
+
+namespace {
+
+// Where the main routine's trap reports a failure (stable numbers, written to PRTICO.ERR).
+enum CallLocation : int16_t {
+  kLocItems = 200,
+  kLocFolders = 205,
+  kLocActivityLog = 210,
+  kLocDailyCheck = 220,
+  kLocSysops = 230,
+  kLocScreens = 240,
+  kLocMenu = 250,
+};
+
+[[noreturn]] void refuseWithoutAnsi(door::Door& d) {
+  door::showText(d, "Your term program must support ANSI to operate this door.",
+                 {.fg = 12, .row = 3, .centre = true});
+  door::showText(d, "Please load ANSI.SYS in your CONFIG.SYS and call back.",
+                 {.fg = 10, .row = 5, .centre = true});
+  door::delaySeconds(d, 5);
+  door::clearScreen(d, 0);
+  door::endCall(d, "Y");
+}
+
+[[noreturn]] void refuseBySecurityLevel(door::Door& d) {
+  door::clearScreen(d, 2);
+  door::showText(d, "Your Security Level does not permit you access to " + d.st.programTitle,
+                 {.fg = 0, .bg = 2, .row = 3, .centre = true});
+  door::delaySeconds(d, 5);
+  door::endCall(d, "Y");
+}
+
+std::string programDirectory() {
+  char cwd[4096];
+  return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string(".");
+}
+
+// The calendar's items: from the framework's still-open configuration file, or, in a local
+// run, from the file the command line names. Anything missing or unreadable stops the program
+// with a message naming it.
+void readItems(CalendarCall& call) {
+  door::Door& d = call.d;
+  d.st.location = kLocItems;
+  const bool local = door::commandLineIsLocal(d.st.commandLine);
+  std::vector<std::string> lines;
+  size_t firstLine = d.configNext + 1;
+  const std::string configPath =
+      door::commandLineIsLocal(d.st.configPath) ? std::string() : d.st.configPath;
+  try {
+    if (local) {
+      if (configPath.empty())
+        throw base::DoorError(base::kFileNotFound,
+                              "no configuration file is named on the command line "
+                              "(run: tidewell TIDWEL.CFG LOCAL)");
+      lines = localCalendarLines(configPath, firstLine);
+    } else {
+      std::string line;
+      while (door::readConfigLine(d, line)) lines.push_back(line);
+    }
+    const ItemsReading r = readCalendarItems(lines, firstLine);
+    call.settings = r.settings;
+    if (r.extraItems > 0)
+      door::tellSysop(d, configPath + ": " + std::to_string(r.extraItems) +
+                             " item(s) after the calendar's last item are ignored");
+  } catch (const base::DoorError& e) {
+    stopAtStart(d, e.number(), configPath + ": " + e.what());
+  }
+  // The sysop at the console runs the calendar with every right.
+  if (local)
+    d.caller.securityLevel = std::max({d.caller.securityLevel, call.settings.accessSecurityLevel,
+                                       call.settings.editSecurityLevel});
+}
+
+void checkFolders(CalendarCall& call) {
+  call.d.st.location = kLocFolders;
+  const struct {
+    const char* what;
+    std::string path;
+  } folders[] = {
+      {"the USERS folder (the events file's home)", call.paths.usersDirectory},
+      {"the AFILES folder (the events' ads)", call.paths.adsDirectory},
+      {"the activity-log folder of configuration item 8", call.settings.activityLogDirectory},
+  };
+  for (const auto& f : folders)
+    if (!base::files::isDirectory(f.path))
+      stopAtStart(call.d, base::kPathNotFound,
+                  std::string(f.what) + " is missing: " + base::files::hostPath(f.path));
+}
+
+void openLogAndCheckTheDay(CalendarCall& call) {
+  door::Door& d = call.d;
+  d.st.location = kLocActivityLog;
+  call.activityLog = logs::openActivityLog({.directory = call.settings.activityLogDirectory,
+                                            .nodeNumber = d.caller.nodeNumber,
+                                            .workDirectory = call.workDirectory,
+                                            .programTitle = d.st.programTitle,
+                                            .programVersion = d.st.programVersion,
+                                            .userName = d.caller.userName,
+                                            .userRecordNumber = d.caller.userRecordNumber,
+                                            .now = door::now(d)});
+  d.st.location = kLocDailyCheck;
+  const maintenance::DailyCheckResult day = maintenance::dailyCheck(
+      call.paths, call.activityLog,
+      {.checkFile = call.workDirectory + "/TIDWEL.CHK",
+       .bbsName = d.st.bbsName,
+       .now = door::now(d),
+       .standBy = [&] {
+         door::clearScreen(d, 0);
+         door::showText(d, "Please stand by.  Performing daily maintenance.",
+                        {.fg = 12, .blink = true, .row = 3, .centre = true});
+       }});
+  if (day.eventsChanged) call.eventsChanged = true;
+}
+
+void grantCalendarSysop(CalendarCall& call) {
+  call.d.st.location = kLocSysops;
+  const std::string list = call.workDirectory + "/SYSOP.CL";
+  if (events::fileIsPresent(list) && listsSysop(list, call.d.caller.userName))
+    call.d.caller.sysopPrivilege = true;
+}
+
+void showStartScreens(CalendarCall& call) {
+  door::Door& d = call.d;
+  d.st.location = kLocScreens;
+  const std::string screens = call.screensDirectory;
+  door::showTextFile(d, screens + (d.caller.color ? "\\WELCOME.ANS" : "\\WELCOME.ASC"), 0);
+  door::flushInput(d, 0);
+  door::pausePrompt(d);
+  door::flushInput(d, 0);
+  const std::string ans = screens + "\\SPECIAL.ANS";
+  const std::string asc = screens + "\\SPECIAL.ASC";
+  if (d.caller.color && events::fileIsPresent(ans)) {
+    door::clearScreen(d, 0);
+    door::sendFile(d, ans, 1, 1);
+  } else if (events::fileIsPresent(asc)) {
+    door::showTextFile(d, asc, 1);
+  }
+}
+
+}  // namespace
+
+void serveCaller(door::Door& d) {
+  d.st.highAsciiAllowed = true;
+  door::clearScreen(d, 0);
+  door::detectAnsi(d);
+  if (!d.caller.ansi) refuseWithoutAnsi(d);
+
+  const std::string directory = programDirectory();
+  CalendarCall call{
+      .d = d, .paths = events::eventsPaths(directory), .screensDirectory = directory + "\\SCREENS"};
+  call.startupColor = d.caller.color;
+  door::trapErrors(d, [&] {
+    readItems(call);
+    if (call.settings.accessSecurityLevel > d.caller.securityLevel) refuseBySecurityLevel(d);
+    checkFolders(call);
+    openLogAndCheckTheDay(call);
+    grantCalendarSysop(call);
+    if (base::toUpper(call.settings.ripOption) == "RIP") {
+      call.ripWanted = true;
+      call.ripBulletinFile = ripBulletinPath(call.settings.ansiBulletinFile);
+    }
+    showStartScreens(call);
+    d.st.location = kLocMenu;
+    menu::runMainMenu(call);
+  });
+  door::endCall(d, "Y");  // the trap never comes back here
+}
+
+int run(int argc, char** argv) {
+  return door::runProgram(argc, argv, [](door::Door& d, const std::vector<std::string>& arguments) {
+    d.st.programTitle = "Tidewell Calendar";
+    d.st.programVersion = " v2.2";
+    d.st.keyboardTimeout = 240;
+    door::startDoor(d, arguments);
+    serveCaller(d);
+  });
+}
+
+}  // namespace app

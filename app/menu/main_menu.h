@@ -1,0 +1,38 @@
+// The main menu: its three variants, the screen and prompt, the dispatch to the commands, and
+// the calendar's end of the call (bulletins and change notice when the events changed).
+// Positions are the caller's rows 1-23.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/call/calendar_call.h"
+
+namespace app::menu {
+
+// What one variant of the menu shows and takes.
+struct MenuVariant {
+  std::string screenName;  // "\EVTMENU", "\EVTMENU1" or "\EVTMENU2", without ".ANS"/".ASC"
+  std::string keys;        // the accepted keys, upper case
+  std::string prompt;      // with its markup
+  int16_t promptRow = 16;
+};
+
+// The variant for a record count and the caller's level; none when the calendar is empty and
+// the caller may not add (the call then ends). `goodbyeOffered` is false when GOODBYE.NO exists.
+std::optional<MenuVariant> menuVariant(int32_t recordCount, int32_t securityLevel,
+                                       int32_t editSecurityLevel, bool goodbyeOffered);
+
+// The left column of the name box around the BBS name: (78 - its length) div 2, never below 0.
+int16_t nameBoxLeft(std::string_view bbsName);
+
+// The line shown for a menu key whose command is not in this release.
+inline constexpr std::string_view kNotYetAvailable = "That command is not yet available.";
+
+// Shows the menu, takes one key and runs its command, over and over, until the caller leaves
+// with Q or G, times out or has nothing to do. Never returns.
+[[noreturn]] void runMainMenu(CalendarCall& call);
+
+}  // namespace app::menu

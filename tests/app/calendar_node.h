@@ -1,0 +1,76 @@
+// A BBS node's program directory for the built door end to end: TIDWEL.CFG with the calendar's
+// items, the sample screens, the USERS, AFILES, ACTIVITY and BULLETIN folders; and the caller's
+// steps from the ANSI query to the main menu's prompt.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/pty_session.h"
+#include "tests/support/temp_dir.h"
+
+namespace calendar_testing {
+
+// The door framework's four lines for DOOR.SYS.
+inline const std::string kFrameworkLines =
+    "DOOR.SYS\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n";
+
+// The calendar's items 1 to 13 with the two security levels given.
+inline std::string calendarItems(int accessLevel, int editLevel) {
+  return "0\r\n" + std::to_string(accessLevel) + "\r\n" + std::to_string(editLevel) +
+         "\r\nNONE\r\nBULLETIN\\EVENTS.ANS\r\nBULLETIN\\EVENTS.ASC\r\nOTHER\r\nACTIVITY\r\nY\r\n"
+         "BULLETIN\\EVENTS.TXT\r\nSCREENS\\EVTHEAD.TXT\r\n\"Coming events\"\r\n\"Post yours\"\r\n";
+}
+
+// A program directory with the sample screens; `firstLine` is the configuration's first line
+// and more of the framework's lines when it holds line ends.
+struct CalendarNode {
+  testing_support::TempDir dir;
+  explicit CalendarNode(int accessLevel = 0, int editLevel = 20) {
+    for (const char* folder : {"USERS", "AFILES", "ACTIVITY", "BULLETIN"})
+      std::filesystem::create_directories(dir.file(folder));
+    std::filesystem::copy(std::string(TIDEWELL_SOURCE_DIR) + "/examples/bbs/SCREENS",
+                          dir.file("SCREENS"));
+    configure(kFrameworkLines, accessLevel, editLevel);
+  }
+  void configure(const std::string& frameworkLines, int accessLevel, int editLevel) const {
+    dir.write("TIDWEL.CFG", frameworkLines + calendarItems(accessLevel, editLevel));
+  }
+  // The activity logs of every node, one after the other.
+  std::string activityLog() const {
+    std::string all;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("ACTIVITY")))
+      all += dir.read("ACTIVITY/" + entry.path().filename().string());
+    return all;
+  }
+};
+
+// The caller's side from the start to the menu's prompt: answers the ANSI query, passes the
+// welcome and special screens' pauses. False (with the reason in the test's output) when the
+// prompt did not come.
+inline bool reachMenu(testing_support::PtySession& door) {
+  if (!door.waitFor("\x1b[6n")) return false;
+  door.answerAnsiQueries();
+  for (size_t pause = 1; pause <= 2; ++pause) {
+    if (!door.waitFor("to Continue", 10000, pause)) return false;
+    door.send("\r");
+  }
+  return door.waitFor("Selection");
+}
+
+// The text the caller's terminal would show from `bytes`, without the escape sequences.
+inline std::string withoutEscapes(const std::string& bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      i += 2;
+      while (i < bytes.size() && !(bytes[i] >= '@' && bytes[i] <= '~')) ++i;
+      continue;
+    }
+    out += bytes[i];
+  }
+  return out;
+}
+
+}  // namespace calendar_testing
