@@ -4,12 +4,15 @@
 
 #include "app/adding/add_event.h"
 #include "app/bulletins/bulletin_writer.h"
+#include "app/editing/edit_events.h"
 #include "app/events/events_file.h"
 #include "app/events/file_helpers.h"
+#include "app/killing/kill_events.h"
 #include "app/listing/event_listing.h"
 #include "app/logs/change_notice.h"
 #include "app/logs/inactivity_logoff.h"
 #include "app/menu/dedication_screen.h"
+#include "app/searching/search_events.h"
 #include "base/clock.h"
 #include "base/convert.h"
 #include "door/end_call.h"
@@ -150,6 +153,15 @@ void runMainMenu(CalendarCall& call) {
       case 'C':
         d.caller.color = !d.caller.color;
         break;
+      case 'E':
+        editing::editEvents(call);
+        break;
+      case 'K':
+        killing::killEvents(call);
+        break;
+      case 'T':
+        searching::searchEvents(call);
+        break;
       case 'H':
       case 'I':
         door::showTextFile(d, screenFile(call, "\\INSTRUCT"), 1);
@@ -164,7 +176,7 @@ void runMainMenu(CalendarCall& call) {
         leaveCalendar(call, false);
       case 'G':
         leaveCalendar(call, true);
-      default:  // D, E, K and T come with later releases
+      default:  // D comes with a later release
         notYetAvailable(call);
         break;
     }
