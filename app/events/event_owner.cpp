@@ -7,7 +7,9 @@ namespace app::events {
 
 bool mayChangeEvent(const dropfiles::Caller& caller, const EventRecord& r) {
   if (caller.sysopPrivilege) return true;
-  return base::trimRight(r.postedBy) == base::toUpper(caller.userName).substr(0, kPostedByWidth);
+  // The stored poster loses its trailing blanks in the record's padding; so does the name here.
+  return base::trimRight(r.postedBy) ==
+         base::trimRight(base::toUpper(caller.userName).substr(0, kPostedByWidth));
 }
 
 }  // namespace app::events

@@ -39,6 +39,7 @@ TEST(KillEvents, OffersTheCallersOwnEventsOrEveryEventToASysop) {
   for (const Case& c : {
            Case{"Bob Smith", false, {offered("Bob's"), offered("Bob's too")}},
            Case{"bob smithers", false, {offered("Smithers'")}},
+           Case{"Bob Smith ", false, {offered("Bob's"), offered("Bob's too")}},
            // The stored poster is the name cut to 25 characters.
            Case{"Bartholomew Ignatius Smithfield", false, {offered("Long name's")}},
            Case{"Jane Doe",
