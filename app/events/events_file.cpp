@@ -174,4 +174,10 @@ HeldWrite killHeld(const EventsPaths& paths, int32_t heldPosition, const EventRe
   return {true, at};
 }
 
+int32_t findHeldEvent(const EventsPaths& paths, int32_t heldPosition, const EventRecord& held) {
+  LockedFile lock = eventsLock(paths, LockedFile::Mode::Shared);
+  return findHeld(LockedFile(paths.eventsFile, LockedFile::Mode::Shared), heldPosition,
+                  identityOf(held));
+}
+
 }  // namespace app::events

@@ -80,5 +80,7 @@ inline constexpr std::string_view kEventGoneLine =
 HeldWrite writeBackHeld(const EventsPaths& paths, int32_t heldPosition, const EventRecord& edited);
 // Marks the held event killed wherever it now is.
 HeldWrite killHeld(const EventsPaths& paths, int32_t heldPosition, const EventRecord& held);
+// Where the held event now is (the held position when it still holds it); 0 when it is gone.
+int32_t findHeldEvent(const EventsPaths& paths, int32_t heldPosition, const EventRecord& held);
 
 }  // namespace app::events

@@ -66,4 +66,10 @@ std::string replaceAll(std::string_view text, std::string_view find, std::string
   return out;
 }
 
+std::string fieldText(std::string_view text, size_t width) {
+  std::string out(text.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
 }  // namespace app::events

@@ -20,4 +20,7 @@ WrappedLines wrapDescription(std::string_view text, size_t width);
 // the text are replaced once, left to right; an empty `find` changes nothing.
 std::string replaceAll(std::string_view text, std::string_view find, std::string_view with);
 
+// The text in a field's stored width: padded on the right with blanks, or cut.
+std::string fieldText(std::string_view text, size_t width);
+
 }  // namespace app::events

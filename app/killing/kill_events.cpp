@@ -1,12 +1,114 @@
-// Killing events (the menu's K): the walk over the caller's events, the kill, the pack.
+// Killing events (the menu's K): the walk over the caller's events with the kill question on
+// rows 4 and 6, the kill with its log line and ad file, and the pack (caller's rows 1-23).
 #include "app/killing/kill_events.h"
 
+#include <string>
+#include <vector>
+
+#include "app/events/ad_file.h"
+#include "app/events/event_owner.h"
+#include "app/events/events_file.h"
+#include "app/events/text_helpers.h"
+#include "app/killing/pack_events_file.h"
+#include "app/logs/activity_lines.h"
+#include "app/prompts/ask_caller.h"
+#include "app/screens/command_bars.h"
+#include "base/convert.h"
+#include "base/files.h"
+#include "door/error_trap.h"
+#include "door/input.h"
 #include "door/output.h"
+#include "door/pause_prompts.h"
+#include "door/screen/line_clear.h"
 
 namespace app::killing {
 
+namespace {
+
+// The kill command's label in the error log.
+constexpr int16_t kLocKillEvents = 200;
+constexpr int16_t kEventRow = 4;
+constexpr int16_t kQuestionRow = 6;
+constexpr int16_t kGoneRow = 8;
+
+enum class Answer { kill, skip, quit };
+
+// Asks until the key is Y, N, Q (any case) or Enter; Enter skips like N.
+Answer askKill(CalendarCall& call) {
+  for (;;) {
+    door::flushInput(call.d, 0);
+    const std::string key = base::toUpper(prompts::askCaller(call, {.maxLength = 1,
+                                                                    .timeoutSeconds = 60,
+                                                                    .autoEnter = true,
+                                                                    .promptRow = kQuestionRow,
+                                                                    .promptColumn = 48,
+                                                                    .echo = false}));
+    if (key == "Y") return Answer::kill;
+    if (key == "Q") return Answer::quit;
+    if (key.empty() || key == "N") return Answer::skip;
+  }
+}
+
+// Kills the held event wherever it now is, logs it and deletes its ad file.
+void killEvent(CalendarCall& call, int32_t position, const events::EventRecord& r) {
+  door::Door& d = call.d;
+  const events::HeldWrite kill = events::killHeld(call.paths, position, r);
+  if (!kill.written) {
+    door::showText(d, events::kEventGoneLine, {.fg = 12, .row = kGoneRow, .column = 1});
+    door::pausePrompt(d);
+    return;
+  }
+  call.eventsChanged = true;
+  logs::writeLine(call.activityLog, logs::killedLine(r.eventName, kill.position));
+  if (events::adFilePresent(call.paths, r)) base::files::remove(events::adFilePath(call.paths, r));
+}
+
+// The walk; true when the caller was offered no event at all.
+bool walkEvents(CalendarCall& call) {
+  door::Door& d = call.d;
+  door::showText(d, "Event : ", {.fg = 10, .row = kEventRow, .column = 1, .markup = true});
+  door::showText(d, "Would you like to Kill this event? (}y}/}N}/}q}uit) : ",
+                 {.fg = 10, .row = kQuestionRow, .column = 1, .markup = true});
+  // One consistent reading of the file; each kill then finds its event again, since another
+  // node may pack the file while this caller thinks.
+  const std::vector<events::EventRecord> records = events::readAllRecords(call.paths);
+  bool ownsNothing = true;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const events::EventRecord& r = records[i];
+    if (!events::mayChangeEvent(d.caller, r)) continue;
+    // A shorter name must not leave the end of the one before on the row.
+    door::clearToEndOfLine(d, kEventRow, 9, 0);
+    door::showText(d,
+                   base::trimRight(r.eventName) + " ^at^ " +
+                       events::fieldText(r.location, events::kLocationWidth),
+                   {.fg = 15, .row = kEventRow, .column = 9, .markup = true});
+    const Answer answer = askKill(call);
+    ownsNothing = false;
+    door::clearToEndOfLine(d, kGoneRow, 1, 0);
+    if (answer == Answer::quit) break;
+    if (answer == Answer::kill) killEvent(call, static_cast<int32_t>(i + 1), r);
+  }
+  return ownsNothing;
+}
+
+void killAndPack(CalendarCall& call) {
+  door::Door& d = call.d;
+  d.st.location = kLocKillEvents;
+  screens::showCommandScreen(d);
+  if (walkEvents(call)) {
+    door::clearToEndOfLine(d, kQuestionRow, 1, 0);
+    door::showText(d, "Sorry! You are ineligible to Kill listings.",
+                   {.fg = 14, .row = kQuestionRow, .column = 1, .markup = true});
+    door::flushInput(d, 0);
+    door::pausePrompt(d);
+  }
+  if (call.eventsChanged) packEventsFile(call, Packer::killCommand);
+}
+
+}  // namespace
+
 void killEvents(CalendarCall& call) {
-  door::showText(call.d, "Killing events is not yet available.", {.fg = 12, .newLine = true});
+  door::trapErrors(call.d, [&] { killAndPack(call); });
 }
 
 }  // namespace app::killing

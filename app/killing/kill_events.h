@@ -5,7 +5,8 @@
 
 namespace app::killing {
 
-// Walks the events the caller may kill, kills the chosen ones and packs the file. Returns to the menu.
+// Walks the events the caller may kill, kills the chosen ones and packs the file. Returns to the
+// menu.
 void killEvents(CalendarCall& call);
 
 }  // namespace app::killing

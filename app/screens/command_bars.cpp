@@ -22,4 +22,10 @@ void showNoticeBar(door::Door& d) {
   door::showText(d, bar, {.fg = 7, .row = 22, .centre = true});
 }
 
+void showCommandScreen(door::Door& d) {
+  door::clearScreen(d, 0);
+  showTitleBar(d);
+  showNoticeBar(d);
+}
+
 }  // namespace app::screens

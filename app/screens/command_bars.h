@@ -10,5 +10,7 @@ namespace app::screens {
 void showTitleBar(door::Door& d);
 // The two notice lines joined by " -=- ", centred on row 22 in grey, markup off.
 void showNoticeBar(door::Door& d);
+// A command's screen: cleared to black, with the title bar and the notice bar.
+void showCommandScreen(door::Door& d);
 
 }  // namespace app::screens

@@ -1,12 +1,144 @@
-// Searching events by text (the menu's T), with a kill offered on each match the caller owns.
+// Searching events by text (the menu's T): the search text on row 5, the record counter on
+// row 7, each match on row 3 with its Zoom/Kill/Quit prompt on row 5 (caller's rows 1-23).
 #include "app/searching/search_events.h"
 
+#include <string>
+#include <vector>
+
+#include "app/events/event_owner.h"
+#include "app/events/events_file.h"
+#include "app/events/text_helpers.h"
+#include "app/killing/pack_events_file.h"
+#include "app/listing/event_view.h"
+#include "app/logs/activity_lines.h"
+#include "app/prompts/ask_caller.h"
+#include "app/screens/command_bars.h"
+#include "app/searching/search_text.h"
+#include "base/convert.h"
+#include "door/error_trap.h"
+#include "door/input.h"
 #include "door/output.h"
+#include "door/pause_prompts.h"
+#include "door/screen/line_clear.h"
 
 namespace app::searching {
 
+namespace {
+
+// The search command's label in the error log.
+constexpr int16_t kLocSearchEvents = 210;
+constexpr int16_t kMatchRow = 3;
+constexpr int16_t kPromptRow = 5;
+constexpr int16_t kCounterRow = 7;
+
+enum class Outcome { goOn, done };
+
+std::string askSearchText(CalendarCall& call) {
+  door::Door& d = call.d;
+  door::showText(d, "`Text to Search for :` " + std::string(20, '.'),
+                 {.fg = 15, .row = kPromptRow, .column = 1, .markup = true});
+  return base::toUpper(prompts::askCaller(call, {.maxLength = 20,
+                                                 .timeoutSeconds = 90,
+                                                 .echoFg = 14,
+                                                 .echoBg = 0,
+                                                 .promptRow = kPromptRow,
+                                                 .promptColumn = 22}));
+}
+
+void showCounterLabel(door::Door& d) {
+  door::showText(d, "Searching Record #", {.fg = 12, .row = kCounterRow, .column = 1});
+}
+
+void showEventGone(door::Door& d) {
+  door::clearToEndOfLine(d, kPromptRow, 1, 0);
+  door::showText(d, events::kEventGoneLine, {.fg = 12, .row = kPromptRow, .column = 1});
+  door::pausePrompt(d);
+}
+
+// Asks until the key is one of `keys` (any case) or Enter; returns it in upper case.
+std::string askWhatNext(CalendarCall& call, bool mayKill) {
+  const std::string keys = mayKill ? "KQZ" : "QZ";
+  for (;;) {
+    door::flushInput(call.d, 0);
+    const std::string key = base::toUpper(prompts::askCaller(
+        call, {.maxLength = 1,
+               .timeoutSeconds = 60,
+               .autoEnter = true,
+               .prompt = mayKill ? "[}Z}]oom, [}K}]ill, [}Q}]uit : " : "[}Z}]oom, [}Q}]uit : ",
+               .promptFg = 10,
+               .promptRow = kPromptRow,
+               .promptColumn = 1,
+               .echo = false}));
+    if (key.empty() || keys.find(key) != std::string::npos) return key;
+  }
+}
+
+// One match: shows it and does what the caller chooses.
+Outcome offerMatch(CalendarCall& call, int32_t position, const events::EventRecord& r) {
+  door::Door& d = call.d;
+  logs::writeLine(call.activityLog, logs::foundLine(r.eventName, position));
+  door::clearToEndOfLine(d, kMatchRow, 1, 0);
+  door::showText(d,
+                 "^Event :^ " + base::trimRight(r.eventName) + "} AT }" +
+                     events::fieldText(r.location, events::kLocationWidth),
+                 {.fg = 10, .row = kMatchRow, .column = 1, .markup = true});
+  const std::string key = askWhatNext(call, events::mayChangeEvent(d.caller, r));
+  if (key == "Z") {
+    // Another node's pack may have moved the event since the file was read.
+    const int32_t now = events::findHeldEvent(call.paths, position, r);
+    if (now == 0)
+      showEventGone(d);
+    else
+      listing::viewEvent(call, now);
+    door::clearScreen(d, 0);
+    showCounterLabel(d);
+    return Outcome::goOn;
+  }
+  if (key == "K") {
+    if (!events::killHeld(call.paths, position, r).written) {
+      showEventGone(d);
+      return Outcome::done;
+    }
+    call.eventsChanged = true;
+    killing::packEventsFile(call, killing::Packer::searchCommand);
+    return Outcome::done;
+  }
+  if (key == "Q") return Outcome::done;
+  return Outcome::goOn;
+}
+
+void search(CalendarCall& call) {
+  door::Door& d = call.d;
+  d.st.location = kLocSearchEvents;
+  screens::showCommandScreen(d);
+  const std::string text = askSearchText(call);
+  logs::writeLine(call.activityLog, logs::searchLine(text));
+  door::clearToEndOfLine(d, kPromptRow, 1, 0);
+  showCounterLabel(d);
+
+  // One consistent reading of the file; a kill or a view finds its event again, since another
+  // node may pack the file while this caller thinks.
+  const std::vector<events::EventRecord> records = events::readAllRecords(call.paths);
+  bool found = false;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const auto position = static_cast<int32_t>(i + 1);
+    door::showText(d, base::usingPicture("###", {int64_t{position}}),
+                   {.fg = 15, .row = kCounterRow, .column = 19});
+    if (!eventHolds(records[i], text)) continue;
+    found = true;
+    if (offerMatch(call, position, records[i]) == Outcome::done) return;
+  }
+  if (found) return;
+  door::clearScreen(d, 0);
+  door::showText(d, "Sorry! No Match found.", {.fg = 12, .blink = true, .row = 5, .centre = true});
+  door::flushInput(d, 0);
+  door::pausePrompt(d);
+}
+
+}  // namespace
+
 void searchEvents(CalendarCall& call) {
-  door::showText(call.d, "Searching events is not yet available.", {.fg = 12, .newLine = true});
+  door::trapErrors(call.d, [&] { search(call); });
 }
 
 }  // namespace app::searching

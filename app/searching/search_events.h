@@ -5,7 +5,8 @@
 
 namespace app::searching {
 
-// Asks for a text, shows every event holding it, and offers the caller's own matches for killing. Returns to the menu.
+// Asks for a text, shows every event holding it, and offers the caller's own matches for killing.
+// Returns to the menu.
 void searchEvents(CalendarCall& call);
 
 }  // namespace app::searching
