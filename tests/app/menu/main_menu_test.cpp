@@ -196,7 +196,7 @@ TEST(MainMenu, DedicationOnMagentaThenBackToTheMenu) {
 }
 
 TEST(MainMenu, CommandsStillToComeSayInOneLine) {
-  for (const char* key : {"d", "E", "k", "T"}) {
+  for (const char* key : {"d", "D"}) {
     SCOPED_TRACE(key);
     CallFixture f;
     f.addEvents(1);
