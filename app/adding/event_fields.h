@@ -1,5 +1,5 @@
-// The questions of an event's fields on the add screen, each with its label, length, time-out and
-// check (the caller's rows 13 to 21; the summary column above is the command's own).
+// The questions of an event's fields on the add and edit screens, each with its label, length,
+// time-out and check (the caller's rows 13 to 21; the values shown above are the commands' own).
 #pragma once
 
 #include <cstdint>
