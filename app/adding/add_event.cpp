@@ -7,12 +7,12 @@
 
 #include "app/adding/ad_file_name.h"
 #include "app/adding/event_fields.h"
+#include "app/ads/ad_upload_offer.h"
 #include "app/events/event_record.h"
 #include "app/events/events_file.h"
 #include "app/logs/activity_lines.h"
 #include "app/logs/activity_log.h"
 #include "app/logs/add_log.h"
-#include "app/prompts/ask_caller.h"
 #include "app/screens/command_bars.h"
 #include "base/convert.h"
 #include "base/dates.h"
@@ -118,24 +118,6 @@ void saveEvent(CalendarCall& call, events::EventRecord& r) {
                                                           .recordNumber = number});
 }
 
-void offerAd(CalendarCall& call) {
-  door::Door& d = call.d;
-  door::clearScreen(d, 0);
-  const std::string answer =
-      prompts::askCaller(call, {.maxLength = 1,
-                                .timeoutSeconds = 90,
-                                .autoEnter = true,
-                                .prompt = "Would you like to Upload an ANSI Ad? @(@{y{/{N{@)@ ",
-                                .promptFg = 10,
-                                .promptRow = 3,
-                                .promptColumn = 1,
-                                .echo = false});
-  if (base::toUpper(answer) != "Y") return;
-  door::showText(d, "Uploading an ANSI ad is not yet available.",
-                 {.fg = 12, .row = 5, .column = 1, .newLine = true});
-  door::pausePrompt(d);
-}
-
 }  // namespace
 
 void addEvent(CalendarCall& call) {
@@ -147,7 +129,7 @@ void addEvent(CalendarCall& call) {
     if (!askFields(call, r)) return;
     saveEvent(call, r);
     door::pausePrompt(d);
-    offerAd(call);
+    ads::offerAdUpload(call, r, 90);
   });
 }
 

@@ -1,5 +1,6 @@
-// The field questions of the add screen: the working row 18, the Date Help box on rows 13 to 16,
-// the time on rows 13 and 15 and the description on rows 15 to 21 (the caller's rows).
+// The field questions of the add and edit screens: the working row 18, the Date Help box on rows
+// 13 to 16, the time on rows 13 and 15 (or the working row) and the description on rows 15 to
+// 21 (the caller's rows).
 #include "app/adding/event_fields.h"
 
 #include <cmath>
@@ -57,13 +58,14 @@ std::string askOnRow(CalendarCall& call, const RowQuestion& q) {
 
 // A text field on the working row: asked again while blank when `required`, the row cleared
 // when done, nothing when the caller aborts.
-std::optional<std::string> askText(CalendarCall& call, const RowQuestion& q, bool required) {
+std::optional<std::string> askText(CalendarCall& call, const RowQuestion& q, bool required,
+                                   bool abortable) {
   std::string answer;
   do {
     answer = askOnRow(call, q);
   } while (required && isBlank(answer));
   door::clearToEndOfLine(call.d, q.row, 1, 0);
-  if (asksToAbort(answer)) return std::nullopt;
+  if (abortable && asksToAbort(answer)) return std::nullopt;
   return answer;
 }
 
@@ -113,10 +115,11 @@ void refuseStartDate(door::Door& d, double startDate, double today) {
   clearRows(d, 14, 15);
 }
 
-// One part of the start time on row 15, from 0 to `highest`, echoed in yellow.
-int askTimePart(CalendarCall& call, const std::string& part, int highest, int16_t column) {
+// One part of the start time on `row`, from 0 to `highest`, echoed in yellow.
+int askTimePart(CalendarCall& call, int16_t row, const std::string& part, int highest,
+                int16_t column) {
   return askNumber(call,
-                   {.row = 15,
+                   {.row = row,
                     .label = "Start Time " + part + " ({0{ - {" + std::to_string(highest) +
                              "{) :} " + dots(2) + "}",
                     .column = column,
@@ -136,29 +139,31 @@ double wholeNumberOf(std::string_view answer) {
   return std::nearbyint(base::numberOf(answer));
 }
 
-std::optional<std::string> askEventName(CalendarCall& call) {
+std::optional<std::string> askEventName(CalendarCall& call, const FieldOptions& o) {
   return askText(call, {.label = "Event Name : {" + dots(30) + "{", .column = 14, .length = 30},
-                 true);
+                 true, o.abortable);
 }
 
-std::optional<std::string> askContactName(CalendarCall& call) {
+std::optional<std::string> askContactName(CalendarCall& call, const FieldOptions& o) {
   return askText(call, {.label = "Who to Contact : {" + dots(25) + "{", .column = 18, .length = 25},
-                 false);
+                 o.required, o.abortable);
 }
 
-std::optional<std::string> askContactPhone(CalendarCall& call) {
-  return askText(
-      call, {.label = "Contact telephone: {" + dots(15) + "{", .column = 20, .length = 15}, false);
+std::optional<std::string> askContactPhone(CalendarCall& call, const FieldOptions& o) {
+  return askText(call,
+                 {.label = "Contact telephone: {" + dots(15) + "{", .column = 20, .length = 15},
+                 false, o.abortable);
 }
 
-std::optional<std::string> askLocation(CalendarCall& call) {
-  return askText(call, {.label = "Where : {" + dots(40) + "{", .column = 9, .length = 40}, true);
+std::optional<std::string> askLocation(CalendarCall& call, const FieldOptions& o) {
+  return askText(call, {.label = "Where : {" + dots(40) + "{", .column = 9, .length = 40}, true,
+                 o.abortable);
 }
 
-std::optional<std::string> askDescription(CalendarCall& call) {
+std::optional<std::string> askDescription(CalendarCall& call, const DescriptionOptions& o) {
   door::Door& d = call.d;
   door::showText(d, "DO %}NOT} press [ENTER] until you have finished.",
-                 {.fg = 11, .bg = 4, .row = 21, .centre = true, .markup = true});
+                 {.fg = 11, .bg = 4, .row = o.noticeRow, .centre = true, .markup = true});
   std::string answer;
   do {
     door::showText(d, "Event Description : ", {.fg = 10, .row = 15, .column = 1});
@@ -167,20 +172,20 @@ std::optional<std::string> askDescription(CalendarCall& call) {
                                        .timeoutSeconds = kDescriptionTimeout,
                                        .promptRow = 16,
                                        .promptColumn = 1});
-  } while (isBlank(answer));
-  if (asksToAbort(answer)) return std::nullopt;
+  } while (o.required && isBlank(answer));
+  if (o.abortable && asksToAbort(answer)) return std::nullopt;
   std::string stored = events::replaceAll(answer, "\"", "'");
   if (stored.size() > events::kDescriptionWidth) stored.resize(events::kDescriptionWidth);
-  clearRows(d, 15, 21);
+  clearRows(d, 15, o.noticeRow);
   return stored;
 }
 
-EventDays askEventDays(CalendarCall& call) {
+EventDays askEventDays(CalendarCall& call, const DateOptions& o) {
   door::Door& d = call.d;
   for (;;) {
     const base::LocalTime now = door::now(d);
     const int year = now.year;
-    showDateHelp(d, year);
+    if (o.dateHelp) showDateHelp(d, year);
     const int month = askNumber(call,
                                 {.label = "Event Month [{1{ - {12{]: {" + dots(2) + "{",
                                  .column = 23,
@@ -197,7 +202,7 @@ EventDays askEventDays(CalendarCall& call) {
         "[{" + std::to_string(year) + "{ -{ " + std::to_string(year + 2) + "{]";
     const int chosenYear = askNumber(call,
                                      {.label = "Event Year " + years + ": {" + dots(4) + "{",
-                                      .column = 27,
+                                      .column = o.yearColumn,
                                       .length = 4,
                                       .timeout = kNumberTimeout},
                                      year, year + 2);
@@ -207,24 +212,26 @@ EventDays askEventDays(CalendarCall& call) {
                                 .length = 2,
                                 .timeout = kNumberTimeout},
                                1, 100);
-    clearRows(d, 13, 16);
+    if (o.dateHelp) clearRows(d, 13, 16);
     door::clearToEndOfLine(d, kWorkingRow, 1, 0);
 
     const double startDate = base::dateSerial(chosenYear, month, day);
     const double today = base::todaySerial(door::now(d));
-    if (startDate > today) return {.startDate = startDate, .endDate = startDate + days};
+    if (!o.dateHelp || startDate > today)
+      return {.startDate = startDate, .endDate = startDate + days};
     refuseStartDate(d, startDate, today);
   }
 }
 
-double askStartTime(CalendarCall& call) {
+double askStartTime(CalendarCall& call, const TimeOptions& o) {
   door::Door& d = call.d;
-  door::showText(d, "}(}Time must be entered in 24 hour format. {EX:{ 18:00})}",
-                 {.fg = 10, .row = 13, .column = 1, .markup = true});
-  const int hour = askTimePart(call, "Hour", 23, 28);
-  const int minute = askTimePart(call, "Minute", 59, 30);
-  door::clearToEndOfLine(d, 13, 1, 0);
-  door::clearToEndOfLine(d, 15, 1, 0);
+  if (o.hint)
+    door::showText(d, "}(}Time must be entered in 24 hour format. {EX:{ 18:00})}",
+                   {.fg = 10, .row = 13, .column = 1, .markup = true});
+  const int hour = askTimePart(call, o.row, "Hour", 23, 28);
+  const int minute = askTimePart(call, o.row, "Minute", 59, 30);
+  if (o.hint) door::clearToEndOfLine(d, 13, 1, 0);
+  door::clearToEndOfLine(d, o.row, 1, 0);
   return base::timeSerial(hour, minute, 0);
 }
 

@@ -1,4 +1,5 @@
-// Editing events (the menu's E): the walk over the caller's events, the edit screen, the write-back.
+// Editing events (the menu's E): the walk over the caller's events, the edit screen, the
+// write-back.
 #pragma once
 
 #include "app/call/calendar_call.h"

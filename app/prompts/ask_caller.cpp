@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/logs/inactivity_logoff.h"
+#include "base/convert.h"
 
 namespace app::prompts {
 
@@ -27,6 +28,17 @@ std::string askCaller(CalendarCall& call, const door::InputOptions& o) {
     logOffForInactivity(call);
   }
   return call.d.st.inputText;
+}
+
+std::string askKey(CalendarCall& call, const KeyQuestion& q) {
+  return base::toUpper(askCaller(call, {.maxLength = 1,
+                                        .timeoutSeconds = q.timeoutSeconds,
+                                        .autoEnter = true,
+                                        .prompt = q.prompt,
+                                        .promptFg = q.promptFg,
+                                        .promptRow = q.row,
+                                        .promptColumn = 1,
+                                        .echo = false}));
 }
 
 }  // namespace app::prompts

@@ -2,7 +2,9 @@
 // question's own time ran out.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "app/call/calendar_call.h"
 #include "door/input.h"
@@ -13,5 +15,15 @@ namespace app::prompts {
 // is logged off for inactivity and this does not return. A caller who types "-1" in time gets
 // "-1" back: the input engine's time-out mark alone does not decide, the time taken does.
 std::string askCaller(CalendarCall& call, const door::InputOptions& o);
+
+// A question answered by one key, not echoed and taken at once, its prompt at column 1 of `row`.
+struct KeyQuestion {
+  std::string_view prompt;
+  int16_t row = 0;
+  int32_t timeoutSeconds = 60;
+  int16_t promptFg = 10;
+};
+// Asks and returns the key in upper case ("" for Enter); a time-out logs the caller off.
+std::string askKey(CalendarCall& call, const KeyQuestion& q);
 
 }  // namespace app::prompts
