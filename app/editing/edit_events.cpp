@@ -7,7 +7,7 @@
 
 #include "app/ads/ad_upload_offer.h"
 #include "app/editing/edit_screen.h"
-#include "app/editing/event_owner.h"
+#include "app/events/event_owner.h"
 #include "app/editing/line_editor.h"
 #include "app/events/event_record.h"
 #include "app/events/events_file.h"
@@ -113,7 +113,7 @@ void walkEvents(CalendarCall& call) {
     }
     door::showText(d, base::usingPicture("###", {int64_t{position}}),
                    {.fg = 3, .row = kNumberRow, .column = 9});
-    if (!mayChange(d.caller, r)) continue;
+    if (!events::mayChangeEvent(d.caller, r)) continue;
     door::clearToEndOfLine(d, kEventRow, 9, 0);
     door::showText(
         d, base::trimRight(r.eventName) + " {at{ " + padded(r.location, events::kLocationWidth),
