@@ -183,7 +183,10 @@ void readInput(Door& d, const InputOptions& o) {
           checkLimitsAt(d, second, passes);
           // A redraw may have changed timeLeft: the next pass checks it at once.
           bool again = refreshStatus(d, second);
-          if (!d.caller.localMode && d.platform.line->carrierLost()) handleCarrierLoss(d);
+          // While the carrier watch runs, the check for a waiting byte below reports a loss.
+          if (!d.caller.localMode && !d.platform.line->watchingCarrier() &&
+              d.platform.line->carrierLost())
+            handleCarrierLoss(d);
 
           int callerCode = 0;
           if (!d.caller.localMode && callerByteWaiting(d)) {
@@ -224,8 +227,8 @@ void readInput(Door& d, const InputOptions& o) {
             return;
           }
 
-          waitForKeys(
-              d, again ? d.platform.clock->monotonicMs() : nextDeadline(d, questionStart, limit));
+          // Keys still waiting are taken without a wait; the console is drawn at the next one.
+          if (!again) waitForKeys(d, nextDeadline(d, questionStart, limit));
         }
       },
       true);
