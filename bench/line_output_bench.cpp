@@ -66,16 +66,23 @@ std::string writeScreen(const std::string& text) {
   return name;
 }
 
+// A screen file removed when the program ends.
+struct ScreenFile {
+  std::string path;
+  explicit ScreenFile(const std::string& text) : path(writeScreen(text)) {}
+  ~ScreenFile() { ::unlink(path.c_str()); }
+};
+
 // The screen as a file of text lines, shown in pages or as a raw picture.
 const std::string& screenPath() {
-  static const std::string path = writeScreen(screenText());
-  return path;
+  static const ScreenFile file(screenText());
+  return file.path;
 }
 
 // The same screen with a cursor motion in its first line: an animation, shown in one piece.
 const std::string& animationPath() {
-  static const std::string path = writeScreen("\x1b[A" + screenText());
-  return path;
+  static const ScreenFile file("\x1b[A" + screenText());
+  return file.path;
 }
 
 // Both ends of one transport: the door's (handed to the line or to cat) and the caller's.
