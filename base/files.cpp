@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -79,6 +80,12 @@ void writeFully(int fd, std::string_view data, int64_t offset, const std::string
 }
 
 std::string readFrom(int fd, int64_t offset, size_t length, const std::string& path) {
+  // A bound far above the file's size is not allocated: a short file reads as short anyway.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    const int64_t left = std::max<int64_t>(0, static_cast<int64_t>(st.st_size) - offset);
+    length = std::min(length, static_cast<size_t>(left));
+  }
   std::string out;
   out.resize(length);
   size_t done = 0;
@@ -256,9 +263,15 @@ std::string readRegularFile(std::string_view path, size_t maxBytes) {
 std::vector<std::string> splitLines(std::string_view text, size_t maxLines) {
   std::vector<std::string> lines;
   size_t i = 0;
+  // Two byte searches in place of find_first_of, which looks up every byte in the set of two.
+  // The next LF is kept until passed, so CR-only lines are not searched for an LF again and again.
+  size_t lf = text.find('\n');
   while (i < text.size() && lines.size() < maxLines) {
-    size_t end = text.find_first_of("\r\n", i);
-    if (end == std::string_view::npos) {
+    if (lf != std::string_view::npos && lf < i) lf = text.find('\n', i);
+    const size_t lineEnd = lf == std::string_view::npos ? text.size() : lf;
+    const size_t cr = text.substr(i, lineEnd - i).find('\r');
+    size_t end = cr == std::string_view::npos ? lineEnd : i + cr;
+    if (end == text.size()) {
       lines.emplace_back(text.substr(i));
       break;
     }

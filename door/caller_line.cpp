@@ -57,6 +57,12 @@ void sendToCaller(Door& d, std::string_view bytes) {
   if (d.platform.line->takeCarrierLoss()) handleCarrierLoss(d);
 }
 
+size_t sendSomeToCaller(Door& d, std::string_view bytes) {
+  const size_t sent = d.platform.line->sendSome(bytes);
+  if (d.platform.line->takeCarrierLoss()) handleCarrierLoss(d);
+  return sent;
+}
+
 bool callerByteWaiting(Door& d) {
   const bool waiting = d.platform.line->charsWaiting();
   if (d.platform.line->takeCarrierLoss()) handleCarrierLoss(d);

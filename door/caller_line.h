@@ -16,6 +16,9 @@ void refreshPort(Door& d);
 // Sends bytes to the caller; a carrier the line's watch finds lost ends the call here (the
 // drop file is written back and nothing after the send runs).
 void sendToCaller(Door& d, std::string_view bytes);
+// Sends the front of `bytes` that the line takes in one go and returns how many went; a lost
+// carrier ends the call as above (0 when the call goes on without a line).
+size_t sendSomeToCaller(Door& d, std::string_view bytes);
 // True when a byte from the caller waits; a lost carrier ends the call as above.
 bool callerByteWaiting(Door& d);
 

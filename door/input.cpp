@@ -184,7 +184,10 @@ void readInput(Door& d, const InputOptions& o) {
           checkLimitsAt(d, second, passes);
           // A redraw may have changed timeLeft: the next pass checks it at once.
           bool again = refreshStatus(d, second);
-          if (!d.caller.localMode && d.platform.line->carrierLost()) handleCarrierLoss(d);
+          // While the carrier watch runs, the check for a waiting byte below reports a loss.
+          if (!d.caller.localMode && !d.platform.line->watchingCarrier() &&
+              d.platform.line->carrierLost())
+            handleCarrierLoss(d);
           // A signal that ends the call ends a local one too, which has no line to report it.
           if (serial::hangupRequested()) handleCarrierLoss(d);
           // Back from a stop: the terminals were drawn on meanwhile.
@@ -229,8 +232,8 @@ void readInput(Door& d, const InputOptions& o) {
             return;
           }
 
-          waitForKeys(
-              d, again ? d.platform.clock->monotonicMs() : nextDeadline(d, questionStart, limit));
+          // Keys still waiting are taken without a wait; the console is drawn at the next one.
+          if (!again) waitForKeys(d, nextDeadline(d, questionStart, limit));
         }
       },
       true);

@@ -70,10 +70,26 @@ void writeBothScreens(Door& d, std::string_view bytes, std::string_view lineTail
     d.console.write(consoleTail);
   }
   if (!d.caller.localMode) {
-    std::string out(bytes);
-    out += lineTail;
-    sendToCaller(d, out);
+    if (lineTail.empty()) {
+      sendToCaller(d, bytes);
+    } else {
+      std::string out;
+      out.reserve(bytes.size() + lineTail.size());
+      out += bytes;
+      out += lineTail;
+      sendToCaller(d, out);
+    }
   }
+}
+
+size_t writeBothScreensAsTaken(Door& d, std::string_view bytes) {
+  size_t taken = bytes.size();
+  if (!d.caller.localMode) {
+    const size_t sent = sendSomeToCaller(d, bytes);
+    if (sent != 0) taken = sent;  // 0: the line is gone and the call goes on without it
+  }
+  if (d.caller.localDisplay) d.console.write(bytes.substr(0, taken));
+  return taken;
 }
 
 void showText(Door& d, std::string_view text, const TextOptions& o) {

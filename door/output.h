@@ -42,6 +42,11 @@ struct TextOptions {
 void writeBothScreens(Door& d, std::string_view bytes, std::string_view lineTail = {},
                       std::string_view consoleTail = {});
 
+// Sends the front of `bytes` that the caller's line takes in one go (waiting only while it
+// takes nothing) to both screens and returns how many went: all of them on a local call, or
+// once the line is gone.
+size_t writeBothScreensAsTaken(Door& d, std::string_view bytes);
+
 // Shows a text on both screens (the caller's line and the local console) in one send.
 void showText(Door& d, std::string_view text, const TextOptions& o = {});
 

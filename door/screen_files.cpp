@@ -1,5 +1,5 @@
 // Screen files and pause prompts: the two prompts on the caller's row 23, text screen files in
-// 21-line pages and raw pictures in 256-byte blocks (which may use all 25 console rows).
+// 21-line pages and raw pictures sent as the line takes them (which may use all 25 console rows).
 #include "door/screen_files.h"
 
 #include <string>
@@ -17,7 +17,7 @@ namespace door {
 namespace {
 
 constexpr size_t kPageLines = 21;
-constexpr size_t kSendBlock = 256;
+constexpr size_t kSendBlock = 256;  // what a local call shows between looks for a key
 // A screen file beyond this is shown only up to here.
 constexpr size_t kMaxScreenFileBytes = 1 << 20;
 
@@ -51,7 +51,10 @@ int16_t clampRow(size_t row) {
 }
 
 void showAnimation(Door& d, const std::vector<std::string>& lines) {
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size();
   std::string text;
+  text.reserve(size);
   for (const std::string& line : lines) text += line;
   writeBothScreens(d, text, std::string_view("\0", 1), "\r\n");
   d.st.cursorRow = clampRow(lines.size());
@@ -105,7 +108,10 @@ void sendFile(Door& d, std::string_view pathText, int16_t pauseAtEnd, int16_t un
   }
   const std::string bytes = readScreenFile(d, path);
   d.console.setFullScreen(true);
-  for (size_t at = 0; at < bytes.size(); at += kSendBlock) {
+  // Each send takes what the line takes in one go, so a key is looked for as often as the line
+  // drains its buffer; a local call shows the file in blocks.
+  const std::string_view rest = bytes;
+  for (size_t at = 0; at < rest.size();) {
     if (uninterruptible == 0) {
       if (!d.caller.localMode) {
         const char key = static_cast<char>(d.platform.line->readChar());
@@ -113,8 +119,9 @@ void sendFile(Door& d, std::string_view pathText, int16_t pauseAtEnd, int16_t un
       }
       if (!d.platform.keyboard->poll().empty()) break;
     }
-    const std::string_view block = std::string_view(bytes).substr(at, kSendBlock);
-    writeBothScreens(d, block);
+    const std::string_view piece =
+        d.caller.localMode ? rest.substr(at, kSendBlock) : rest.substr(at);
+    at += writeBothScreensAsTaken(d, piece);
   }
   d.console.setFullScreen(false);
   if (pauseAtEnd == 1) pausePrompt(d);

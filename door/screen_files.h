@@ -1,4 +1,4 @@
-// Screen files: text screens in 21-line pages and raw pictures in 256-byte blocks.
+// Screen files: text screens in 21-line pages and raw pictures sent as the line takes them.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,8 @@ namespace door {
 
 // Clears the screen and shows a text file in 21-line pages; pauseAtEnd 1 adds a pause prompt.
 void showTextFile(Door& d, std::string_view path, int16_t pauseAtEnd);
-// Sends a file's bytes unchanged in 256-byte blocks; uninterruptible 0 lets either side stop it.
+// Sends a file's bytes unchanged, as fast as the line takes them; uninterruptible 0 lets either
+// side stop it between sends.
 void sendFile(Door& d, std::string_view path, int16_t pauseAtEnd, int16_t uninterruptible);
 
 }  // namespace door

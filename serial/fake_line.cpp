@@ -84,4 +84,10 @@ bool FakeLine::writeBytes(std::string_view bytes) {
   return true;
 }
 
+size_t FakeLine::writeSome(std::string_view bytes) {
+  if (takeAtMost_ != 0 && bytes.size() > takeAtMost_) bytes = bytes.substr(0, takeAtMost_);
+  writeBytes(bytes);
+  return bytes.size();
+}
+
 }  // namespace serial

@@ -38,6 +38,8 @@ class FakeLine : public Line {
   // Makes open() fail (the device is missing) or give a wrong FOSSIL answer (0).
   void failOpen(bool fail) { failOpen_ = fail; }
   void badFossil(bool bad) { badFossil_ = bad; }
+  // Each sendSome() takes at most `n` bytes, as a line whose buffer holds `n` (0: all of them).
+  void takeAtMost(size_t n) { takeAtMost_ = n; }
   // Scripted bytes not yet read, whether they have arrived or not.
   size_t unreadBytes() const;
 
@@ -52,6 +54,7 @@ class FakeLine : public Line {
 
  protected:
   bool writeBytes(std::string_view bytes) override;
+  size_t writeSome(std::string_view bytes) override;
   bool inputWaiting() override;
 
  private:
@@ -65,6 +68,7 @@ class FakeLine : public Line {
   bool failOpen_ = false;
   bool badFossil_ = false;
   int64_t carrierDropMs_ = base::kNoDeadline;
+  size_t takeAtMost_ = 0;
   std::deque<Pending> script_;
 };
 

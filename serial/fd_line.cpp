@@ -1,10 +1,10 @@
-// Descriptor lines: reads gated by poll, writes that never wait unbounded, and the carrier
-// rules shared by the stdio, inherited-descriptor and tty-device backends.
+// Descriptor lines: reads and writes that never wait unbounded, TCP_NODELAY on sockets, and the
+// carrier rules shared by the stdio, inherited-descriptor and tty-device backends.
 #include "serial/fd_line.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,17 +18,36 @@ namespace serial {
 
 namespace {
 constexpr size_t kBufferCapacity = 4096;  // received bytes held before the kernel keeps the rest
-constexpr size_t kWriteChunk = 256;       // what a writable terminal or pipe takes without waiting
+// What a writable terminal or pipe is sure to take at once, for a descriptor that blocks.
+constexpr size_t kBlockingWriteChunk = 256;
 constexpr int kStallSliceMs = 1000;
 constexpr int kMaxStallSlices = 30;  // a line that takes nothing for 30 seconds is gone
 constexpr int kMaxPurgeReads = 64;
+
+// The descriptor reads or writes go through: `fd` itself when it never waits (a socket is
+// used with MSG_DONTWAIT), else one of the line's own when the object allows it, else `fd`
+// gated by poll. Sets `own` when the descriptor was opened here, `nonBlocking` when it never
+// waits.
+int usableFd(int fd, bool socket, int accessMode, bool& own, bool& nonBlocking) {
+  own = false;
+  nonBlocking = socket || isNonBlocking(fd);
+  if (nonBlocking) return fd;
+  const int mine = reopenNonBlocking(fd, accessMode);
+  if (mine < 0) return fd;
+  own = nonBlocking = true;
+  return mine;
+}
 }  // namespace
 
 void FdLine::attach(int inFd, int outFd) {
   inFd_ = inFd;
   outFd_ = outFd;
-  struct stat st {};
-  socketOut_ = ::fstat(outFd, &st) == 0 && S_ISSOCK(st.st_mode);
+  socketIn_ = isSocket(inFd);
+  socketOut_ = isSocket(outFd);
+  if (socketOut_) sendWithoutDelay(outFd);
+  if (socketIn_ && inFd != outFd) sendWithoutDelay(inFd);
+  readFd_ = usableFd(inFd, socketIn_, O_RDONLY, ownReadFd_, readNonBlocking_);
+  writeFd_ = usableFd(outFd, socketOut_, O_WRONLY, ownWriteFd_, writeNonBlocking_);
   open_ = true;
   ended_ = false;
   writeFailed_ = false;
@@ -37,11 +56,18 @@ void FdLine::attach(int inFd, int outFd) {
 }
 
 void FdLine::detach() {
+  if (ownReadFd_) ::close(readFd_);
+  if (ownWriteFd_) ::close(writeFd_);
+  ownReadFd_ = ownWriteFd_ = false;
   open_ = false;
-  inFd_ = -1;
-  outFd_ = -1;
+  inFd_ = outFd_ = readFd_ = writeFd_ = -1;
   buffer_.clear();
   head_ = 0;
+}
+
+ReadResult FdLine::readSome(char* buffer, size_t capacity) {
+  return readNonBlocking_ ? readNow(readFd_, buffer, capacity, socketIn_)
+                          : readReady(readFd_, buffer, capacity);
 }
 
 void FdLine::pump() {
@@ -50,12 +76,12 @@ void FdLine::pump() {
     buffer_.clear();
     head_ = 0;
   }
-  size_t held = buffer_.size() - head_;
+  const size_t held = buffer_.size() - head_;
   if (held >= kBufferCapacity) return;
   char tmp[kBufferCapacity];
-  ReadResult r = readReady(inFd_, tmp, kBufferCapacity - held);
-  buffer_.append(tmp, r.count);
-  if (r.ended) ended_ = true;
+  const ReadResult g = readSome(tmp, kBufferCapacity - held);
+  buffer_.append(tmp, g.count);
+  if (g.ended) ended_ = true;
 }
 
 void FdLine::purgeInput() {
@@ -65,21 +91,20 @@ void FdLine::purgeInput() {
   if (::isatty(inFd_)) ::tcflush(inFd_, TCIFLUSH);
   char tmp[kBufferCapacity];
   for (int i = 0; i < kMaxPurgeReads && !ended_; ++i) {
-    ReadResult r = readReady(inFd_, tmp, sizeof tmp);
-    if (r.ended) ended_ = true;
-    if (r.count == 0) break;
+    const ReadResult g = readSome(tmp, sizeof tmp);
+    if (g.ended) ended_ = true;
+    if (g.count == 0) break;
   }
 }
 
 uint8_t FdLine::readChar() {
+  if (open_ && head_ == buffer_.size()) pump();
   if (!inputWaiting()) return 0;
   return static_cast<uint8_t>(buffer_[head_++]);
 }
 
 bool FdLine::inputWaiting() {
-  if (!open_) return false;
-  if (head_ == buffer_.size()) pump();
-  return head_ < buffer_.size();
+  return open_ && head_ < buffer_.size();
 }
 
 bool FdLine::carrierLost() {
@@ -92,6 +117,12 @@ bool FdLine::carrierLost() {
   return ended_ && head_ == buffer_.size();
 }
 
+bool FdLine::carrierLostBeforeSend() {
+  if (!open_) return false;
+  if (hangupRequested() || writeFailed_ || modemCarrierLost()) return true;
+  return ended_ && head_ == buffer_.size();
+}
+
 int FdLine::waitFd() const {
   if (!open_) return -1;
   if (head_ < buffer_.size() || ended_ || writeFailed_ || hangupRequested()) {
@@ -100,16 +131,16 @@ int FdLine::waitFd() const {
   return inFd_;
 }
 
-bool FdLine::failWrite() {
+size_t FdLine::failWrite() {
   writeFailed_ = true;
-  return false;
+  return 0;
 }
 
 bool FdLine::waitWritable() {
   for (int slice = 0; slice < kMaxStallSlices; ++slice) {
     if (hangupRequested() || modemCarrierLost()) return false;
     struct pollfd p {
-      outFd_, POLLOUT, 0
+      writeFd_, POLLOUT, 0
     };
     int n = ::poll(&p, 1, kStallSliceMs);
     if (n < 0) {
@@ -123,31 +154,36 @@ bool FdLine::waitWritable() {
   return false;
 }
 
-bool FdLine::writeBytes(std::string_view bytes) {
-  if (!open_ || writeFailed_) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
+size_t FdLine::writeSome(std::string_view bytes) {
+  if (!open_ || writeFailed_) return 0;
+  for (;;) {
     if (hangupRequested()) return failWrite();
-    const char* p = bytes.data() + done;
-    size_t left = bytes.size() - done;
     ssize_t w;
     if (socketOut_) {
-      w = ::send(outFd_, p, left, MSG_NOSIGNAL | MSG_DONTWAIT);
+      w = ::send(writeFd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    } else if (writeNonBlocking_) {
+      w = ::write(writeFd_, bytes.data(), bytes.size());
     } else {
-      // The descriptor may be blocking: write only what a writable descriptor takes at once.
+      // A descriptor that blocks: write only what a writable one takes at once.
       if (!waitWritable()) return failWrite();
-      w = ::write(outFd_, p, std::min(left, kWriteChunk));
+      w = ::write(writeFd_, bytes.data(), std::min(bytes.size(), kBlockingWriteChunk));
     }
-    if (w > 0) {
-      done += static_cast<size_t>(w);
-      continue;
-    }
+    if (w > 0) return static_cast<size_t>(w);
     if (w < 0 && errno == EINTR) continue;
     if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // The line takes nothing now: wait until it takes something.
       if (!waitWritable()) return failWrite();
       continue;
     }
     return failWrite();  // EPIPE, EIO, ECONNRESET
+  }
+}
+
+bool FdLine::writeBytes(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const size_t taken = writeSome(bytes);
+    if (taken == 0) return false;
+    bytes.remove_prefix(taken);  // a part taken: offer the rest at once
   }
   return true;
 }

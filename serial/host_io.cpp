@@ -3,8 +3,12 @@
 #include "serial/host_io.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,6 +16,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <map>
+#include <string>
 
 namespace serial {
 
@@ -136,7 +142,13 @@ ReadResult readReady(int fd, char* buffer, size_t capacity) {
     if (p.revents & (POLLHUP | POLLERR)) r.ended = true;
     return r;
   }
-  ssize_t got = ::read(fd, buffer, capacity);
+  return readNow(fd, buffer, capacity, false);
+}
+
+ReadResult readNow(int fd, char* buffer, size_t capacity, bool socket) {
+  ReadResult r;
+  const ssize_t got =
+      socket ? ::recv(fd, buffer, capacity, MSG_DONTWAIT) : ::read(fd, buffer, capacity);
   if (got > 0) {
     r.count = static_cast<size_t>(got);
   } else if (got == 0) {
@@ -145,6 +157,41 @@ ReadResult readReady(int fd, char* buffer, size_t capacity) {
     r.ended = true;  // EIO on a hung-up terminal, ECONNRESET on a socket
   }
   return r;
+}
+
+int reopenNonBlocking(int fd, int accessMode) {
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) return -1;
+  // Only a terminal or a pipe: a file opened again would start at its beginning.
+  if (!S_ISFIFO(st.st_mode) && !(S_ISCHR(st.st_mode) && ::isatty(fd))) return -1;
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  int own = ::open(path.c_str(), accessMode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (own < 0) return -1;
+  struct stat ownSt {};
+  if (::fstat(own, &ownSt) != 0 || ownSt.st_dev != st.st_dev || ownSt.st_ino != st.st_ino) {
+    ::close(own);
+    return -1;
+  }
+  return own;
+}
+
+bool isNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags != -1 && (flags & O_NONBLOCK) != 0;
+}
+
+bool isSocket(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+void sendWithoutDelay(int fd) {
+  int protocol = 0;
+  socklen_t size = sizeof protocol;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PROTOCOL, &protocol, &size) != 0 || protocol != IPPROTO_TCP)
+    return;
+  const int on = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 int alwaysReadableFd() {

@@ -36,6 +36,23 @@ struct ReadResult {
 // reads only when the descriptor is readable.
 ReadResult readReady(int fd, char* buffer, size_t capacity);
 
+// One read of what `fd` has ready, for a descriptor whose reads never wait (a socket is read
+// with MSG_DONTWAIT, so it may block otherwise).
+ReadResult readNow(int fd, char* buffer, size_t capacity, bool socket);
+
+// A non-blocking descriptor of our own on the terminal or pipe that `fd` reaches, opened for
+// `accessMode` (O_RDONLY, O_WRONLY), so reads and writes need no poll while `fd` and whoever
+// shares it keep their flags. -1 when `fd` is something else (a file, a socket) or cannot be
+// opened again.
+int reopenNonBlocking(int fd, int accessMode);
+// True when reads and writes on `fd` never wait.
+bool isNonBlocking(int fd);
+// True when `fd` is a socket.
+bool isSocket(int fd);
+// Sends small writes on a TCP socket at once instead of holding them for the peer's ACK;
+// nothing for other descriptors.
+void sendWithoutDelay(int fd);
+
 // A descriptor that always polls readable: given as the wait descriptor by sources that
 // already hold input, so a wait returns at once.
 int alwaysReadableFd();

@@ -15,17 +15,30 @@ bool Line::charsWaiting() {
   return inputWaiting();
 }
 
+void Line::trace(std::string_view bytes) const {
+  if (tracePath_.empty()) return;
+  int fd = ::open(tracePath_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  ssize_t n = ::write(fd, bytes.data(), bytes.size());
+  (void)n;  // the trace is a debugging aid; it never ends the call
+  ::close(fd);
+}
+
 void Line::send(std::string_view bytes) {
   if (!isOpen() || bytes.empty()) return;
-  if (!tracePath_.empty()) {
-    int fd = ::open(tracePath_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ssize_t n = ::write(fd, bytes.data(), bytes.size());
-      (void)n;  // the trace is a debugging aid; it never ends the call
-      ::close(fd);
-    }
+  trace(bytes);
+  if (carrierLostBeforeSend() || !writeBytes(bytes)) noteCarrierLost();
+}
+
+size_t Line::sendSome(std::string_view bytes) {
+  if (!isOpen() || bytes.empty()) return 0;
+  const size_t sent = carrierLostBeforeSend() ? 0 : writeSome(bytes);
+  if (sent == 0) {
+    noteCarrierLost();
+    return 0;
   }
-  if (carrierLost() || !writeBytes(bytes)) noteCarrierLost();
+  trace(bytes.substr(0, sent));
+  return sent;
 }
 
 bool Line::takeCarrierLoss() {

@@ -46,6 +46,10 @@ class Line : public base::Waitable {
   // records); nothing happens on a line that is not open. Copies the bytes to the trace file
   // when set.
   void send(std::string_view bytes);
+  // Sends the front of `bytes` that the line takes in one go, waiting only while it takes
+  // nothing, and returns how many went; 0 once the carrier is lost (recorded as by send) or on
+  // a line that is not open. Traced as send() is.
+  size_t sendSome(std::string_view bytes);
 
   // The carrier watch: started after every open, stopped around refreshes and the hang-up. While
   // it runs, the first send or charsWaiting that finds the carrier gone records the loss and
@@ -74,12 +78,20 @@ class Line : public base::Waitable {
   }
   // Backend send: returns false when the write failed (the carrier is lost).
   virtual bool writeBytes(std::string_view bytes) = 0;
+  // Backend send of what the line takes in one go, waiting only while it takes nothing: the
+  // count written, 0 when the write failed. By default all of `bytes` through writeBytes().
+  virtual size_t writeSome(std::string_view bytes) { return writeBytes(bytes) ? bytes.size() : 0; }
   // Backend test for a waiting byte, without the event.
   virtual bool inputWaiting() = 0;
+  // The carrier test made before every send; a backend whose writes find a gone caller
+  // themselves may make it cheaper than carrierLost().
+  virtual bool carrierLostBeforeSend() { return carrierLost(); }
   // Records the loss when the watch runs, and stops the watch.
   void noteCarrierLost();
 
  private:
+  void trace(std::string_view bytes) const;
+
   bool watching_ = false;
   bool lossRecorded_ = false;
   std::string tracePath_;

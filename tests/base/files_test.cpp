@@ -196,6 +196,8 @@ TEST(SplitLines, EveryLineEnd) {
   EXPECT_EQ(base::files::splitLines(std::string("x\0y\r\nz", 6)), (V{std::string("x\0y", 3), "z"}));
   EXPECT_EQ(base::files::splitLines("1\n2\n3\n4", 2), (V{"1", "2"}));
   EXPECT_EQ(base::files::splitLines(""), V{});
+  // CR-only lines, then LF ones.
+  EXPECT_EQ(base::files::splitLines("a\rb\rc\n\nd\r"), (V{"a", "b", "c", "", "d"}));
 }
 
 }  // namespace

@@ -171,8 +171,14 @@ TEST_F(ScreensTest, ExitPromptTakesOneKeyAndLeavesIt) {
   EXPECT_EQ(f.consoleRow(23), "");
 }
 
-TEST_F(ScreensTest, PictureGoesOutInBlocksOf256) {
+TEST_F(ScreensTest, PictureGoesOutAsTheLineTakesIt) {
   dir.write("AD.ANS", std::string(300, 'p'));
+  door::sendFile(f.d, dir.file("AD.ANS"), 0, 1);
+  ASSERT_EQ(f.line.sends.size(), 1u);  // a line that takes everything: one send
+  EXPECT_EQ(f.line.sends[0], std::string(300, 'p'));
+
+  f.line.sends.clear();
+  f.line.takeAtMost(256);  // a line whose buffer holds 256 bytes: the rest follows
   door::sendFile(f.d, dir.file("AD.ANS"), 0, 1);
   ASSERT_EQ(f.line.sends.size(), 2u);
   EXPECT_EQ(f.line.sends[0], std::string(256, 'p'));
@@ -180,9 +186,9 @@ TEST_F(ScreensTest, PictureGoesOutInBlocksOf256) {
   EXPECT_FALSE(f.d.console.fullScreen());
 }
 
-TEST_F(ScreensTest, CallerOrSysopStopsAnInterruptiblePictureAtTheNextBlock) {
+TEST_F(ScreensTest, CallerOrSysopStopsAnInterruptiblePictureAtTheNextSend) {
   struct Case {
-    std::string typed;  // the caller's keys, one read before each block
+    std::string typed;  // the caller's keys, one read before each send
     bool localKey;
     int16_t uninterruptible;
     size_t blocks;
@@ -197,6 +203,7 @@ TEST_F(ScreensTest, CallerOrSysopStopsAnInterruptiblePictureAtTheNextBlock) {
     TempDir t;
     t.write("AD.ANS", std::string(600, '#'));
     g.line.type(c.typed);
+    g.line.takeAtMost(256);  // each send takes a block of the picture
     if (c.localKey) g.keyboard.press("k");
     door::sendFile(g.d, t.file("AD.ANS"), 0, c.uninterruptible);
     EXPECT_EQ(g.line.sends.size(), c.blocks) << escaped(c.typed) << " local " << c.localKey;

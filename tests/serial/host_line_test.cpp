@@ -2,6 +2,8 @@
 // socket, a tty device, and the hang-up signals.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -9,6 +11,11 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "serial/line.h"
 #include "serial/signals.h"
@@ -96,6 +103,40 @@ struct SocketPair {
     b = -1;
   }
 };
+
+// A connected TCP pair on the loopback interface.
+struct TcpPair {
+  int a = -1, b = -1;
+  TcpPair() {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof addr;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::listen(listener, 1) == 0 &&
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &size) == 0) {
+      b = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      if (::connect(b, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
+        a = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    }
+    ::close(listener);
+  }
+  ~TcpPair() {
+    if (a >= 0) ::close(a);
+    if (b >= 0) ::close(b);
+  }
+};
+
+bool noDelay(int fd) {
+  int on = 0;
+  socklen_t size = sizeof on;
+  return ::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, &size) == 0 && on != 0;
+}
+
+int flagsOf(int fd) {
+  return ::fcntl(fd, F_GETFL);
+}
 
 // SIGPIPE back to its default, so a write that raised it would end the test program.
 void defaultSigpipe() {
@@ -262,6 +303,96 @@ TEST(DescriptorLine, SendToAClosedSocketIsLostCarrier) {
   line->send("anyone there?");
   EXPECT_TRUE(line->takeCarrierLoss());  // recorded once
   EXPECT_FALSE(line->takeCarrierLoss());
+}
+
+TEST(DescriptorLine, TcpSocketSendsSmallWritesAtOnce) {
+  TcpPair s;
+  ASSERT_GE(s.a, 0);
+  ASSERT_FALSE(noDelay(s.a));
+  auto line = serial::makeDescriptorLine(s.a);
+  ASSERT_TRUE(openLine(*line));
+  // Without it a prompt after a page waits for the caller's delayed ACK.
+  EXPECT_TRUE(noDelay(s.a));
+}
+
+TEST(HostLines, HandedInDescriptorsKeepTheirFlags) {
+  // Whoever shares the descriptors (the BBS, a shell) must not find them non-blocking.
+  SerialPty pty;
+  Pipe in, out;
+  struct Case {
+    const char* name;
+    int inFd, outFd, typeFd, readFd;
+  };
+  for (const Case& c : {Case{"pty", pty.slave, pty.slave, pty.master, pty.master},
+                        Case{"pipes", in.r, out.w, in.w, out.r}}) {
+    SCOPED_TRACE(c.name);
+    const int inBefore = flagsOf(c.inFd), outBefore = flagsOf(c.outFd);
+    auto line = serial::makeStdioLine(c.inFd, c.outFd);
+    ASSERT_TRUE(openLine(*line));
+    ASSERT_EQ(::write(c.typeFd, "k", 1), 1);
+    EXPECT_EQ(readLine(*line, 1), "k");
+    line->send("ok");
+    char buf[2];
+    ASSERT_TRUE(waitReadable(c.readFd));
+    EXPECT_EQ(::read(c.readFd, buf, 2), 2);
+    EXPECT_EQ(flagsOf(c.inFd), inBefore);
+    EXPECT_EQ(flagsOf(c.outFd), outBefore);
+    line->close();
+    EXPECT_EQ(flagsOf(c.inFd), inBefore);
+  }
+}
+
+TEST(HostLines, LargeSendArrivesWholeAndInOrderThroughASlowReader) {
+  std::string big(1 << 20, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i * 7 % 26);
+  SerialPty pty;
+  Pipe in, out;
+  SocketPair unixPair;
+  TcpPair tcp;
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<serial::Line>()> make;
+    int readFd;
+  };
+  const std::vector<Case> cases = {
+      {"pty", [&] { return serial::makeStdioLine(pty.slave, pty.slave); }, pty.master},
+      {"pipes", [&] { return serial::makeStdioLine(in.r, out.w); }, out.r},
+      {"unix socket", [&] { return serial::makeDescriptorLine(unixPair.a); }, unixPair.b},
+      {"tcp socket", [&] { return serial::makeDescriptorLine(tcp.a); }, tcp.b},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto line = c.make();
+    ASSERT_TRUE(openLine(*line));
+    line->watchCarrier();
+    std::string got;
+    std::thread reader([&] {
+      char buf[1000];  // small reads: the line fills and must wait and go on
+      while (got.size() < big.size() && waitReadable(c.readFd, 5000)) {
+        const ssize_t n = ::read(c.readFd, buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, static_cast<size_t>(n));
+      }
+    });
+    line->send(big);
+    reader.join();
+    EXPECT_FALSE(line->takeCarrierLoss());
+    EXPECT_TRUE(got == big) << got.size() << " bytes arrived";
+  }
+}
+
+TEST(HostLines, SendSomeTakesWhatTheLineHoldsWithoutWaitingForTheReader) {
+  Pipe in, out;
+  auto line = serial::makeStdioLine(in.r, out.w);
+  ASSERT_TRUE(openLine(*line));
+  const std::string big(1 << 20, 'x');
+  // Nobody reads: the pipe takes its buffer's worth and the call returns.
+  const size_t first = line->sendSome(big);
+  EXPECT_GT(first, 0u);
+  EXPECT_LT(first, big.size());
+  char buf[4096];
+  ASSERT_EQ(::read(out.r, buf, sizeof buf), static_cast<ssize_t>(sizeof buf));
+  EXPECT_GT(line->sendSome(std::string_view(big).substr(first)), 0u);  // room again: more goes
 }
 
 TEST(DescriptorLine, DescriptorThatIsNotOpenCannotBeOpened) {
