@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the door and the reference door through the door benchmark driver, interleaved, on a
-# pseudo-terminal: idle CPU and wake-ups, keystroke-to-echo latency, start-up time, peak memory.
+# pseudo-terminal: idle CPU and wake-ups, keystroke-to-echo latency, start-up time, peak memory;
+# then the time from start-up to the first screen, on a pseudo-terminal and on a socket.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
@@ -20,4 +21,11 @@ for round in $(seq "$rounds"); do
   python3 "$driver" --transport pty --dropfile "@$here/DOOR.SYS.tmpl" --dropfile-name DOOR.SYS \
     --idle "$idle" --ready 'line editor' --wake-key T --echo-ready 'Type a line' \
     --echo-trips 200 --echo-alt-bs --finish $'\rQ' -- "$top/build/tidewell" "$here/TIDWEL.CFG"
+done
+echo "== start-up to first screen: tidewell on a copy of the sample directory (DOOR.SYS, DOOR32.SYS)"
+python3 "$here/first_screen.py" --driver "$driver" --program-dir "$top/examples/bbs" \
+  --dropfile "@$here/DOOR.SYS.tmpl" --dropfile-name DOOR.SYS -- "$top/build/tidewell" TIDWEL.CFG
+for transport in pty socket; do
+  python3 "$here/first_screen.py" --driver "$driver" --program-dir "$top/examples/bbs" \
+    --transport "$transport" --dropfile door32 -- "$top/build/tidewell" "$here/TIDWEL32.CFG"
 done
