@@ -14,6 +14,7 @@ enum ErrorNumber : int {
   kOutOfMemory = 7,
   kSubscriptOutOfRange = 9,
   kDivisionByZero = 11,
+  kTypeMismatch = 13,
   kLineBufferOverflow = 23,
   kDeviceTimeout = 24,
   kBadFileNumber = 52,

@@ -54,6 +54,12 @@ void waitFor(Door& d, int64_t deadlineMs) {
   d.platform.clock->waitFor(deadlineMs, sources);
 }
 
+void waitForCaller(Door& d, int64_t deadlineMs) {
+  drawConsole(d);
+  base::Waitable* sources[] = {d.platform.line.get(), &serial::signalWaitable()};
+  d.platform.clock->waitFor(deadlineMs, sources);
+}
+
 void delaySeconds(Door& d, int seconds) {
   if (seconds <= 0) return;
   drawConsole(d);

@@ -136,6 +136,9 @@ void useDefaults(Door& d);
 void drawConsole(Door& d);
 // Draws the console on the renderer, then waits on the clock until input or the deadline.
 void waitFor(Door& d, int64_t deadlineMs);
+// Draws, then waits on the clock until the caller's line has input or the deadline; the sysop's
+// keys do not end this wait (they wait for the input engine).
+void waitForCaller(Door& d, int64_t deadlineMs);
 // Draws, then waits whole seconds (0 returns at once).
 void delaySeconds(Door& d, int seconds);
 

@@ -21,6 +21,8 @@ constexpr int kLastColumn = 80;
 constexpr int kClassicRows = 24;
 // The longest cursor-position answer taken ("ESC [ rows ; columns R" without the ESC and "[").
 constexpr size_t kMaxPositionAnswer = 16;
+// How long one attempt of the ANSI detection waits for the answer.
+constexpr int64_t kAnswerWaitMs = 2000;
 
 void clampCursor(Door& d) {
   d.st.cursorRow = std::clamp<int16_t>(d.st.cursorRow, 1, kLastRow);
@@ -46,14 +48,36 @@ int16_t rowsOfPositionAnswer(std::string_view answer) {
   return static_cast<int16_t>(rows);
 }
 
-// Reads the rest of a cursor-position answer that is waiting, up to its "R".
-std::string restOfPositionAnswer(Door& d) {
+// Waits until a byte from the caller is waiting or the deadline passes; true for a byte.
+bool awaitCallerByte(Door& d, int64_t deadlineMs) {
+  while (!callerByteWaiting(d)) {
+    if (d.platform.clock->monotonicMs() >= deadlineMs) return false;
+    waitForCaller(d, deadlineMs);
+  }
+  return true;
+}
+
+// Reads the rest of a cursor-position answer up to its "R", as it arrives until the deadline.
+std::string restOfPositionAnswer(Door& d, int64_t deadlineMs) {
   std::string answer;
-  while (answer.size() < kMaxPositionAnswer && callerByteWaiting(d)) {
+  while (answer.size() < kMaxPositionAnswer && awaitCallerByte(d, deadlineMs)) {
     answer += static_cast<char>(d.platform.line->readChar());
     if (answer.back() == 'R') break;
   }
   return answer;
+}
+
+// One attempt of the detection: reads what the caller sends until a "[" (the answer) or the
+// deadline. True when the answer came.
+bool positionAnswered(Door& d, int64_t deadlineMs) {
+  while (awaitCallerByte(d, deadlineMs)) {
+    if (d.platform.line->readChar() != '[') continue;
+    d.caller.ansi = true;
+    d.st.callerRows = rowsOfPositionAnswer(restOfPositionAnswer(d, deadlineMs));
+    d.platform.line->purgeInput();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -192,18 +216,11 @@ void detectAnsi(Door& d) {
     // column, so the answer gives its size; the cursor then goes back where the door has it.
     const std::string query = "\x1b[999;999H\x1b[6n\x1b[" + std::to_string(d.st.cursorRow) + ";" +
                               std::to_string(d.st.cursorColumn) + "H";
+    // Each attempt ends as soon as the answer is in, or after its two seconds.
     for (int attempt = 0; attempt < 2; ++attempt) {
       d.platform.line->purgeInput();
       sendToCaller(d, query);
-      delaySeconds(d, 2);
-      while (callerByteWaiting(d)) {
-        if (d.platform.line->readChar() == '[') {
-          d.caller.ansi = true;
-          d.st.callerRows = rowsOfPositionAnswer(restOfPositionAnswer(d));
-          d.platform.line->purgeInput();
-          return;
-        }
-      }
+      if (positionAnswered(d, d.platform.clock->monotonicMs() + kAnswerWaitMs)) return;
     }
   });
 }

@@ -56,7 +56,8 @@ void newLines(Door& d, int16_t count);
 // Clears both screens to a background colour and homes the cursor; redraws the status rows.
 void clearScreen(Door& d, int16_t background);
 
-// Sets `ansi` when the caller's terminal answers a cursor-position query (two tries, 2 s each).
+// Sets `ansi` when the caller's terminal answers a cursor-position query (two tries, each ending
+// when the answer is in or after 2 s).
 void detectAnsi(Door& d);
 
 }  // namespace door

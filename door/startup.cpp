@@ -164,6 +164,18 @@ void runReader(Door& d, dropfiles::DropFileKind kind) {
   }
 }
 
+// DOOR32.SYS names the caller's connection: its handle becomes the line when the line setting
+// chooses none and the handle is an open descriptor of the kind its comm type says.
+void takeLineFromDropFile(Door& d) {
+  if (!d.settings.line.empty() || d.caller.commType == 0) return;
+  d.settings.line = serial::lineSettingForHandle(d.caller.commType, d.caller.commHandle);
+  if (d.settings.line == "stdio" && d.caller.commHandle > 2)
+    tellSysop(d, "DOOR32.SYS names descriptor " + std::to_string(d.caller.commHandle) +
+                     ", which is not an open " + (d.caller.commType == 2 ? "socket" : "terminal") +
+                     "; the caller is taken on standard input and output");
+  d.st.stderrIsLine = stderrIsCallersLine(d);
+}
+
 }  // namespace
 
 void startDoor(Door& d, const std::vector<std::string>& arguments) {
@@ -214,6 +226,7 @@ void startDoor(Door& d, const std::vector<std::string>& arguments) {
             throw EndProgram{kFailureExitCode};
           }
           runReader(d, kind);
+          if (kind == dropfiles::kDoor32Sys) takeLineFromDropFile(d);
         }
         dropfiles::applyInvariants(d.caller);
         if (d.caller.localMode && !local) {

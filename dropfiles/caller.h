@@ -23,6 +23,7 @@ enum DropFileKind : int16_t {
   kUserinfoDat = 8,
   kGtuserBbs = 9,
   kTribbsSys = 10,
+  kDoor32Sys = 11,
 };
 
 struct Caller {
@@ -71,6 +72,10 @@ struct Caller {
   bool loggingOff = false;
   std::string dropFilePath;
   int16_t dropFileKind = kNone;
+  // How the BBS says the caller is connected (DOOR32.SYS: 0 local, 1 serial, 2 telnet; 0 for
+  // the other kinds) and the descriptor it names for that connection (-1: none named).
+  int16_t commType = 0;
+  int32_t commHandle = -1;
   std::string sysopName;
   std::string sysopFirstName;
   std::string sysopLastName;

@@ -28,6 +28,8 @@ constexpr DropFileFormat kFormats[] = {
     {kPcboardSys, "PCBOARD.SYS", kLocationPcboard, nullptr, writePcboard, 62},
     {kUsersSys, "USERS.SYS", kLocationPcboard, nullptr, writePcboard, 62},
     {kDoorSys, "DOOR.SYS", kLocationDoorSys, readDoorSys, replaceWith<writeDoorSys>, 62},
+    // Not written back: the BBS does not read it again.
+    {kDoor32Sys, "DOOR32.SYS", kLocationDoor32, readDoor32Sys, nullptr, 62},
     {kCallinfoBbs, "CALLINFO.BBS", kLocationCallinfo, readCallinfoBbs,
      replaceWith<writeCallinfoBbs>, 1},
     {kDorinfoDef, "DORINFO", kLocationDorinfo, readDorinfoDef, replaceWith<writeDorinfoDef>, 62},

@@ -47,6 +47,7 @@ inline constexpr int kLocationGtuser = 45;
 inline constexpr int kLocationTribbs = 73;
 inline constexpr int kLocationUserinfo = 75;
 inline constexpr int kLocationSfdoors = 120;
+inline constexpr int kLocationDoor32 = 32;
 
 // Readers of the text kinds. Each sets dropFileKind first and fills the record from the file's
 // bytes. They throw base::DoorError for a file they refuse (cut short, a line too long) and for
@@ -60,6 +61,8 @@ void readUserinfoDat(Caller& c, std::string_view bytes, const ReadContext& ctx);
 // Kind 9: comPort and nodeNumber are preset from the configuration.
 void readGtuserBbs(Caller& c, std::string_view bytes, const ReadContext& ctx);
 void readTribbsSys(Caller& c, std::string_view bytes, const ReadContext& ctx);  // kind 10
+// Kind 11: refuses a file with a line missing or a number that is not one, naming the line.
+void readDoor32Sys(Caller& c, std::string_view bytes, const ReadContext& ctx);
 
 // The node a DORINFOx.DEF name gives: its digit 1 to 9, or a letter A to Z in either case for
 // nodes 10 to 35; 1 for anything else.

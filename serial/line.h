@@ -115,6 +115,10 @@ std::string ttyDeviceForPort(int port);
 // The descriptor N of an "fd:N" setting (digits only, within the host's range); -1 otherwise.
 int descriptorOfSetting(std::string_view setting);
 
+// The line setting for the connection a drop file names: "fd:N" when `handle` is an open
+// descriptor of the kind `commType` says (2: a socket, 1: a terminal), "stdio" otherwise.
+std::string lineSettingForHandle(int commType, int handle);
+
 // Chooses the backend from a setting: "stdio" (or empty), "fd:N", "tty" or "tty:/dev/NAME".
 // Throws base::DoorError(5) for a setting it does not know.
 std::unique_ptr<Line> makeLine(std::string_view setting);

@@ -1,4 +1,7 @@
-// The choice of backend from the line setting.
+// The choice of backend from the line setting, and of the setting from a drop file's handle.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "base/error.h"
@@ -23,6 +26,14 @@ int parseDescriptor(std::string_view text) {
 
 int descriptorOfSetting(std::string_view setting) {
   return setting.substr(0, 3) == "fd:" ? parseDescriptor(setting.substr(3)) : -1;
+}
+
+std::string lineSettingForHandle(int commType, int handle) {
+  struct stat st {};
+  if (handle < 0 || handle > kMaxDescriptor || ::fstat(handle, &st) != 0) return "stdio";
+  const bool rightKind =
+      (commType == 2 && S_ISSOCK(st.st_mode)) || (commType == 1 && ::isatty(handle));
+  return rightKind ? "fd:" + std::to_string(handle) : "stdio";
 }
 
 std::unique_ptr<Line> makeLine(std::string_view setting) {

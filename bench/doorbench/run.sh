@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the door and the reference door through the door benchmark driver, interleaved, on a
 # pseudo-terminal, pipes and a TCP socket: idle CPU and wake-ups, keystroke-to-echo latency,
-# start-up time, peak memory. TRANSPORTS="pty socket pipe" chooses which.
+# start-up time, peak memory (TRANSPORTS="pty socket pipe" chooses which); then the time from
+# start-up to the first screen, on a pseudo-terminal and on a socket.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
@@ -28,4 +29,11 @@ for round in $(seq "$rounds"); do
       --echo-ready 'Type a line' --echo-trips 200 --echo-alt-bs --finish $'\rQ' \
       -- env "TIDEWELL_LINE=$line" "$top/build/tidewell" "$here/TIDWEL.CFG"
   done
+done
+echo "== start-up to first screen: tidewell on a copy of the sample directory (DOOR.SYS, DOOR32.SYS)"
+python3 "$here/first_screen.py" --driver "$driver" --program-dir "$top/examples/bbs" \
+  --dropfile "@$here/DOOR.SYS.tmpl" --dropfile-name DOOR.SYS -- "$top/build/tidewell" TIDWEL.CFG
+for transport in pty socket; do
+  python3 "$here/first_screen.py" --driver "$driver" --program-dir "$top/examples/bbs" \
+    --transport "$transport" --dropfile door32 -- "$top/build/tidewell" "$here/TIDWEL32.CFG"
 done

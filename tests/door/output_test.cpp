@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "door/markup.h"
 #include "door/screen_files.h"
@@ -312,7 +314,36 @@ TEST(DisplayTest, DetectAnsiAnsweredOnTheSecondAttempt) {
   // Asked from the far corner, and the cursor put back where the door has it.
   EXPECT_EQ(escaped(f.line.sends[0]), escaped("\x1b[999;999H\x1b[6n\x1b[1;1H"));
   EXPECT_EQ(f.line.sends[1], f.line.sends[0]);
-  EXPECT_EQ(f.clock.monotonicMs(), 4000);
+  EXPECT_EQ(f.clock.monotonicMs(), 3000);  // the second attempt ends when the answer is in
+}
+
+TEST(DisplayTest, DetectAnsiEndsAtTheMomentTheAnswerArrives) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, int64_t>> typed;  // bytes and when they arrive
+    int64_t endsAtMs;
+    size_t queries;
+    int rows;
+  } cases[] = {
+      {"at once", {{"\x1b[25;80R", 3}}, 3, 1, 25},
+      {"after noise", {{"xy", 40}, {"\x1b[24;80R", 90}}, 90, 1, 24},
+      {"in pieces", {{"\x1b[", 10}, {"43;1", 25}, {"32R", 60}}, 60, 1, 43},
+      {"cut short", {{"\x1b[25;8", 10}}, 2000, 1, 0},
+      {"on the second attempt", {{"\x1b[30;80R", 2100}}, 2100, 2, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorFixture f;
+    f.d.caller.ansi = false;
+    for (const auto& [bytes, at] : c.typed) f.line.type(bytes, at);
+    f.line.type("key", c.endsAtMs + 1);  // the caller's first key is not taken as the answer
+    detectAnsi(f.d);
+    EXPECT_TRUE(f.d.caller.ansi);
+    EXPECT_EQ(f.clock.monotonicMs(), c.endsAtMs);
+    EXPECT_EQ(f.line.sends.size(), c.queries);
+    EXPECT_EQ(f.d.st.callerRows, c.rows);
+    EXPECT_EQ(f.line.unreadBytes(), 3u);
+  }
 }
 
 TEST(DisplayTest, DetectAnsiSkipsNoiseBeforeTheAnswerAndDiscardsTheRest) {

@@ -25,6 +25,7 @@ TEST(DropFileChoice, EndOfThePathInTableOrder) {
       {"C:\\USERINFO.DAT", dropfiles::kUserinfoDat},
       {"C:\\GT\\GTUSER.BBS", dropfiles::kGtuserBbs},
       {"C:\\TRI\\TRIBBS.SYS", dropfiles::kTribbsSys},
+      {"/home/bbs/node1/door32.sys", dropfiles::kDoor32Sys},
       {"C:\\DORINFO1.DEF.BAK", dropfiles::kNone},
       {"C:\\PCB\\PCBOARD.DAT", dropfiles::kNone},
       {"C:\\BBS\\CHAIN.TXT", dropfiles::kNone},
@@ -37,11 +38,11 @@ TEST(DropFileChoice, WriterDispatchByKind) {
   testing_support::TempDir dir;
   dropfiles::Caller c;
   c.dropFilePath = dir.file("NOTHING.SYS");
-  for (int16_t kind : {0, 11, -1}) {
+  for (int16_t kind : {0, 12, -1}) {
     c.dropFileKind = kind;
     EXPECT_FALSE(dropfiles::writeDropFile(c, testing_support::writeContext())) << kind;
   }
-  for (int16_t kind : {5, 9}) {
+  for (int16_t kind : {5, 9, 11}) {
     c.dropFileKind = kind;
     EXPECT_TRUE(dropfiles::writeDropFile(c, testing_support::writeContext())) << kind;
   }

@@ -2,6 +2,7 @@
 // of backend from the line setting.
 #include "serial/line.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -230,6 +231,35 @@ TEST(MakeLine, TtySettingNamesTheDevice) {
   ASSERT_TRUE(line->open(1, status, false));
   line->send("ring");
   EXPECT_EQ(pty.readMaster(4), "ring");
+}
+
+TEST(MakeLine, ADropFilesHandleIsTheLineOnlyWhenItIsOpenAndOfTheRightKind) {
+  int s[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, s), 0);
+  testing_support::SerialPty pty;
+  testing_support::TempDir dir;
+  dir.write("plain", "x");
+  const int file = ::open(dir.file("plain").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(file, 0);
+  int closed = ::dup(file);
+  ::close(closed);  // a number that names nothing now
+  const std::string socket = "fd:" + std::to_string(s[0]);
+  const std::string tty = "fd:" + std::to_string(pty.slave);
+  struct Case {
+    int commType;
+    int handle;
+    std::string setting;
+  } cases[] = {
+      {2, s[0], socket},  {2, pty.slave, "stdio"}, {1, pty.slave, tty},  {1, s[0], "stdio"},
+      {2, file, "stdio"}, {1, file, "stdio"},      {2, closed, "stdio"}, {2, -1, "stdio"},
+      {2, -7, "stdio"},   {2, 1 << 30, "stdio"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(serial::lineSettingForHandle(c.commType, c.handle), c.setting)
+        << c.commType << " " << c.handle;
+  ::close(file);
+  ::close(s[0]);
+  ::close(s[1]);
 }
 
 }  // namespace

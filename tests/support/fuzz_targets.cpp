@@ -161,6 +161,7 @@ constexpr DropVariant kDropVariants[kDropFileVariants] = {
     {"PCBOARD.SYS", dropfiles::kPcboardSys, "USERS", false},
     {"USERS.SYS", dropfiles::kUsersSys, "USERS.SYS", false},
     {"USERS.SYS", dropfiles::kUsersSys, "PCBOARD.SYS", false},
+    {"DOOR32.SYS", dropfiles::kDoor32Sys, "DOOR32.SYS", false},
 };
 
 const std::set<std::string> kPcboardNames = {"PCBOARD.SYS", "PCBOARD.DAT", "USERS", "USERS.SYS",

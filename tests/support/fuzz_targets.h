@@ -33,6 +33,6 @@ const DropFileCounts& dropFileCounts();
 
 // The number of drop-file variants the first byte chooses among (its low seven bits modulo
 // this; the top bit asks for the write-back).
-inline constexpr int kDropFileVariants = 12;
+inline constexpr int kDropFileVariants = 13;
 
 }  // namespace fuzzing

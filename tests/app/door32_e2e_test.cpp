@@ -1,0 +1,140 @@
+// DOOR32.SYS end to end: the built door started on a pseudo-terminal with the file as BBS
+// packages with different habits write it, the caller reached on the line it names.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "tests/support/pty_session.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::PtySession;
+using testing_support::TempDir;
+
+// The BBS's end of a socket handed to the door: read like the caller's terminal, which answers
+// the door's cursor-position queries.
+class SocketCaller {
+ public:
+  explicit SocketCaller(int fd) : fd_(fd) {}
+  ~SocketCaller() { ::close(fd_); }
+
+  bool waitFor(const std::string& needle, int timeoutMs = 10000) {
+    for (int waited = 0; output_.find(needle) == std::string::npos; waited += 20) {
+      if (waited >= timeoutMs) return false;
+      struct pollfd p {
+        fd_, POLLIN, 0
+      };
+      if (::poll(&p, 1, 20) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n <= 0) return output_.find(needle) != std::string::npos;
+      output_.append(buf, static_cast<size_t>(n));
+      for (size_t at; (at = output_.find("\x1b[6n", answered_)) != std::string::npos;) {
+        answered_ = at + 4;
+        send("\x1b[25;80R");
+      }
+    }
+    return true;
+  }
+  void send(const std::string& bytes) { (void)!::write(fd_, bytes.data(), bytes.size()); }
+  const std::string& output() const { return output_; }
+
+ private:
+  int fd_;
+  std::string output_;
+  size_t answered_ = 0;
+};
+
+std::string door32Sys(const std::string& commType, const std::string& handle) {
+  return commType + "\r\n" + handle +
+         "\r\n38400\r\nHarbor Light BBS 1.2\r\n17\r\nJane Doe\r\nJaneD\r\n20\r\n3600\r\n1\r\n2\r\n";
+}
+
+TEST(Door32EndToEnd, TheSocketItNamesIsTheLine) {
+  int s[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, s), 0);
+  ASSERT_EQ(::fcntl(s[1], F_SETFD, 0), 0);  // the door's end is inherited
+  TempDir dir;
+  dir.write("TIDWEL.CFG", "door32.sys\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n");
+  const std::string file = door32Sys("2", std::to_string(s[1]));
+  dir.write("DOOR32.SYS", file);
+  PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, dir.path());
+  ::close(s[1]);
+  SocketCaller caller(s[0]);
+  ASSERT_TRUE(caller.waitFor("line editor")) << caller.output();
+  EXPECT_NE(caller.output().find("Jane"), std::string::npos);
+  caller.send("G");
+  EXPECT_TRUE(caller.waitFor("Thanks for calling, Jane!")) << caller.output();
+  EXPECT_EQ(door.waitExit(), 62);
+  EXPECT_EQ(door.output().find("line editor"), std::string::npos) << "the terminal is no line";
+  EXPECT_EQ(dir.read("DOOR32.SYS"), file);  // not written back
+}
+
+TEST(Door32EndToEnd, WithoutAnOpenSocketTheCallerIsOnStandardInputAndOutput) {
+  int s[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, s), 0);
+  struct Case {
+    const char* habit;
+    std::string commType;
+    std::string handle;
+    const char* sysopTold;  // in the door's log when set
+  } cases[] = {
+      {"always 2 and -1", "2", "-1", nullptr},
+      {"2 and the node's standard input", "2", "0", nullptr},
+      {"a closed number", "2", "77", "descriptor 77, which is not an open socket"},
+      {"a serial line on a socket", "1", std::to_string(s[0]), "is not an open terminal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.habit);
+    TempDir dir;
+    dir.write("TIDWEL.CFG", "DOOR32.SYS\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n");
+    const std::string file = door32Sys(c.commType, c.handle);
+    dir.write("DOOR32.SYS", file);
+    PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, dir.path(), {}, dir.file("door.log"));
+    ASSERT_TRUE(door.waitFor("line editor")) << door.output();
+    EXPECT_NE(door.output().find("Jane"), std::string::npos);
+    EXPECT_EQ(door.output().find("HOME=Help"), std::string::npos) << "a caller, not the sysop";
+    door.send("G");
+    EXPECT_EQ(door.waitExit(), 62);
+    EXPECT_NE(door.output().find("Thanks for calling, Jane!"), std::string::npos);
+    const std::string log = dir.read("door.log");
+    if (c.sysopTold)
+      EXPECT_NE(log.find(c.sysopTold), std::string::npos) << log;
+    else
+      EXPECT_EQ(log, "");
+    EXPECT_EQ(dir.read("DOOR32.SYS"), file);
+  }
+  ::close(s[0]);
+  ::close(s[1]);
+}
+
+TEST(Door32EndToEnd, CommTypeZeroIsALocalCallOnTheDoorsOwnTerminal) {
+  TempDir dir;
+  dir.write("TIDWEL.CFG", "DOOR32.SYS\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n");
+  dir.write("DOOR32.SYS", door32Sys("0", "-1"));
+  PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, dir.path());
+  ASSERT_TRUE(door.waitFor("line editor")) << door.output();
+  EXPECT_TRUE(door.waitFor("HOME=Help"));  // the console with its status rows
+  door.send("q");
+  EXPECT_EQ(door.waitExit(), 0);
+}
+
+TEST(Door32EndToEnd, AMalformedFileIsTrappedNamingTheLine) {
+  TempDir dir;
+  dir.write("TIDWEL.CFG", "DOOR32.SYS\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n");
+  dir.write("DOOR32.SYS", door32Sys("2", "SOCKET"));
+  PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, dir.path(), {}, dir.file("door.log"));
+  EXPECT_EQ(door.waitExit(), 0);
+  EXPECT_EQ(dir.read("PRTICO.ERR").rfind("Portico: ERROR #  13  in Line 32  ON ", 0), 0u)
+      << dir.read("PRTICO.ERR");
+  const std::string log = dir.read("door.log");
+  EXPECT_NE(log.find("DOOR32.SYS line 2 (the comm handle) holds \"SOCKET\""), std::string::npos)
+      << log;
+}
+
+}  // namespace
