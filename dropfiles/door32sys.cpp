@@ -72,7 +72,10 @@ void readDoor32Sys(Caller& c, std::string_view bytes, const ReadContext& ctx) {
   c.commHandle = static_cast<int32_t>(numberAt(t, 2, INT32_MIN, INT32_MAX));
   numberAt(t, 3, 0, INT32_MAX);
   const std::string baud = lineAt(t, 3);
-  c.connectSpeed = c.commType == 0 ? "LOCAL" : baud;
+  // Comm type 0 is what packages write for a caller on the door's standard input and output as
+  // well as for a call at the console, so it never makes the call local: a local call would
+  // hand the caller the sysop's keys, a shell among them.
+  c.connectSpeed = baud;
   c.portSpeed = baud;
   c.comPort = c.commType == 1 ? 1 : 0;  // a telnet caller has no serial port
   c.dropBbsName = lineAt(t, 4);

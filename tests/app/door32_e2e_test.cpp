@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "door/door.h"
+#include "tests/app/calendar_node.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,8 +25,9 @@ class SocketCaller {
   explicit SocketCaller(int fd) : fd_(fd) {}
   ~SocketCaller() { ::close(fd_); }
 
-  bool waitFor(const std::string& needle, int timeoutMs = 10000) {
-    for (int waited = 0; output_.find(needle) == std::string::npos; waited += 20) {
+  // Reads until `needle` has been seen `count` times.
+  bool waitFor(const std::string& needle, int timeoutMs = 10000, size_t count = 1) {
+    for (int waited = 0; occurrences(needle) < count; waited += 20) {
       if (waited >= timeoutMs) return false;
       struct pollfd p {
         fd_, POLLIN, 0
@@ -32,7 +35,7 @@ class SocketCaller {
       if (::poll(&p, 1, 20) <= 0) continue;
       char buf[4096];
       const ssize_t n = ::read(fd_, buf, sizeof buf);
-      if (n <= 0) return output_.find(needle) != std::string::npos;
+      if (n <= 0) return occurrences(needle) >= count;
       output_.append(buf, static_cast<size_t>(n));
       for (size_t at; (at = output_.find("\x1b[6n", answered_)) != std::string::npos;) {
         answered_ = at + 4;
@@ -42,9 +45,24 @@ class SocketCaller {
     return true;
   }
   void send(const std::string& bytes) { (void)!::write(fd_, bytes.data(), bytes.size()); }
+  // From the start of the call past the welcome's and the special screen's pauses to the menu.
+  bool reachMenu() {
+    for (size_t pause = 1; pause <= 2; ++pause) {
+      if (!waitFor("to Continue", 10000, pause)) return false;
+      send("\r");
+    }
+    return waitFor("Selection");
+  }
   const std::string& output() const { return output_; }
 
  private:
+  size_t occurrences(const std::string& needle) const {
+    size_t n = 0;
+    for (size_t at = output_.find(needle); at != std::string::npos;
+         at = output_.find(needle, at + 1))
+      ++n;
+    return n;
+  }
   int fd_;
   std::string output_;
   size_t answered_ = 0;
@@ -59,19 +77,20 @@ TEST(Door32EndToEnd, TheSocketItNamesIsTheLine) {
   int s[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, s), 0);
   ASSERT_EQ(::fcntl(s[1], F_SETFD, 0), 0);  // the door's end is inherited
-  TempDir dir;
-  dir.write("TIDWEL.CFG", "door32.sys\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n");
+  calendar_testing::CalendarNode node;
+  TempDir& dir = node.dir;
+  node.configure("door32.sys\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n", 0, 20);
   const std::string file = door32Sys("2", std::to_string(s[1]));
   dir.write("DOOR32.SYS", file);
   PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, dir.path());
   ::close(s[1]);
   SocketCaller caller(s[0]);
-  ASSERT_TRUE(caller.waitFor("line editor")) << caller.output();
-  EXPECT_NE(caller.output().find("Jane"), std::string::npos);
+  ASSERT_TRUE(caller.reachMenu()) << caller.output();
   caller.send("G");
   EXPECT_TRUE(caller.waitFor("Thanks for calling, Jane!")) << caller.output();
   EXPECT_EQ(door.waitExit(), 62);
-  EXPECT_EQ(door.output().find("line editor"), std::string::npos) << "the terminal is no line";
+  EXPECT_EQ(door.output().find("Selection"), std::string::npos) << "the terminal is no line";
+  EXPECT_NE(node.activityLog().find("Jane Doe"), std::string::npos) << node.activityLog();
   EXPECT_EQ(dir.read("DOOR32.SYS"), file);  // not written back
 }
 
@@ -91,13 +110,13 @@ TEST(Door32EndToEnd, WithoutAnOpenSocketTheCallerIsOnStandardInputAndOutput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.habit);
-    TempDir dir;
-    dir.write("TIDWEL.CFG", "DOOR32.SYS\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n");
+    calendar_testing::CalendarNode node;
+    TempDir& dir = node.dir;
+    node.configure("DOOR32.SYS\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n", 0, 20);
     const std::string file = door32Sys(c.commType, c.handle);
     dir.write("DOOR32.SYS", file);
     PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, dir.path(), {}, dir.file("door.log"));
-    ASSERT_TRUE(door.waitFor("line editor")) << door.output();
-    EXPECT_NE(door.output().find("Jane"), std::string::npos);
+    ASSERT_TRUE(calendar_testing::reachMenu(door)) << door.output();
     EXPECT_EQ(door.output().find("HOME=Help"), std::string::npos) << "a caller, not the sysop";
     door.send("G");
     EXPECT_EQ(door.waitExit(), 62);
@@ -113,13 +132,15 @@ TEST(Door32EndToEnd, WithoutAnOpenSocketTheCallerIsOnStandardInputAndOutput) {
   ::close(s[1]);
 }
 
-TEST(Door32EndToEnd, CommTypeZeroIsALocalCallOnTheDoorsOwnTerminal) {
-  TempDir dir;
-  dir.write("TIDWEL.CFG", "DOOR32.SYS\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n");
-  dir.write("DOOR32.SYS", door32Sys("0", "-1"));
-  PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, dir.path());
-  ASSERT_TRUE(door.waitFor("line editor")) << door.output();
-  EXPECT_TRUE(door.waitFor("HOME=Help"));  // the console with its status rows
+// Packages write comm type 0 for a remote caller on the door's standard input and output, so it
+// is a caller like any other there: never the sysop's console with its keys (a shell among them).
+TEST(Door32EndToEnd, CommTypeZeroIsACallerOnStandardInputAndOutput) {
+  calendar_testing::CalendarNode node;
+  node.configure("DOOR32.SYS\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n", 0, 20);
+  node.dir.write("DOOR32.SYS", door32Sys("0", "-1"));
+  PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
+  ASSERT_TRUE(calendar_testing::reachMenu(door)) << door.output();
+  EXPECT_EQ(door.output().find("HOME=Help"), std::string::npos) << "a caller, not the sysop";
   door.send("q");
   EXPECT_EQ(door.waitExit(), 0);
 }
@@ -129,7 +150,7 @@ TEST(Door32EndToEnd, AMalformedFileIsTrappedNamingTheLine) {
   dir.write("TIDWEL.CFG", "DOOR32.SYS\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n");
   dir.write("DOOR32.SYS", door32Sys("2", "SOCKET"));
   PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, dir.path(), {}, dir.file("door.log"));
-  EXPECT_EQ(door.waitExit(), 0);
+  EXPECT_EQ(door.waitExit(), door::kFailureExitCode);
   EXPECT_EQ(dir.read("PRTICO.ERR").rfind("Portico: ERROR #  13  in Line 32  ON ", 0), 0u)
       << dir.read("PRTICO.ERR");
   const std::string log = dir.read("door.log");
