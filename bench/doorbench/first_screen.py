@@ -37,7 +37,7 @@ def main():
     ap.add_argument("--dropfile", default="door32")
     ap.add_argument("--dropfile-name", default=None)
     ap.add_argument("--no-answer-cpr", action="store_true")
-    ap.add_argument("--ready", default="line editor")
+    ap.add_argument("--ready", default="to Continue")
     ap.add_argument("--program-dir", default=None)
     ap.add_argument("cmd", nargs=argparse.REMAINDER)
     a = ap.parse_args()

@@ -14,13 +14,13 @@ idle=${IDLE:-30}
 transports=${TRANSPORTS:-pty socket pipe}
 mkdir -p "$out"
 make -C "$top" all >/dev/null
-# The calendar's program directory: the sample BBS's folders and screens without its welcome
-# screens (one pause before the menu), and the benchmark's configuration, whose drop file is the
+# The calendar's program directory: the sample BBS's folders and screens without its special
+# screen (one pause before the menu), and the benchmark's configuration, whose drop file is the
 # one the driver writes in its own run folder (PCBDIR, given on the door's command line).
 node="$out/doorbench-node"
 rm -rf "$node"
 cp -r "$top/examples/bbs" "$node"
-rm -f "$node/DOOR.SYS" "$node"/SCREENS/WELCOME.* "$node"/SCREENS/SPECIAL.*
+rm -f "$node/DOOR.SYS" "$node"/SCREENS/SPECIAL.*
 cp "$here/TIDWEL.CFG" "$node/TIDWEL.CFG"
 cc -O2 -o "$out/baseline_door" "$baseline_src"
 for round in $(seq "$rounds"); do
@@ -32,11 +32,11 @@ for round in $(seq "$rounds"); do
     python3 "$driver" --transport "$transport" --dropfile door32 --idle "$idle" --echo-trips 200 \
       --ready 'Press a key' --echo-ready 'Type a line' -- "$out/baseline_door" -D '{dropfile}'
     echo "== round $round, $transport: tidewell"
-    # Idle at the pause before the menu; then Enter and A open the add command, whose event-name
+    # Past the welcome's pause, idle at the menu; then A opens the add command, whose event-name
     # field takes the echo trips; /Q abandons the event and Q leaves the menu.
-    python3 "$driver" --transport "$transport" --dropfile "@$here/DOOR.SYS.tmpl" \
+    python3 "$here/calendar_run.py" --transport "$transport" --dropfile "@$here/DOOR.SYS.tmpl" \
       --dropfile-name DOOR.SYS --cwd "$node" --idle "$idle" --ready 'to Continue' \
-      --wake-key $'\rA' --echo-ready 'Event Name' --echo-trips 200 --echo-alt-bs \
+      --wake-key A --echo-ready 'Event Name' --echo-trips 200 --echo-alt-bs \
       --finish $'/Q\rQ' \
       -- env "TIDEWELL_LINE=$line" "PCBDIR={dir}" "$top/build/tidewell" "$node/TIDWEL.CFG"
   done
