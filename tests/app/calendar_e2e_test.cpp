@@ -1,0 +1,117 @@
+// The calendar end to end on a pseudo-terminal: a caller lists the events across two pages and
+// views one, or adds an event and leaves, and every file the call touches is checked.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "app/events/event_record.h"
+#include "base/dates.h"
+#include "tests/app/calendar_fixtures.h"
+#include "tests/app/calendar_node.h"
+#include "tests/support/pty_session.h"
+
+namespace {
+
+using calendar_testing::CalendarNode;
+using calendar_testing::reachMenu;
+using testing_support::PtySession;
+
+// Security level 20, the edit level of the node: the full menu.
+const std::string kDoorSys =
+    "COM1:\r\n38400\r\n8\r\n2\r\n38400\r\nY\r\nN\r\nN\r\nN\r\nJANE DOE\r\nPORT TOWNSEND, WA\r\n"
+    "360-555-0142\r\n360-555-0199\r\nSECRET\r\n20\r\n42\r\n12/18/26\r\n3600\r\n60\r\nGR\r\n24\r\n"
+    "N\r\n1,2,3\r\n1\r\n12/31/27\r\n17\r\nZ\r\n3\r\n11\r\n0\r\n2048\r\n";
+
+struct Node : CalendarNode {
+  explicit Node(int events) {
+    dir.write("DOOR.SYS", kDoorSys);
+    std::string bytes;
+    for (int i = 1; i <= events; ++i) {
+      app::events::EventRecord r =
+          calendar_testing::event("Event " + std::to_string(i), 2099, 1, i);
+      r.recordNumber = static_cast<int16_t>(i);
+      bytes += app::events::encodeRecord(r);
+    }
+    dir.write("USERS/TIDWEL.DAT", bytes);
+  }
+  app::events::EventRecord record(int n) const {
+    return app::events::decodeRecord(dir.read("USERS/TIDWEL.DAT").substr((n - 1) * 512, 512));
+  }
+};
+
+int nextYear() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  return local.tm_year + 1900 + 1;
+}
+
+TEST(CalendarEndToEnd, EighteenEventsListOnTwoPagesAndTheChosenOneIsViewed) {
+  Node node(18);
+  PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
+  ASSERT_TRUE(reachMenu(door)) << door.output();
+  door.send("v");
+  ASSERT_TRUE(door.waitFor("uit : ")) << door.output();
+  EXPECT_NE(door.output().find("Event 17"), std::string::npos);
+  EXPECT_EQ(door.output().find("Event 18"), std::string::npos) << "17 lines to a page";
+  door.send(" ");
+  ASSERT_TRUE(door.waitFor("Event 18")) << door.output();
+  ASSERT_TRUE(door.waitFor("uit : ", 10000, 2)) << door.output();
+  door.send("z");
+  ASSERT_TRUE(door.waitFor("Which listing? : ")) << door.output();
+  door.send("2.6\r");  // rounds to 3
+  // The view's pause, after the welcome's and the special screen's.
+  ASSERT_TRUE(door.waitFor("to Continue", 10000, 3)) << door.output();
+  door.send("\r");  // the last page was viewed from: back to the menu
+  ASSERT_TRUE(door.waitFor("Selection", 10000, 2)) << door.output();
+  door.send("q");
+  EXPECT_EQ(door.waitExit(), 0);
+  const std::string log = node.activityLog();
+  EXPECT_NE(log.find("> Viewed: Event 3 "), std::string::npos) << log;
+  EXPECT_EQ(log.find("> Viewed: Event 2 "), std::string::npos) << log;
+  EXPECT_FALSE(std::filesystem::exists(node.dir.file("CHANGE.FIL")));  // nothing changed
+}
+
+TEST(CalendarEndToEnd, AnAddedEventReachesTheEventsFileTheLogsAndTheBulletins) {
+  Node node(2);
+  PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
+  ASSERT_TRUE(reachMenu(door)) << door.output();
+  door.send("a");
+  ASSERT_TRUE(door.waitFor("Event Name")) << door.output();
+  const std::string year = std::to_string(nextYear());
+  for (const std::string answer :
+       {"Harbor Lights Festival", "", "", "12", "30", year.c_str(), "3", "18", "30", "Town Dock",
+        "Bring a \"lantern\" and a friend", ""})
+    door.send(answer + "\r");
+  // The pause after the event is saved, after the welcome's and the special screen's.
+  ASSERT_TRUE(door.waitFor("to Continue", 10000, 3)) << door.output();
+  door.send("\r");
+  ASSERT_TRUE(door.waitFor("Selection", 10000, 2)) << door.output();
+  door.send("q");
+  EXPECT_EQ(door.waitExit(), 0);
+
+  const app::events::EventRecord r = node.record(3);
+  EXPECT_EQ(r.recordNumber, 3);
+  EXPECT_EQ(r.eventName.substr(0, 22), "Harbor Lights Festival");
+  EXPECT_EQ(r.location.substr(0, 9), "Town Dock");
+  EXPECT_EQ(r.description.substr(0, 30), "Bring a 'lantern' and a friend");
+  EXPECT_EQ(r.startDate, base::dateSerial(nextYear(), 12, 30));
+  EXPECT_EQ(r.endDate, base::dateSerial(nextYear() + 1, 1, 2));  // three days, into a new year
+  EXPECT_EQ(r.startTime, base::timeSerial(18, 30, 0));
+  EXPECT_NE(node.activityLog().find("* Added : Harbor Lights Festival"), std::string::npos)
+      << node.activityLog();
+  EXPECT_NE(node.dir.read("TIDWEL.LOG").find("ADD EVENT : Harbor Lights Festival"),
+            std::string::npos);
+  // Leaving after a change rewrote the bulletins and left the change notice.
+  const std::string bulletin = node.dir.read("BULLETIN/EVENTS.ANS");
+  EXPECT_NE(bulletin.find("Harbor Lights Festival"), std::string::npos);
+  EXPECT_NE(bulletin.find("Dec 30"), std::string::npos);
+  EXPECT_NE(node.dir.read("BULLETIN/EVENTS.TXT").find("Harbor Lights Festival"),
+            std::string::npos);
+  ASSERT_TRUE(std::filesystem::exists(node.dir.file("CHANGE.FIL")));
+  EXPECT_EQ(std::filesystem::file_size(node.dir.file("CHANGE.FIL")), 0u);
+}
+
+}  // namespace
