@@ -95,19 +95,9 @@ void readCommandLine(Door& d, const std::vector<std::string>& arguments, std::st
 
 void readConfiguration(Door& d, const std::string& configPath) {
   d.st.location = kLocStartConfig;
-  // Only a regular file, and only so much of it: a FIFO or a device named by mistake would
-  // hang the door or fill its memory.
-  std::vector<std::string> lines =
-      base::files::splitLines(base::files::readRegularFile(configPath, kMaxConfigBytes));
-  for (auto& l : lines)
-    if (l.size() > kMaxConfigLineLength) l.resize(kMaxConfigLineLength);
+  std::vector<std::string> lines = readConfigurationLines(configPath);
   auto line = [&](size_t n) { return n <= lines.size() ? lines[n - 1] : std::string(); };
-  // Kept as the sysop wrote it, for the messages and the host's own letter case; the drop-file
-  // choice compares the name without regard to case.
-  std::string dropPath = base::trim(line(1));
-  for (std::string_view name : {"PCBDRIVE", "PCBDIR", "PCBNODE", "WCNODEID"})
-    substitute(dropPath, name);
-  d.caller.dropFilePath = dropPath;
+  d.caller.dropFilePath = dropFilePathOf(line(1));
   d.st.bbsName = base::trim(line(2));
   d.caller.sysopFirstName = base::trim(line(3));
   d.caller.sysopLastName = base::trim(line(4));
@@ -116,23 +106,9 @@ void readConfiguration(Door& d, const std::string& configPath) {
   d.configNext = d.configLines.size() < 4 ? d.configLines.size() : 4;
 }
 
-// Lines 5 and 6 of the configuration give the port and node for GTUSER.BBS; 1 when missing.
-void readGtuserLines(Door& d) {
-  d.caller.comPort = 1;
-  d.caller.nodeNumber = 1;
-  if (d.configNext < d.configLines.size()) {
-    int16_t port = base::number16(d.configLines[d.configNext++]);
-    d.caller.comPort = port < 1 ? 1 : port;
-  }
-  if (d.configNext < d.configLines.size()) {
-    int16_t node = base::number16(d.configLines[d.configNext++]);
-    d.caller.nodeNumber = node < 1 ? 1 : node;
-  }
-}
-
 void runReader(Door& d, dropfiles::DropFileKind kind) {
   d.st.location = kLocStartDropChoice;
-  if (kind == dropfiles::kGtuserBbs) readGtuserLines(d);
+  if (kind == dropfiles::kGtuserBbs) readGtuserLines(d.configLines, d.configNext, d.caller);
   dropfiles::ReadContext ctx{now(d), [](std::string_view name) { return environmentValue(name); },
                              [&d](std::string_view note) { tellSysop(d, note); }};
   // A failure inside a reader reports the reader's own location.
@@ -265,6 +241,38 @@ bool readConfigLine(Door& d, std::string& line) {
   if (d.configNext >= d.configLines.size()) return false;
   line = d.configLines[d.configNext++];
   return true;
+}
+
+std::vector<std::string> readConfigurationLines(const std::string& configPath) {
+  // Only a regular file, and only so much of it: a FIFO or a device named by mistake would
+  // hang the door or fill its memory.
+  std::vector<std::string> lines =
+      base::files::splitLines(base::files::readRegularFile(configPath, kMaxConfigBytes));
+  for (auto& l : lines)
+    if (l.size() > kMaxConfigLineLength) l.resize(kMaxConfigLineLength);
+  return lines;
+}
+
+std::string dropFilePathOf(std::string_view firstLine) {
+  // Kept as the sysop wrote it, for the messages and the host's own letter case; the drop-file
+  // choice compares the name without regard to case.
+  std::string dropPath = base::trim(firstLine);
+  for (std::string_view name : {"PCBDRIVE", "PCBDIR", "PCBNODE", "WCNODEID"})
+    substitute(dropPath, name);
+  return dropPath;
+}
+
+void readGtuserLines(const std::vector<std::string>& lines, size_t& next, dropfiles::Caller& c) {
+  c.comPort = 1;
+  c.nodeNumber = 1;
+  if (next < lines.size()) {
+    int16_t port = base::number16(lines[next++]);
+    c.comPort = port < 1 ? 1 : port;
+  }
+  if (next < lines.size()) {
+    int16_t node = base::number16(lines[next++]);
+    c.nodeNumber = node < 1 ? 1 : node;
+  }
 }
 
 std::pair<int, int> osVersion() {

@@ -127,6 +127,8 @@ const DropFileFormat* formatOf(int16_t kind) {
   return nullptr;
 }
 
+std::span<const DropFileFormat> allFormats() { return kFormats; }
+
 DropFileKind chooseKind(std::string_view dropFilePath) {
   const std::string path = base::toUpper(base::trim(dropFilePath));
   for (const DropFileFormat& f : kFormats)

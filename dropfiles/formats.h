@@ -3,6 +3,7 @@
 // where drop files are read from and written to disk.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ struct DropFileFormat {
   std::vector<FilePatch> (*write)(Caller&, const WriteContext&);
   int goodbyeExitCode;  // the exit code after the caller's goodbye
 };
+
+// Every row, in the order the choice tests them.
+std::span<const DropFileFormat> allFormats();
 
 // The row of a kind; nullptr for a kind no row has (kNone, unknown numbers).
 const DropFileFormat* formatOf(int16_t kind);

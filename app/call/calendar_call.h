@@ -40,6 +40,7 @@ struct CalendarCall {
   bool startupColor = false;           // the caller's colour setting at start, given back at the end
   bool ripWanted = false;              // `ripOption` is "RIP"
   std::string ripBulletinFile{};
+  std::string icsFile{};               // TIDEWELL_ICS: the iCalendar file kept with the bulletins
 };
 
 // The bulletin writer's settings for this call.

@@ -17,12 +17,6 @@ namespace {
 // The configuration is a short text file; this bounds what a wrong path can pull in.
 constexpr size_t kMaxConfigLines = 10000;
 
-// One item with the line of the file it came from.
-struct Item {
-  std::string text;
-  size_t lineNumber;
-};
-
 const char* const kItemNames[] = {
     "the reserved item", "accessSecurityLevel",  "editSecurityLevel",
     "ripOption",         "ansiBulletinFile",     "asciiBulletinFile",
@@ -32,7 +26,8 @@ const char* const kItemNames[] = {
 };
 
 std::string itemLabel(size_t number) {
-  return "configuration item " + std::to_string(number) + " (" + kItemNames[number - 1] + ")";
+  return "configuration item " + std::to_string(number) + " (" + std::string(itemName(number)) +
+         ")";
 }
 
 // True when the text is a decimal number: a sign, digits with an optional fraction, and an
@@ -57,7 +52,7 @@ bool isDecimalNumber(std::string_view s) {
   return i == s.size();
 }
 
-int32_t levelItem(const Item& item, size_t number) {
+int32_t levelItem(const ConfigItem& item, size_t number) {
   std::string text = base::trim(item.text);
   for (char& c : text)
     if (c == 'd' || c == 'D') c = 'e';
@@ -99,13 +94,25 @@ std::vector<std::string> itemsOfLine(std::string_view line) {
   }
 }
 
-ItemsReading readCalendarItems(const std::vector<std::string>& lines, size_t firstLineNumber) {
-  std::vector<Item> items;
+std::string_view itemName(size_t number) {
+  constexpr size_t count = sizeof kItemNames / sizeof kItemNames[0];
+  return number >= 1 && number <= count ? kItemNames[number - 1] : "";
+}
+
+std::vector<ConfigItem> itemsOfLines(const std::vector<std::string>& lines,
+                                     size_t firstLineNumber) {
+  std::vector<ConfigItem> items;
   for (size_t n = 0; n < lines.size(); ++n)
     for (std::string& text : itemsOfLine(lines[n]))
       items.push_back({std::move(text), firstLineNumber + n});
+  return items;
+}
+
+ItemsReading readCalendarItems(const std::vector<std::string>& lines, size_t firstLineNumber,
+                               std::vector<std::string>* levelProblems) {
+  const std::vector<ConfigItem> items = itemsOfLines(lines, firstLineNumber);
   size_t next = 0;
-  auto take = [&](size_t number) -> const Item& {
+  auto take = [&](size_t number) -> const ConfigItem& {
     if (next >= items.size()) {
       const size_t line = firstLineNumber + lines.size();
       throw base::DoorError(base::kInputPastEnd,
@@ -118,9 +125,19 @@ ItemsReading readCalendarItems(const std::vector<std::string>& lines, size_t fir
 
   ItemsReading r;
   CalendarSettings& s = r.settings;
+  auto level = [&](size_t number) -> int32_t {
+    const ConfigItem& item = take(number);
+    if (!levelProblems) return levelItem(item, number);
+    try {
+      return levelItem(item, number);
+    } catch (const base::DoorError& e) {
+      levelProblems->push_back(e.what());
+      return 0;
+    }
+  };
   take(1);
-  s.accessSecurityLevel = levelItem(take(2), 2);
-  s.editSecurityLevel = levelItem(take(3), 3);
+  s.accessSecurityLevel = level(2);
+  s.editSecurityLevel = level(3);
   s.ripOption = take(4).text;
   s.ansiBulletinFile = take(5).text;
   s.asciiBulletinFile = take(6).text;

@@ -16,6 +16,20 @@ namespace app {
 // (commas inside it included), and what follows the quote up to the next comma is ignored.
 std::vector<std::string> itemsOfLine(std::string_view line);
 
+// One item with the line of the file it came from.
+struct ConfigItem {
+  std::string text;
+  size_t lineNumber;
+};
+
+// The items of the lines in order; `firstLineNumber` is the number of the first line in the file.
+std::vector<ConfigItem> itemsOfLines(const std::vector<std::string>& lines,
+                                     size_t firstLineNumber);
+
+// The name of calendar item `number` (1 to 13: "the reserved item", "accessSecurityLevel" ...);
+// empty for any other number.
+std::string_view itemName(size_t number);
+
 // The calendar's settings with how many items followed the last one read.
 struct ItemsReading {
   CalendarSettings settings{};
@@ -25,8 +39,10 @@ struct ItemsReading {
 // Reads items 1 to 11 from the lines, and 12 and 13 when `bbsType` is neither "WC" nor "PCB".
 // A missing item, or a security level that is not a whole number in the 32-bit range, throws
 // DoorError (62 or 6) whose text names the item and its line in the file; `firstLineNumber` is
-// the number of the first of `lines` in the file.
-ItemsReading readCalendarItems(const std::vector<std::string>& lines, size_t firstLineNumber);
+// the number of the first of `lines` in the file. With `levelProblems`, a security level that
+// is not a number is not thrown: its message is added there and the level read as 0.
+ItemsReading readCalendarItems(const std::vector<std::string>& lines, size_t firstLineNumber,
+                               std::vector<std::string>* levelProblems = nullptr);
 
 // The lines of the configuration file that hold the calendar's items when the door runs locally
 // and the framework has read none: those after its four lines (six when the drop file named is

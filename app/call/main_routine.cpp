@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,11 +20,13 @@
 #include "app/logs/activity_log.h"
 #include "app/maintenance/daily_check.h"
 #include "app/menu/main_menu.h"
+#include "app/tools/command_line_options.h"
 #include "base/convert.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "door/end_call.h"
 #include "door/error_trap.h"
+#include "door/host_terminal.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "door/run_program.h"
@@ -183,6 +187,7 @@ void serveCaller(door::Door& d) {
   CalendarCall call{
       .d = d, .paths = events::eventsPaths(directory), .screensDirectory = directory + "\\SCREENS"};
   call.startupColor = d.caller.color;
+  call.icsFile = door::environmentValue("TIDEWELL_ICS");
   door::trapErrors(d, [&] {
     readItems(call);
     if (call.settings.accessSecurityLevel > d.caller.securityLevel) refuseBySecurityLevel(d);
@@ -201,9 +206,13 @@ void serveCaller(door::Door& d) {
 }
 
 int run(int argc, char** argv) {
+  // A tool option runs instead of a call, before the door takes the terminals.
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (const std::optional<int> code = tools::runToolOption(arguments, std::cout, std::cerr))
+    return *code;
   return door::runProgram(argc, argv, [](door::Door& d, const std::vector<std::string>& arguments) {
-    d.st.programTitle = "Tidewell Calendar";
-    d.st.programVersion = " v2.2";
+    d.st.programTitle = std::string(kProgramTitle);
+    d.st.programVersion = std::string(kProgramVersion);
     d.st.keyboardTimeout = 240;
     door::startDoor(d, arguments);
     serveCaller(d);

@@ -8,6 +8,10 @@
 
 namespace app {
 
+// The program's name and version, the version always printed right after the name.
+inline constexpr std::string_view kProgramTitle = "Tidewell Calendar";
+inline constexpr std::string_view kProgramVersion = " v2.2";
+
 // Runs the program for one caller and returns its exit code.
 int run(int argc, char** argv);
 

@@ -7,6 +7,7 @@
 
 #include "app/events/event_record.h"
 #include "app/events/events_file.h"
+#include "base/clock.h"
 
 namespace app::exporting {
 
@@ -15,6 +16,9 @@ struct IcsOptions {
   std::string bbsName{};             // CP437; names the calendar and ends every event's id
   std::chrono::sys_seconds stamp{};  // the moment of the export (every event's DTSTAMP), UTC
 };
+
+// The moment of a local clock reading, in UTC (the host's time zone), for `stamp`.
+std::chrono::sys_seconds utcStamp(const base::LocalTime& local);
 
 // A built calendar and what went into it.
 struct IcsCalendar {

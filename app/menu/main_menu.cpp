@@ -7,6 +7,7 @@
 #include "app/editing/edit_events.h"
 #include "app/events/events_file.h"
 #include "app/events/file_helpers.h"
+#include "app/export/icalendar_export.h"
 #include "app/killing/kill_events.h"
 #include "app/listing/event_listing.h"
 #include "app/logs/change_notice.h"
@@ -15,6 +16,7 @@
 #include "app/searching/search_events.h"
 #include "base/clock.h"
 #include "base/convert.h"
+#include "base/error.h"
 #include "door/end_call.h"
 #include "door/input.h"
 #include "door/output.h"
@@ -85,6 +87,20 @@ void notYetAvailable(CalendarCall& call) {
   door::pausePrompt(call.d);
 }
 
+// The iCalendar file of the TIDEWELL_ICS setting, when it is set.
+void writeIcsFile(CalendarCall& call) {
+  if (call.icsFile.empty()) return;
+  const base::LocalTime now = door::now(call.d);
+  try {
+    exporting::writeIcsFile(call.paths, call.icsFile,
+                            {.today = base::todaySerial(now),
+                             .bbsName = call.d.st.bbsName,
+                             .stamp = exporting::utcStamp(now)});
+  } catch (const base::DoorError& e) {
+    throw base::DoorError(e.number(), "TIDEWELL_ICS " + call.icsFile + ": " + e.what());
+  }
+}
+
 // Q and G: the bulletins and the change notice when the events changed, the caller's colour
 // setting given back, and the call ended (G logs the caller off the BBS).
 [[noreturn]] void leaveCalendar(CalendarCall& call, bool goodbye) {
@@ -97,6 +113,7 @@ void notYetAvailable(CalendarCall& call) {
                                      d, " Please Standby! %}Writing bulletins.} ",
                                      {.fg = 12, .row = 3, .centre = true, .markup = true});
                                }});
+    writeIcsFile(call);
     logs::leaveChangeNotice(call.workDirectory);
   }
   d.caller.color = call.startupColor;

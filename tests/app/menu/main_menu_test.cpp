@@ -121,6 +121,7 @@ TEST(MainMenu, ColourToggleSwitchesScreensAndIsGivenBackAtTheEnd) {
 }
 
 TEST(MainMenu, LeavingRewritesBulletinsAndLeavesTheNoticeOnlyAfterAChange) {
+  // The iCalendar file of the host setting goes with the bulletins.
   struct Case {
     const char* key;
     bool changed;
@@ -131,9 +132,14 @@ TEST(MainMenu, LeavingRewritesBulletinsAndLeavesTheNoticeOnlyAfterAChange) {
     CallFixture f;
     f.addEvents(2);
     f.call.eventsChanged = c.changed;
+    f.call.icsFile = "BULLETIN\\EVENTS.ICS";
     f.line.type(c.key);
     EXPECT_EQ(runMenu(f), c.exitCode);
     EXPECT_EQ(f.exists("BULLETIN/EVENTS.ANS"), c.changed);
+    EXPECT_EQ(f.exists("BULLETIN/EVENTS.ICS"), c.changed);
+    if (c.changed) {
+      EXPECT_NE(f.home.read("BULLETIN/EVENTS.ICS").find("SUMMARY:Event 2\r\n"), std::string::npos);
+    }
     EXPECT_EQ(f.exists("BULLETIN/EVENTS.ASC"), c.changed);
     EXPECT_EQ(f.exists("CHANGE.FIL"), c.changed);
     if (c.changed) {

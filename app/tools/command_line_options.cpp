@@ -1,0 +1,72 @@
+// The tool options' table, the help and version lines, and the dispatch.
+#include "app/tools/command_line_options.h"
+
+#include <cstdio>
+#include <ostream>
+
+#include "app/call/main_routine.h"
+#include "app/tools/configuration_check.h"
+#include "app/tools/export_command.h"
+#include "door/door.h"
+
+namespace app::tools {
+
+namespace {
+
+int showHelp(const std::vector<std::string>&, std::ostream& out, std::ostream&);
+
+int showVersion(const std::vector<std::string>&, std::ostream& out, std::ostream&) {
+  out << kProgramTitle << kProgramVersion << "\n";
+  return 0;
+}
+
+constexpr ToolOption kOptions[] = {
+    {"--help", "", 0, "show these lines", showHelp},
+    {"--version", "", 0, "show the program's name and version", showVersion},
+    {"--check", "TIDWEL.CFG", 1,
+     "check the configuration and this program directory for a call (exit 0: a call would run)",
+     runCheck},
+    {"--export-ics", "TIDWEL.CFG FILE", 2, "write the live events to FILE as an iCalendar file",
+     runExportIcs},
+};
+
+std::string usageOf(const ToolOption& o) {
+  std::string usage = "tidewell " + std::string(o.name);
+  if (!o.arguments.empty()) usage += " " + std::string(o.arguments);
+  return usage;
+}
+
+int showHelp(const std::vector<std::string>&, std::ostream& out, std::ostream&) {
+  auto line = [&](const std::string& usage, std::string_view help) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%-40s", usage.c_str());
+    out << buf << help << "\n";
+  };
+  line("tidewell TIDWEL.CFG [LOCAL] [/FD] [/n]",
+       "serve one caller (LOCAL: the sysop at the console alone)");
+  for (const ToolOption& o : kOptions) line(usageOf(o), o.help);
+  return 0;
+}
+
+}  // namespace
+
+std::span<const ToolOption> toolOptions() {
+  return kOptions;
+}
+
+std::optional<int> runToolOption(const std::vector<std::string>& arguments, std::ostream& out,
+                                 std::ostream& err) {
+  if (arguments.empty() || arguments[0].rfind("--", 0) != 0) return std::nullopt;
+  for (const ToolOption& o : kOptions) {
+    if (arguments[0] != o.name) continue;
+    if (arguments.size() - 1 != o.argumentCount) {
+      err << "tidewell: usage: " << usageOf(o) << "\n";
+      return door::kFailureExitCode;
+    }
+    return o.run({arguments.begin() + 1, arguments.end()}, out, err);
+  }
+  err << "tidewell: " << arguments[0] << " is not an option (tidewell --help lists them)\n";
+  return door::kFailureExitCode;
+}
+
+}  // namespace app::tools

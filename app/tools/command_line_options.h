@@ -1,0 +1,33 @@
+// The command line's tool options (--help, --version, --check, --export-ics ...): one table row
+// each, run instead of a call when the first argument names one.
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app::tools {
+
+struct ToolOption {
+  std::string_view name;       // "--check"
+  std::string_view arguments;  // as the help shows them ("TIDWEL.CFG"); empty when none
+  size_t argumentCount;        // how many arguments follow the option
+  std::string_view help;       // what it does, one line
+  // Runs the option with its arguments; returns the exit code.
+  int (*run)(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+};
+
+// The options, in the order the help lists them.
+std::span<const ToolOption> toolOptions();
+
+// When the first argument begins with "--", runs that option and returns its exit code (an
+// unknown option or a wrong number of arguments: a message on `err` and the failure exit code);
+// nothing otherwise: the arguments are a call's.
+std::optional<int> runToolOption(const std::vector<std::string>& arguments, std::ostream& out,
+                                 std::ostream& err);
+
+}  // namespace app::tools

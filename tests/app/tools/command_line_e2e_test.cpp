@@ -1,0 +1,121 @@
+// The built program's tool options: help and version, the configuration check on the sample
+// BBS directory and on a spoilt copy, and the iCalendar export read back by libical.
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "app/events/events_file.h"
+#include "app/tools/command_line_options.h"
+#include "tests/app/calendar_fixtures.h"
+#include "tests/support/pty_session.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::PtySession;
+using testing_support::TempDir;
+
+// The sample BBS directory, copied so the test may spoil it.
+struct SampleCopy {
+  TempDir dir;
+  SampleCopy() {
+    std::filesystem::copy(std::string(TIDEWELL_SOURCE_DIR) + "/examples/bbs", dir.path(),
+                          std::filesystem::copy_options::recursive);
+  }
+};
+
+// Runs the program with `arguments` in `cwd`; its exit code, and what it printed.
+int runTool(const std::vector<std::string>& arguments, const std::string& cwd, std::string& out) {
+  std::vector<std::string> argv{TIDEWELL_BINARY};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  PtySession tool(argv, cwd);
+  const int code = tool.waitExit();
+  out = tool.output();
+  return code;
+}
+
+TEST(CommandLineEndToEnd, HelpAndVersionSayWhatTheyDoAndEndWithZero) {
+  TempDir dir;
+  std::string out;
+  EXPECT_EQ(runTool({"--version"}, dir.path(), out), 0);
+  EXPECT_EQ(out, "Tidewell Calendar v2.2\r\n");
+  EXPECT_EQ(runTool({"--help"}, dir.path(), out), 0);
+  for (const app::tools::ToolOption& o : app::tools::toolOptions()) {
+    const size_t at = out.find("tidewell " + std::string(o.name));
+    ASSERT_NE(at, std::string::npos) << o.name << "\n" << out;
+    EXPECT_NE(out.substr(at, out.find('\n', at) - at).find(o.help), std::string::npos) << o.name;
+  }
+  // A wrong use says so and fails rather than being taken for a configuration path.
+  EXPECT_EQ(runTool({"--check"}, dir.path(), out), 2);
+  EXPECT_NE(out.find("usage: tidewell --check TIDWEL.CFG"), std::string::npos) << out;
+  EXPECT_EQ(runTool({"--chek", "TIDWEL.CFG"}, dir.path(), out), 2);
+  EXPECT_NE(out.find("--chek is not an option"), std::string::npos) << out;
+}
+
+TEST(CommandLineEndToEnd, CheckPassesTheSampleAndNamesEveryFaultOfASpoiltCopy) {
+  SampleCopy sample;
+  std::string out;
+  EXPECT_EQ(runTool({"--check", "TIDWEL.CFG"}, sample.dir.path(), out), 0) << out;
+  EXPECT_NE(out.find("A call would run: every item is fine."), std::string::npos) << out;
+  EXPECT_EQ(out.find("FAIL"), std::string::npos) << out;
+  EXPECT_EQ(out.find("warn"), std::string::npos) << out;
+
+  std::filesystem::remove_all(sample.dir.file("AFILES"));
+  std::filesystem::remove(sample.dir.file("DOOR.SYS"));
+  std::string config = sample.dir.read("TIDWEL.CFG");
+  config.replace(config.find("\n0\r\n20\r\n") + 1, 1, "zero");  // line 6, item 2
+  sample.dir.write("TIDWEL.CFG", config);
+  EXPECT_EQ(runTool({"--check", "TIDWEL.CFG"}, sample.dir.path(), out), 2) << out;
+  for (const std::string& named : std::vector<std::string>{
+           "FAIL  drop file: DOOR.SYS is missing",
+           "FAIL  AFILES folder: " + sample.dir.file("AFILES") + " is missing",
+           "FAIL  security level: configuration item 2 (accessSecurityLevel) on line 6 is not "
+           "a number: \"zero\"",
+           "A call would not run: 3 item(s) FAIL.",
+       })
+    EXPECT_NE(out.find(named), std::string::npos) << named << "\n" << out;
+}
+
+struct ComponentFree {
+  void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+};
+
+TEST(CommandLineEndToEnd, ExportWritesACalendarLibicalReadsAndSaysHowMany) {
+  SampleCopy sample;
+  const app::events::EventsPaths paths = app::events::eventsPaths(sample.dir.path());
+  for (auto r : {calendar_testing::event("Swap meet", 2099, 3, 5),
+                 calendar_testing::event("Field Day", 2099, 6, 26, 3, 9, 30)})
+    app::events::appendRecord(paths, r);
+  auto broken = calendar_testing::event("No date", 2099, 1, 1);
+  broken.endDate = 1e300;
+  app::events::appendRecord(paths, broken);
+
+  std::string out;
+  ASSERT_EQ(runTool({"--export-ics", "TIDWEL.CFG", "EVENTS.ICS"}, sample.dir.path(), out), 0)
+      << out;
+  EXPECT_EQ(out,
+            "EVENTS.ICS: 2 event(s) written, 1 left out (their dates are not calendar "
+            "dates)\r\n");
+  std::unique_ptr<icalcomponent, ComponentFree> calendar(
+      icalparser_parse_string(sample.dir.read("EVENTS.ICS").c_str()));
+  ASSERT_NE(calendar, nullptr);
+  std::set<std::string> summaries;
+  for (icalcomponent* e = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
+       e; e = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT))
+    summaries.insert(icalcomponent_get_summary(e));
+  EXPECT_EQ(summaries, (std::set<std::string>{"Swap meet", "Field Day"}));
+
+  // A target that cannot be written: the reason, and a failure.
+  EXPECT_EQ(runTool({"--export-ics", "TIDWEL.CFG", "NOWHERE/EVENTS.ICS"}, sample.dir.path(), out),
+            2);
+  EXPECT_NE(out.find("tidewell: --export-ics TIDWEL.CFG NOWHERE/EVENTS.ICS: "), std::string::npos)
+      << out;
+  EXPECT_EQ(runTool({"--export-ics", "MISSING.CFG", "EVENTS.ICS"}, sample.dir.path(), out), 2);
+  EXPECT_NE(out.find("MISSING.CFG"), std::string::npos) << out;
+}
+
+}  // namespace
