@@ -2,11 +2,19 @@
 // silences, and the loss of its carrier.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "door/door.h"
 
 namespace door {
+
+// The caller's line the host settings name: the line setting's backend, speaking telnet when
+// the telnet setting is "1". Throws base::DoorError(5) for a telnet setting it does not know.
+std::unique_ptr<serial::Line> makeCallersLine(const Settings& settings);
+// After the line is open: tells the sysop when telnet was asked for on a line that is a
+// terminal, which carries the bytes unchanged instead.
+void noteTelnetOnTerminal(Door& d);
 
 // Opens the line on comPort with the FOSSIL check and starts the carrier watch (start-up step 13).
 void openLine(Door& d);

@@ -22,6 +22,7 @@ struct Settings {
   std::string line;    // TIDEWELL_LINE: "stdio" (default), "fd:N", "tty", "tty:/dev/NAME"
   std::string mirror;  // TIDEWELL_MIRROR: terminal device for the local console in a BBS call
   std::string trace;   // TIDEWELL_TRACE: file that receives a copy of every byte sent
+  std::string telnet;  // TIDEWELL_TELNET: "1" speaks telnet on the line, "0" or unset does not
 };
 
 // The framework's own state for the call.
