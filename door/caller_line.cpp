@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "door/charset/caller_charset.h"
 #include "door/console/attribute.h"
 #include "door/end_call.h"
 #include "door/error_trap.h"
@@ -76,12 +77,12 @@ void refreshPort(Door& d) {
 }
 
 void sendToCaller(Door& d, std::string_view bytes) {
-  d.platform.line->send(bytes);
+  sendInCallersCharset(d, bytes);
   if (d.platform.line->takeCarrierLoss()) handleCarrierLoss(d);
 }
 
 size_t sendSomeToCaller(Door& d, std::string_view bytes) {
-  const size_t sent = d.platform.line->sendSome(bytes);
+  const size_t sent = sendSomeInCallersCharset(d, bytes);
   if (d.platform.line->takeCarrierLoss()) handleCarrierLoss(d);
   return sent;
 }

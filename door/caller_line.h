@@ -21,8 +21,8 @@ void openLine(Door& d);
 // Closes and reopens the line as start-up opened it (only a checking of the carrier on a line
 // that closing would end), with the carrier watch stopped around it.
 void refreshPort(Door& d);
-// Sends bytes to the caller; a carrier the line's watch finds lost ends the call here (the
-// drop file is written back and nothing after the send runs).
+// Sends bytes to the caller, in UTF-8 forms for a UTF-8 terminal; a carrier the line's watch finds
+// lost ends the call here (the drop file is written back and nothing after the send runs).
 void sendToCaller(Door& d, std::string_view bytes);
 // Sends the front of `bytes` that the line takes in one go and returns how many went; a lost
 // carrier ends the call as above (0 when the call goes on without a line).

@@ -55,6 +55,7 @@ Settings settingsFromEnvironment() {
   s.mirror = environmentValue("TIDEWELL_MIRROR");
   s.trace = environmentValue("TIDEWELL_TRACE");
   s.telnet = environmentValue("TIDEWELL_TELNET");
+  s.charset = environmentValue("TIDEWELL_CHARSET");
   return s;
 }
 

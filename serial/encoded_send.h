@@ -3,17 +3,25 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "serial/line.h"
 
 namespace serial {
 
-// Sends through line.sendSome the front of `wire` (the forms of the bytes of `source`, one after
-// the other; `formLength` gives each form's length) that the line takes in one go; a form cut
-// short is completed. Returns how many bytes of `source` went, 0 when the line is gone.
-size_t sendSomeEncoded(Line& line, std::string_view source, std::string_view wire,
-                       size_t (*formLength)(unsigned char));
+// How each byte of a text goes out: the forms of a text's bytes one after the other, and the
+// length of one byte's form.
+struct Encoding {
+  std::function<std::string(std::string_view)> encode;
+  size_t (*formLength)(unsigned char);
+};
+
+// Sends through line.sendSome the front of `source`, in its encoded form, that the line takes
+// in one go; a form cut short is completed. Returns how many bytes of `source` went, 0 when the
+// line is gone. A long source is encoded a piece at a time.
+size_t sendSomeEncoded(Line& line, std::string_view source, const Encoding& encoding);
 
 // Sends all of `wire` through line.sendSome; false when the line is gone first.
 bool sendAll(Line& line, std::string_view wire);

@@ -86,9 +86,14 @@ class TelnetLine : public Line {
 
   size_t writeSome(std::string_view bytes) override {
     if (!speaking_) return inner_->sendSome(bytes);
-    std::string wire;
-    codec_.send(bytes, wire);
-    return sendSomeEncoded(*inner_, bytes, wire, &telnetFormLength);
+    const Encoding telnet{.encode =
+                              [this](std::string_view source) {
+                                std::string wire;
+                                codec_.send(source, wire);
+                                return wire;
+                              },
+                          .formLength = &telnetFormLength};
+    return sendSomeEncoded(*inner_, bytes, telnet);
   }
 
  private:
