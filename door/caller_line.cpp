@@ -6,13 +6,37 @@
 #include <string>
 
 #include "base/error.h"
+#include "door/charset/caller_charset.h"
 #include "door/console/attribute.h"
 #include "door/end_call.h"
 #include "door/error_trap.h"
 #include "door/output.h"
 #include "serial/signals.h"
+#include "serial/telnet/telnet_line.h"
 
 namespace door {
+
+namespace {
+bool telnetAsked(const Settings& settings) {
+  if (settings.telnet.empty() || settings.telnet == "0") return false;
+  if (settings.telnet == "1") return true;
+  throw base::DoorError(
+      base::kIllegalFunctionCall,
+      "TIDEWELL_TELNET \"" + settings.telnet.substr(0, 80) + "\" is neither 1 nor 0");
+}
+}  // namespace
+
+std::unique_ptr<serial::Line> makeCallersLine(const Settings& settings) {
+  std::unique_ptr<serial::Line> line = serial::makeLine(settings.line);
+  if (telnetAsked(settings)) line = serial::speakTelnet(std::move(line));
+  return line;
+}
+
+void noteTelnetOnTerminal(Door& d) {
+  if (telnetAsked(d.settings) && d.platform.line->isOpen() &&
+      !serial::speaksTelnet(*d.platform.line))
+    tellSysop(d, "TIDEWELL_TELNET is 1 but the caller's line is a terminal: telnet is not spoken");
+}
 
 void openLine(Door& d) {
   int16_t status = d.st.irqNumber;
@@ -53,12 +77,12 @@ void refreshPort(Door& d) {
 }
 
 void sendToCaller(Door& d, std::string_view bytes) {
-  d.platform.line->send(bytes);
+  sendInCallersCharset(d, bytes);
   if (d.platform.line->takeCarrierLoss()) handleCarrierLoss(d);
 }
 
 size_t sendSomeToCaller(Door& d, std::string_view bytes) {
-  const size_t sent = d.platform.line->sendSome(bytes);
+  const size_t sent = sendSomeInCallersCharset(d, bytes);
   if (d.platform.line->takeCarrierLoss()) handleCarrierLoss(d);
   return sent;
 }

@@ -2,19 +2,27 @@
 // silences, and the loss of its carrier.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "door/door.h"
 
 namespace door {
 
+// The caller's line the host settings name: the line setting's backend, speaking telnet when
+// the telnet setting is "1". Throws base::DoorError(5) for a telnet setting it does not know.
+std::unique_ptr<serial::Line> makeCallersLine(const Settings& settings);
+// After the line is open: tells the sysop when telnet was asked for on a line that is a
+// terminal, which carries the bytes unchanged instead.
+void noteTelnetOnTerminal(Door& d);
+
 // Opens the line on comPort with the FOSSIL check and starts the carrier watch (start-up step 13).
 void openLine(Door& d);
 // Closes and reopens the line as start-up opened it (only a checking of the carrier on a line
 // that closing would end), with the carrier watch stopped around it.
 void refreshPort(Door& d);
-// Sends bytes to the caller; a carrier the line's watch finds lost ends the call here (the
-// drop file is written back and nothing after the send runs).
+// Sends bytes to the caller, in UTF-8 forms for a UTF-8 terminal; a carrier the line's watch finds
+// lost ends the call here (the drop file is written back and nothing after the send runs).
 void sendToCaller(Door& d, std::string_view bytes);
 // Sends the front of `bytes` that the line takes in one go and returns how many went; a lost
 // carrier ends the call as above (0 when the call goes on without a line).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "door/charset/utf8_caller.h"
 #include "door/console/console.h"
 #include "door/console/keyboard.h"
 #include "door/console/renderer.h"
@@ -19,9 +20,11 @@ namespace door {
 // Host settings that have no place in the configuration file's fixed lines; read from the
 // environment at start-up (see README).
 struct Settings {
-  std::string line;    // TIDEWELL_LINE: "stdio" (default), "fd:N", "tty", "tty:/dev/NAME"
-  std::string mirror;  // TIDEWELL_MIRROR: terminal device for the local console in a BBS call
-  std::string trace;   // TIDEWELL_TRACE: file that receives a copy of every byte sent
+  std::string line;     // TIDEWELL_LINE: "stdio" (default), "fd:N", "tty", "tty:/dev/NAME"
+  std::string mirror;   // TIDEWELL_MIRROR: terminal device for the local console in a BBS call
+  std::string trace;    // TIDEWELL_TRACE: file that receives a copy of every byte sent
+  std::string telnet;   // TIDEWELL_TELNET: "1" speaks telnet on the line, "0" or unset does not
+  std::string charset;  // TIDEWELL_CHARSET: "auto" (default: probed), "cp437", "utf8"
 };
 
 // The framework's own state for the call.
@@ -53,6 +56,8 @@ struct State {
   bool stderrIsLine = false;         // standard error reaches the caller, so nothing goes there
   uint8_t enterBegun = 0;            // the caller's CR or LF that began the last Enter
   int16_t callerRows = 0;            // the caller's screen rows from the ANSI detection; 0 unknown
+  bool utf8Caller = false;           // the caller's terminal speaks UTF-8, not CP437
+  Utf8KeyDecoder utf8Keys;           // the UTF-8 character the caller is typing
 };
 
 // Thrown to end the program: unwinds to main, which returns the exit code.

@@ -54,6 +54,8 @@ Settings settingsFromEnvironment() {
   s.line = environmentValue("TIDEWELL_LINE");
   s.mirror = environmentValue("TIDEWELL_MIRROR");
   s.trace = environmentValue("TIDEWELL_TRACE");
+  s.telnet = environmentValue("TIDEWELL_TELNET");
+  s.charset = environmentValue("TIDEWELL_CHARSET");
   return s;
 }
 

@@ -9,6 +9,7 @@
 
 #include "door/caller_keys.h"
 #include "door/caller_line.h"
+#include "door/charset/caller_charset.h"
 #include "door/console/key_decoder.h"
 #include "door/end_call.h"
 #include "door/error_trap.h"
@@ -196,7 +197,8 @@ void readInput(Door& d, const InputOptions& o) {
           int callerCode = 0;
           if (!d.caller.localMode && callerByteWaiting(d)) {
             again = true;  // more keys may be waiting: take them all before waiting
-            callerCode = callerKeyCode(d.st.enterBegun, d.platform.line->readChar());
+            const int byte = callerByteInCp437(d, d.platform.line->readChar());
+            if (byte >= 0) callerCode = callerKeyCode(d.st.enterBegun, static_cast<uint8_t>(byte));
             if (d.st.useFossil && callerCode == '*') callerCode = 0;
           }
           std::string sysop = d.platform.keyboard->poll();

@@ -216,9 +216,10 @@ void startDoor(Door& d, const std::vector<std::string>& arguments) {
         d.st.cursorColumn = static_cast<int16_t>(d.console.col());
         if (!d.caller.localMode) {
           // A line handed to the door is kept; otherwise the line setting names one.
-          if (!d.platform.line.borrowed()) d.platform.line.own(serial::makeLine(d.settings.line));
+          if (!d.platform.line.borrowed()) d.platform.line.own(makeCallersLine(d.settings));
           if (!d.settings.trace.empty()) d.platform.line->setTraceFile(d.settings.trace);
           openLine(d);
+          noteTelnetOnTerminal(d);
         }
       },
       true);

@@ -107,6 +107,10 @@ bool FdLine::inputWaiting() {
   return open_ && head_ < buffer_.size();
 }
 
+bool FdLine::isTerminal() const {
+  return open_ && ::isatty(inFd_) == 1;
+}
+
 bool FdLine::carrierLost() {
   if (!open_) return false;
   if (hangupRequested() || writeFailed_) return true;

@@ -19,6 +19,7 @@ class FdLine : public Line {
   // The input descriptor; a descriptor that is readable at once while bytes are already
   // buffered or the carrier is gone, so a wait never sleeps past them.
   int waitFd() const override;
+  bool isTerminal() const override;
 
  protected:
   // Starts using the descriptors (the backend has opened or checked them). A TCP socket gets

@@ -41,6 +41,9 @@ class Line : public base::Waitable {
   // True when closing and reopening keeps the caller (a tty device); false for stdio and an
   // inherited descriptor, where closing would end the connection.
   virtual bool reopenable() const = 0;
+  // True when the open line is a terminal (a tty device, a pseudo-terminal, an SSH session's
+  // terminal), which never carries telnet.
+  virtual bool isTerminal() const { return false; }
 
   // Sends the bytes in order; stops early when the carrier is lost (which the carrier watch
   // records); nothing happens on a line that is not open. Copies the bytes to the trace file

@@ -24,6 +24,7 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "door/charset/caller_charset.h"
 #include "door/end_call.h"
 #include "door/error_trap.h"
 #include "door/host_terminal.h"
@@ -181,6 +182,7 @@ void serveCaller(door::Door& d) {
   d.st.highAsciiAllowed = true;
   door::clearScreen(d, 0);
   door::detectAnsi(d);
+  door::detectCharset(d);
   if (!d.caller.ansi) refuseWithoutAnsi(d);
 
   const std::string directory = programDirectory();

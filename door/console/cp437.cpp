@@ -44,6 +44,12 @@ char32_t cp437ToUnicode(uint8_t byte) {
   return kCp437[byte];
 }
 
+int cp437HighByteOf(char32_t cp) {
+  for (int byte = 0x80; byte <= 0xFF; ++byte)
+    if (kCp437[byte] == cp) return byte;
+  return -1;
+}
+
 void appendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);

@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
@@ -99,7 +100,7 @@ void PtySession::answerAnsiQueries() {
   size_t at;
   while ((at = output_.find("\x1b[6n", answered_)) != std::string::npos) {
     answered_ = at + 4;
-    send("\x1b[1;1R");
+    send(reports_[std::min(queries_++, reports_.size() - 1)]);
   }
 }
 

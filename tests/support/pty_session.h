@@ -28,6 +28,9 @@ class PtySession {
   void send(const std::string& bytes);
   // Answers every ESC "[6n" seen so far with a cursor-position report (a terminal with ANSI).
   void answerAnsiQueries();
+  // The reports given to the queries, in order, the last one for every query after it
+  // (ESC "[1;1R" unless told).
+  void answerQueriesWith(std::vector<std::string> reports) { reports_ = std::move(reports); }
   // Reads until the child has closed the terminal, then reaps it; returns its exit code, or
   // -1 when it did not end within `timeoutMs` (it is then killed).
   int waitExit(int timeoutMs = 20000);
@@ -60,6 +63,8 @@ class PtySession {
   pid_t pid_ = -1;
   std::string output_;
   size_t answered_ = 0;
+  size_t queries_ = 0;
+  std::vector<std::string> reports_ = {"\x1b[1;1R"};
   int64_t cpuMs_ = -1;
 };
 

@@ -1,0 +1,143 @@
+// The built door served on a TCP connection with telnet on, and Debian's telnet client at the
+// other end (run on a pseudo-terminal and driven like a caller's terminal); and the same door
+// on a pseudo-terminal, where telnet is never spoken.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/events/event_record.h"
+#include "base/convert.h"
+#include "base/dates.h"
+#include "tests/app/calendar_node.h"
+#include "tests/support/pty_session.h"
+
+namespace {
+
+using calendar_testing::CalendarNode;
+using calendar_testing::reachMenu;
+using testing_support::PtySession;
+
+constexpr const char* kTelnetClient = "/usr/bin/telnet";
+
+const std::string kDoorSys =
+    "COM1:\r\n38400\r\n8\r\n2\r\n38400\r\nY\r\nN\r\nN\r\nN\r\nJANE DOE\r\nPORT TOWNSEND, WA\r\n"
+    "360-555-0142\r\n360-555-0199\r\nSECRET\r\n20\r\n42\r\n12/18/26\r\n3600\r\n60\r\nGR\r\n24\r\n"
+    "N\r\n1,2,3\r\n1\r\n12/31/27\r\n17\r\nZ\r\n3\r\n11\r\n0\r\n2048\r\n";
+
+// A listening socket on a free loopback port.
+struct Listener {
+  int fd = -1;
+  int port = 0;
+  Listener() {
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof addr;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd, 1) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size) == 0)
+      port = ntohs(addr.sin_port);
+  }
+  ~Listener() { ::close(fd); }
+  // The next connection, or -1 when none comes within `timeoutMs`.
+  int accept(int timeoutMs) const {
+    struct pollfd p {
+      fd, POLLIN, 0
+    };
+    if (::poll(&p, 1, timeoutMs) != 1) return -1;
+    return ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+  }
+};
+
+// The door started as a TCP listener such as inetd starts it: the connection as its standard
+// input and output, standard error to a file.
+struct ServedDoor {
+  pid_t pid = -1;
+  ServedDoor(int connection, const std::string& cwd, const std::string& stderrPath) {
+    pid = ::fork();
+    if (pid != 0) return;
+    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+    const int err = ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err < 0 || ::dup2(connection, 0) < 0 || ::dup2(connection, 1) < 0 || ::dup2(err, 2) < 0)
+      ::_exit(125);
+    ::setenv("TIDEWELL_TELNET", "1", 1);
+    ::execl(TIDEWELL_BINARY, TIDEWELL_BINARY, "TIDWEL.CFG", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ~ServedDoor() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+  // The exit code, once the door has ended (its caller's client has seen the connection close).
+  int exitCode() {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+};
+
+std::string fieldKeys(const std::vector<std::string>& answers) {
+  std::string keys;
+  for (const std::string& a : answers) keys += a + "\r";
+  return keys;
+}
+
+TEST(TelnetEndToEnd, ACallerOnARealTelnetClientReachesTheMenuAndAddsAnEventWithByte255) {
+  if (!std::filesystem::exists(kTelnetClient)) GTEST_SKIP() << "no telnet client installed";
+  CalendarNode node;
+  node.dir.write("DOOR.SYS", kDoorSys);
+  Listener listener;
+  ASSERT_NE(listener.port, 0);
+  PtySession caller(
+      {kTelnetClient, "-8", "-E", "-c", "-K", "127.0.0.1", std::to_string(listener.port)},
+      node.dir.path());
+  const int connection = listener.accept(10000);
+  ASSERT_GE(connection, 0) << caller.output();
+  ServedDoor door(connection, node.dir.path(), node.dir.file("door.err"));
+  ::close(connection);
+
+  ASSERT_TRUE(reachMenu(caller)) << caller.output();
+  caller.send("a");
+  ASSERT_TRUE(caller.waitFor("Event Name :")) << caller.output();
+  caller.send(fieldKeys({"Harbor \xFF Lights", "", "", "12", "24", "2027", "1", "18", "30", "Dock",
+                         "Lanterns", ""}) +
+              "n");
+  ASSERT_TRUE(caller.waitFor("Selection", 20000, 2)) << caller.output();
+  caller.send("q");
+  caller.waitExit();  // the client ends when the door closes the connection
+  EXPECT_EQ(door.exitCode(), 0) << node.dir.read("door.err");
+
+  const std::string stored = node.dir.read("USERS/TIDWEL.DAT");
+  ASSERT_EQ(stored.size(), 512u);
+  const app::events::EventRecord got = app::events::decodeRecord(stored);
+  EXPECT_EQ(base::trim(got.eventName), "Harbor \xFF Lights");  // one byte, no telnet byte beside it
+  EXPECT_EQ(base::trim(got.location), "Dock");
+  EXPECT_EQ(got.startDate, base::dateSerial(2027, 12, 24));
+  EXPECT_EQ(got.startTime, base::timeSerial(18, 30, 0));
+}
+
+TEST(TelnetEndToEnd, OnAPseudoTerminalTheDoorSendsNoTelnetAndTellsTheSysop) {
+  CalendarNode node;
+  node.dir.write("DOOR.SYS", kDoorSys);
+  PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path(), {"TIDEWELL_TELNET=1"},
+                  node.dir.file("door.err"));
+  ASSERT_TRUE(reachMenu(door)) << door.output();
+  door.send("q");
+  EXPECT_EQ(door.waitExit(), 0);
+  EXPECT_EQ(door.output().find('\xFF'), std::string::npos);
+  EXPECT_NE(node.dir.read("door.err").find("telnet is not spoken"), std::string::npos)
+      << node.dir.read("door.err");
+}
+
+}  // namespace
