@@ -28,7 +28,8 @@ bool telnetAsked(const Settings& settings) {
 
 std::unique_ptr<serial::Line> makeCallersLine(const Settings& settings) {
   std::unique_ptr<serial::Line> line = serial::makeLine(settings.line);
-  if (telnetAsked(settings)) line = serial::speakTelnet(std::move(line));
+  const bool telnet = settings.telnet.empty() ? settings.telnetFromDropFile : telnetAsked(settings);
+  if (telnet) line = serial::speakTelnet(std::move(line));
   return line;
 }
 

@@ -25,6 +25,9 @@ struct Settings {
   std::string trace;    // TIDEWELL_TRACE: file that receives a copy of every byte sent
   std::string telnet;   // TIDEWELL_TELNET: "1" speaks telnet on the line, "0" or unset does not
   std::string charset;  // TIDEWELL_CHARSET: "auto" (default: probed), "cp437", "utf8"
+  // Not from the environment: a DOOR32.SYS of comm type 2 says the line is a telnet connection
+  // (TIDEWELL_TELNET, when given, decides instead).
+  bool telnetFromDropFile = false;
 };
 
 // The framework's own state for the call.

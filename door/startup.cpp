@@ -143,6 +143,8 @@ void runReader(Door& d, dropfiles::DropFileKind kind) {
 // DOOR32.SYS names the caller's connection: its handle becomes the line when the line setting
 // chooses none and the handle is an open descriptor of the kind its comm type says.
 void takeLineFromDropFile(Door& d) {
+  d.settings.telnetFromDropFile = d.caller.dropFileKind == dropfiles::kDoor32Sys &&
+                                  d.caller.commType == 2;
   if (!d.settings.line.empty() || d.caller.commType == 0) return;
   d.settings.line = serial::lineSettingForHandle(d.caller.commType, d.caller.commHandle);
   if (d.settings.line == "stdio" && d.caller.commHandle > 2)

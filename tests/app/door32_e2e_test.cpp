@@ -91,6 +91,9 @@ TEST(Door32EndToEnd, TheSocketItNamesIsTheLine) {
   EXPECT_EQ(door.waitExit(), 62);
   EXPECT_EQ(door.output().find("Selection"), std::string::npos) << "the terminal is no line";
   EXPECT_NE(node.activityLog().find("Jane Doe"), std::string::npos) << node.activityLog();
+  // Comm type 2 is a telnet connection: the door offers to echo and to suppress go-ahead.
+  EXPECT_NE(caller.output().find("\xFF\xFB\x01"), std::string::npos);
+  EXPECT_NE(caller.output().find("\xFF\xFB\x03"), std::string::npos);
   EXPECT_EQ(dir.read("DOOR32.SYS"), file);  // not written back
 }
 
