@@ -7,16 +7,11 @@ waits for the main menu, so the idle window is spent at the menu's prompt and th
     calendar_run.py [--menu REGEX] [DRIVER OPTIONS] -- DOOR_COMMAND [ARGS...]
 """
 
-import importlib.util
 import os
 import sys
 
-
-def load_driver(path):
-    spec = importlib.util.spec_from_file_location("doorbench", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from first_screen import load_driver  # noqa: E402
 
 
 def main():

@@ -21,9 +21,9 @@ import time
 
 
 def load_driver(path):
-    spec = importlib.util.spec_from_file_location("doorbench", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module_spec = importlib.util.spec_from_file_location("doorbench", path)
+    module = importlib.util.module_from_spec(module_spec)
+    module_spec.loader.exec_module(module)
     return module
 
 

@@ -14,31 +14,12 @@
 
 namespace {
 
-using calendar_testing::CalendarNode;
 using calendar_testing::reachMenu;
 using testing_support::PtySession;
 
-// Security level 20, the edit level of the node: the full menu.
-const std::string kDoorSys =
-    "COM1:\r\n38400\r\n8\r\n2\r\n38400\r\nY\r\nN\r\nN\r\nN\r\nJANE DOE\r\nPORT TOWNSEND, WA\r\n"
-    "360-555-0142\r\n360-555-0199\r\nSECRET\r\n20\r\n42\r\n12/18/26\r\n3600\r\n60\r\nGR\r\n24\r\n"
-    "N\r\n1,2,3\r\n1\r\n12/31/27\r\n17\r\nZ\r\n3\r\n11\r\n0\r\n2048\r\n";
-
-struct Node : CalendarNode {
-  explicit Node(int events) {
-    dir.write("DOOR.SYS", kDoorSys);
-    std::string bytes;
-    for (int i = 1; i <= events; ++i) {
-      app::events::EventRecord r =
-          calendar_testing::event("Event " + std::to_string(i), 2099, 1, i);
-      r.recordNumber = static_cast<int16_t>(i);
-      bytes += app::events::encodeRecord(r);
-    }
-    dir.write("USERS/TIDWEL.DAT", bytes);
-  }
-  app::events::EventRecord record(int n) const {
-    return app::events::decodeRecord(dir.read("USERS/TIDWEL.DAT").substr((n - 1) * 512, 512));
-  }
+// A node with `events` events, the caller at the edit level.
+struct Node : calendar_testing::CallerNode {
+  explicit Node(int events) : CallerNode(0, 20, events) {}
 };
 
 int nextYear() {

@@ -7,10 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "app/events/event_record.h"
+#include "base/files.h"
+#include "tests/app/calendar_fixtures.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace calendar_testing {
+
+// A BBS's DOOR.SYS for the caller JANE DOE: security level 20 (line 15), colour graphics "GR"
+// (line 20), 60 minutes left.
+inline const std::string kCallerDoorSys =
+    "COM1:\r\n38400\r\n8\r\n2\r\n38400\r\nY\r\nN\r\nN\r\nN\r\nJANE DOE\r\nPORT TOWNSEND, WA\r\n"
+    "360-555-0142\r\n360-555-0199\r\nSECRET\r\n20\r\n42\r\n12/18/26\r\n3600\r\n60\r\nGR\r\n24\r\n"
+    "N\r\n1,2,3\r\n1\r\n12/31/27\r\n17\r\nZ\r\n3\r\n11\r\n0\r\n2048\r\n";
 
 // The door framework's four lines for DOOR.SYS.
 inline const std::string kFrameworkLines =
@@ -43,6 +53,29 @@ struct CalendarNode {
     for (const auto& entry : std::filesystem::directory_iterator(dir.file("ACTIVITY")))
       all += dir.read("ACTIVITY/" + entry.path().filename().string());
     return all;
+  }
+};
+
+// A node whose BBS wrote kCallerDoorSys and whose calendar holds `events` events ("Event 1" on
+// 1 January 2099, "Event 2" on the 2nd, ...).
+struct CallerNode : CalendarNode {
+  explicit CallerNode(int accessLevel = 0, int editLevel = 20, int events = 2)
+      : CalendarNode(accessLevel, editLevel) {
+    dir.write("DOOR.SYS", kCallerDoorSys);
+    std::string bytes;
+    for (int i = 1; i <= events; ++i) {
+      app::events::EventRecord r = event("Event " + std::to_string(i), 2099, 1, i);
+      r.recordNumber = static_cast<int16_t>(i);
+      bytes += app::events::encodeRecord(r);
+    }
+    dir.write("USERS/TIDWEL.DAT", bytes);
+  }
+  // The drop file as the door left it.
+  std::vector<std::string> lines() const { return base::files::splitLines(dir.read("DOOR.SYS")); }
+  // Record n of the events file.
+  app::events::EventRecord record(int n) const {
+    return app::events::decodeRecord(
+        dir.read("USERS/TIDWEL.DAT").substr(static_cast<size_t>(n - 1) * 512, 512));
   }
 };
 
