@@ -22,6 +22,8 @@ struct Settings {
   std::string line;    // TIDEWELL_LINE: "stdio" (default), "fd:N", "tty", "tty:/dev/NAME"
   std::string mirror;  // TIDEWELL_MIRROR: terminal device for the local console in a BBS call
   std::string trace;   // TIDEWELL_TRACE: file that receives a copy of every byte sent
+  // TIDEWELL_RUN: the folder of the nodes' sockets; empty: RUN in the program directory
+  std::string runFolder;
 };
 
 // The framework's own state for the call.
@@ -53,6 +55,7 @@ struct State {
   bool stderrIsLine = false;         // standard error reaches the caller, so nothing goes there
   uint8_t enterBegun = 0;            // the caller's CR or LF that began the last Enter
   int16_t callerRows = 0;            // the caller's screen rows from the ANSI detection; 0 unknown
+  std::string activity;              // what the caller is doing, for the sysop's list of nodes
 };
 
 // Thrown to end the program: unwinds to main, which returns the exit code.
@@ -107,6 +110,9 @@ struct Platform {
   OpenedTerminal mirror;  // outlives the keyboard and renderer drawn on it
   Held<base::Clock> clock;
   Held<serial::Line> line;
+  // The node's socket that sysops watch the call through (door/watch/): one more source to
+  // wait on. It wraps the keyboard and renderer below, so it outlives them.
+  std::unique_ptr<base::Waitable> watch;
   Held<Keyboard> keyboard;
   Held<Renderer> renderer;
 };
