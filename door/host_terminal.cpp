@@ -54,6 +54,7 @@ Settings settingsFromEnvironment() {
   s.line = environmentValue("TIDEWELL_LINE");
   s.mirror = environmentValue("TIDEWELL_MIRROR");
   s.trace = environmentValue("TIDEWELL_TRACE");
+  s.runFolder = environmentValue("TIDEWELL_RUN");
   return s;
 }
 

@@ -8,7 +8,7 @@
 
 namespace door {
 
-// Reads the settings from the environment (TIDEWELL_LINE, TIDEWELL_MIRROR, TIDEWELL_TRACE).
+// Reads the settings from the environment (TIDEWELL_LINE, TIDEWELL_MIRROR, TIDEWELL_TRACE, TIDEWELL_RUN).
 Settings settingsFromEnvironment();
 
 // Gives a door whose platform objects are not set yet its clock, keyboard and renderer: in a

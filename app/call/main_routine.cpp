@@ -29,6 +29,8 @@
 #include "door/pause_prompts.h"
 #include "door/screen_files.h"
 #include "door/startup.h"
+#include "door/watch/watch_client.h"
+#include "door/watch/watch_point.h"
 #include "serial/signals.h"
 
 namespace app {
@@ -201,11 +203,13 @@ void serveCaller(door::Door& d) {
 }
 
 int run(int argc, char** argv) {
+  if (const auto code = door::watch::runWatchCommand(argc, argv)) return *code;
   return door::runProgram(argc, argv, [](door::Door& d, const std::vector<std::string>& arguments) {
     d.st.programTitle = "Tidewell Calendar";
     d.st.programVersion = " v2.2";
     d.st.keyboardTimeout = 240;
     door::startDoor(d, arguments);
+    door::watch::listenForWatchers(d);
     serveCaller(d);
   });
 }
