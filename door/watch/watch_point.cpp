@@ -172,6 +172,7 @@ void WatchPoint::accept() {
     epoll_event event{.events = EPOLLIN, .data = {.fd = fd}};
     ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &event);
     connections_.push_back(std::move(c));
+    read(*connections_.back());  // a request sent with the connection is answered at once
   }
 }
 
