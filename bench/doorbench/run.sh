@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Runs the door and the reference door through the door benchmark driver, interleaved, on a
 # pseudo-terminal: idle CPU and wake-ups, keystroke-to-echo latency, start-up time, peak memory.
-# WATCHED=1 attaches one watcher (tidewell --watch) to the door for each of its runs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
@@ -13,21 +12,12 @@ idle=${IDLE:-30}
 mkdir -p "$out"
 make -C "$top" all >/dev/null
 cc -O2 -o "$out/baseline_door" "$baseline_src"
-watch_env=()
-if [ -n "${WATCHED:-}" ]; then
-  run_folder=$(mktemp -d)
-  watch_env=(--env "TIDEWELL_RUN=$run_folder" --startup-runs 0)
-fi
 for round in $(seq "$rounds"); do
   echo "== round $round: reference door"
   python3 "$driver" --transport pty --dropfile door32 --idle "$idle" --echo-trips 200 \
     --ready 'Press a key' --echo-ready 'Type a line' -- "$out/baseline_door" -D '{dropfile}'
-  echo "== round $round: tidewell${WATCHED:+ with one watcher}"
-  if [ -n "${WATCHED:-}" ]; then
-    python3 "$here/attach_watcher.py" "$top/build/tidewell" "$run_folder" 1 &
-  fi
-  python3 "$driver" "${watch_env[@]}" --transport pty --dropfile "@$here/DOOR.SYS.tmpl" --dropfile-name DOOR.SYS \
+  echo "== round $round: tidewell"
+  python3 "$driver" --transport pty --dropfile "@$here/DOOR.SYS.tmpl" --dropfile-name DOOR.SYS \
     --idle "$idle" --ready 'line editor' --wake-key T --echo-ready 'Type a line' \
     --echo-trips 200 --echo-alt-bs --finish $'\rQ' -- "$top/build/tidewell" "$here/TIDWEL.CFG"
-  wait
 done

@@ -107,12 +107,15 @@ std::optional<Peer> peerOf(int fd) {
 Reached reachNode(const std::string& path) {
   sockaddr_un address;
   if (!addressOf(path, address))
-    return {.fd = -1, .error = "the path is too long for a socket", .stale = false};
+    return {.fd = -1,
+            .error = "the path is too long for a socket",
+            .errorNumber = ENAMETOOLONG,
+            .stale = false};
   const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-  if (fd < 0) return {.fd = -1, .error = reason(), .stale = false};
+  if (fd < 0) return {.fd = -1, .error = reason(), .errorNumber = errno, .stale = false};
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
-    return {.fd = fd, .error = {}, .stale = false};
-  Reached r{.fd = -1, .error = reason(), .stale = errno == ECONNREFUSED};
+    return {.fd = fd, .error = {}, .errorNumber = 0, .stale = false};
+  Reached r{.fd = -1, .error = reason(), .errorNumber = errno, .stale = errno == ECONNREFUSED};
   ::close(fd);
   return r;
 }

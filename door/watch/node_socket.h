@@ -28,9 +28,10 @@ std::optional<Peer> peerOf(int fd);
 
 // A connection to a node's socket, or why there is none.
 struct Reached {
-  int fd = -1;         // connected, close-on-exec; -1 when not
-  std::string error;   // the reason when not connected
-  bool stale = false;  // the socket is there but no door listens on it
+  int fd = -1;          // connected, close-on-exec; -1 when not
+  std::string error;    // the reason when not connected
+  int errorNumber = 0;  // its errno
+  bool stale = false;   // the socket is there but no door listens on it
 };
 Reached reachNode(const std::string& path);
 

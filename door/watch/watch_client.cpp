@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string_view>
 
@@ -78,13 +77,12 @@ int reachOwnDoor(const std::string& folder, int node) {
   const std::string path = socketPath(folder, node);
   Reached r = reachNode(path);
   if (r.fd < 0) {
-    if (r.stale || r.error == std::strerror(ENOENT))
+    if (r.stale || r.errorNumber == ENOENT)
       say("no call is running on node " + std::to_string(node) + " (no door listens on " + path +
           ")");
     else
       say("node " + std::to_string(node) + " cannot be reached on " + path + ": " + r.error +
-          (r.error == std::strerror(EACCES) ? " (watch as the user the BBS runs its doors as)"
-                                            : ""));
+          (r.errorNumber == EACCES ? " (watch as the user the BBS runs its doors as)" : ""));
     return -1;
   }
   const std::optional<Peer> peer = peerOf(r.fd);
@@ -199,7 +197,8 @@ int watchNode(const std::string& folder, int node) {
         break;
       }
       // A door that takes no keys for now loses them rather than stalling the watcher.
-      (void)::send(c.fd, encodeKey(key).data(), encodeKey(key).size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+      const std::string message = encodeKey(key);
+      (void)::send(c.fd, message.data(), message.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     }
     if (!going) break;
     base::Waitable* sources[] = {keyboard.get(), &socket, &serial::signalWaitable()};
