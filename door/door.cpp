@@ -50,7 +50,7 @@ void drawConsole(Door& d) {
 void waitFor(Door& d, int64_t deadlineMs) {
   drawConsole(d);
   base::Waitable* sources[] = {d.platform.line.get(), d.platform.keyboard.get(),
-                               &serial::signalWaitable()};
+                               &serial::signalWaitable(), d.platform.watch.get()};
   d.platform.clock->waitFor(deadlineMs, sources);
 }
 

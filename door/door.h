@@ -28,6 +28,8 @@ struct Settings {
   // Not from the environment: a DOOR32.SYS of comm type 2 says the line is a telnet connection
   // (TIDEWELL_TELNET, when given, decides instead).
   bool telnetFromDropFile = false;
+  // TIDEWELL_RUN: the folder of the nodes' sockets; empty: RUN in the program directory
+  std::string runFolder;
 };
 
 // The framework's own state for the call.
@@ -61,6 +63,7 @@ struct State {
   int16_t callerRows = 0;            // the caller's screen rows from the ANSI detection; 0 unknown
   bool utf8Caller = false;           // the caller's terminal speaks UTF-8, not CP437
   Utf8KeyDecoder utf8Keys;           // the UTF-8 character the caller is typing
+  std::string activity;              // what the caller is doing, for the sysop's list of nodes
 };
 
 // Thrown to end the program: unwinds to main, which returns the exit code.
@@ -115,6 +118,9 @@ struct Platform {
   OpenedTerminal mirror;  // outlives the keyboard and renderer drawn on it
   Held<base::Clock> clock;
   Held<serial::Line> line;
+  // The node's socket that sysops watch the call through (door/watch/): one more source to
+  // wait on. It wraps the keyboard and renderer below, so it outlives them.
+  std::unique_ptr<base::Waitable> watch;
   Held<Keyboard> keyboard;
   Held<Renderer> renderer;
 };

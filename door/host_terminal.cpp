@@ -56,6 +56,7 @@ Settings settingsFromEnvironment() {
   s.trace = environmentValue("TIDEWELL_TRACE");
   s.telnet = environmentValue("TIDEWELL_TELNET");
   s.charset = environmentValue("TIDEWELL_CHARSET");
+  s.runFolder = environmentValue("TIDEWELL_RUN");
   return s;
 }
 

@@ -9,7 +9,7 @@
 namespace door {
 
 // Reads the settings from the environment (TIDEWELL_LINE, TIDEWELL_MIRROR, TIDEWELL_TRACE,
-// TIDEWELL_TELNET, TIDEWELL_CHARSET).
+// TIDEWELL_TELNET, TIDEWELL_CHARSET, TIDEWELL_RUN).
 Settings settingsFromEnvironment();
 
 // Gives a door whose platform objects are not set yet its clock, keyboard and renderer: in a

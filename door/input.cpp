@@ -156,7 +156,8 @@ void waitForKeys(Door& d, int64_t deadlineMs) {
     return;
   }
   drawConsole(d);
-  base::Waitable* sources[] = {d.platform.keyboard.get(), &serial::signalWaitable()};
+  base::Waitable* sources[] = {d.platform.keyboard.get(), &serial::signalWaitable(),
+                               d.platform.watch.get()};
   d.platform.clock->waitFor(deadlineMs, sources);
 }
 

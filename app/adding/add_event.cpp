@@ -122,6 +122,7 @@ void saveEvent(CalendarCall& call, events::EventRecord& r) {
 
 void addEvent(CalendarCall& call) {
   door::Door& d = call.d;
+  d.st.activity = "adding an event";
   door::trapErrors(d, [&] {
     d.st.location = kLocAddEvent;
     showAddScreen(d);

@@ -34,6 +34,8 @@
 #include "door/pause_prompts.h"
 #include "door/screen_files.h"
 #include "door/startup.h"
+#include "door/watch/watch_client.h"
+#include "door/watch/watch_point.h"
 #include "serial/signals.h"
 
 namespace app {
@@ -208,7 +210,9 @@ void serveCaller(door::Door& d) {
 }
 
 int run(int argc, char** argv) {
-  // A tool option runs instead of a call, before the door takes the terminals.
+  // The sysop's view of the nodes, and the tool options, run instead of a call, before the door
+  // takes the terminals.
+  if (const auto code = door::watch::runWatchCommand(argc, argv)) return *code;
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (const std::optional<int> code = tools::runToolOption(arguments, std::cout, std::cerr))
     return *code;
@@ -217,6 +221,7 @@ int run(int argc, char** argv) {
     d.st.programVersion = std::string(kProgramVersion);
     d.st.keyboardTimeout = 240;
     door::startDoor(d, arguments);
+    door::watch::listenForWatchers(d);
     serveCaller(d);
   });
 }

@@ -136,6 +136,7 @@ void walkEvents(CalendarCall& call) {
 }  // namespace
 
 void editEvents(CalendarCall& call) {
+  call.d.st.activity = "editing events";
   door::trapErrors(call.d, [&] { walkEvents(call); });
 }
 

@@ -108,6 +108,7 @@ void killAndPack(CalendarCall& call) {
 }  // namespace
 
 void killEvents(CalendarCall& call) {
+  call.d.st.activity = "killing events";
   door::trapErrors(call.d, [&] { killAndPack(call); });
 }
 

@@ -100,6 +100,7 @@ void listEvents(CalendarCall& call) {
 }  // namespace
 
 void listAndViewEvents(CalendarCall& call) {
+  call.d.st.activity = "listing events";
   door::trapErrors(call.d, [&] { listEvents(call); });
 }
 

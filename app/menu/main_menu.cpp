@@ -157,6 +157,7 @@ int16_t nameBoxLeft(std::string_view bbsName) {
 void runMainMenu(CalendarCall& call) {
   door::Door& d = call.d;
   for (;;) {
+    d.st.activity = "at the menu";
     const int32_t count = events::countRecords(call.paths);
     const bool goodbyeOffered = !events::directoryHas(call.workDirectory + "/GOODBYE.NO");
     const std::optional<MenuVariant> variant =

@@ -138,6 +138,7 @@ void search(CalendarCall& call) {
 }  // namespace
 
 void searchEvents(CalendarCall& call) {
+  call.d.st.activity = "searching events";
   door::trapErrors(call.d, [&] { search(call); });
 }
 

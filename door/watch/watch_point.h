@@ -1,0 +1,88 @@
+// The door's side of watching: the node's listening socket and the sysops' connections to it,
+// which get the console's frames and type on the local keyboard.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/clock.h"
+#include "door/door.h"
+#include "door/watch/watch_messages.h"
+
+namespace door::watch {
+
+// One sysop's connection.
+struct Connection {
+  int fd = -1;
+  bool watching = false;        // greeted with a watch request: gets frames, sends keys
+  bool refused = false;         // told why it is not served; closed when it hangs up
+  int64_t connectedMs = 0;      // monotonic time of the connection
+  uint64_t sentGeneration = 0;  // the console generation of the last frame sent
+  bool frameSent = false;       // a frame went out already
+  bool waitingToWrite = false;  // the last frame did not fit: send the newest when it drains
+};
+
+// The listening socket and its connections, waited on as one source (an epoll set polled as
+// one descriptor). Never waits on a watcher: a frame that does not fit is dropped, and the
+// newest one goes out when the watcher has read.
+class WatchPoint : public base::Waitable {
+ public:
+  WatchPoint(Door& d, int listenFd, std::string path);
+  ~WatchPoint() override;
+  WatchPoint(const WatchPoint&) = delete;
+  WatchPoint& operator=(const WatchPoint&) = delete;
+
+  int waitFd() const override { return epollFd_; }
+
+  // Takes new connections, their requests and keys, and sends frames that were waiting for
+  // room; never waits.
+  void service();
+  // Sends the console to every watcher that has not seen it as it is now.
+  void publish();
+  // The next key a watcher typed, as the local keyboard gives keys; empty when none.
+  std::string takeKey();
+  bool keyWaiting() const { return !keys_.empty(); }
+  void dropKeys() { keys_.clear(); }
+  // The call is over: the last frames get a short while to go out.
+  void finish();
+
+  size_t connections() const { return connections_.size(); }
+  size_t watchers() const;
+
+ private:
+  void accept();
+  void refuse(int fd, const std::string& reason);
+  void read(Connection& c);
+  void sendFrame(Connection& c, const std::string& frame);
+  void drop(Connection& c);
+  void watchForRoom(Connection& c, bool room);
+  const std::string& currentFrame();
+
+  Door& d_;
+  int listenFd_;
+  int epollFd_ = -1;
+  std::string path_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  std::vector<std::unique_ptr<Connection>> connections_;
+  std::deque<std::string> keys_;
+  std::string frame_;
+  uint64_t frameGeneration_ = 0;
+  bool frameBuilt_ = false;
+  bool toldOfStranger_ = false;
+};
+
+// In a call (not a LOCAL run), listens on the node's socket in the run folder and wraps the
+// door's keyboard and renderer so that watchers see the console and type on the keyboard. When
+// the socket cannot be had, says why on standard error and the call goes on unwatched.
+void listenForWatchers(Door& d);
+
+// What the node list shows of this call.
+NodeSummary summaryOf(Door& d);
+
+}  // namespace door::watch

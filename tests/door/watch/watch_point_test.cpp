@@ -1,0 +1,231 @@
+// The door's node socket on fakes: frames out and keys in, what a watcher may send, a watcher
+// that does not read, the node list's summary, stale and live sockets, an unusable run folder.
+#include "door/watch/watch_point.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "door/door.h"
+#include "door/watch/node_socket.h"
+#include "door/watch/watch_messages.h"
+#include "tests/support/door_fixture.h"
+
+namespace {
+
+using door::watch::WatchPoint;
+
+struct WatchFixture : testing_support::DoorFixture {
+  WatchFixture() {
+    d.caller.nodeNumber = 3;
+    d.caller.userName = "JANE DOE";
+    d.st.commandLine = "TIDWEL.CFG";
+    d.settings.runFolder = home.file("RUN");
+    door::watch::listenForWatchers(d);
+  }
+  WatchPoint& point() { return static_cast<WatchPoint&>(*d.platform.watch); }
+  std::string socket() const { return door::watch::socketPath(home.file("RUN"), 3); }
+  // A connection to the node, already greeted with `hello`.
+  int connect(const std::string& hello = "W") {
+    door::watch::Reached r = door::watch::reachNode(socket());
+    if (r.fd >= 0 && !hello.empty()) ::send(r.fd, hello.data(), hello.size(), 0);
+    return r.fd;
+  }
+  // One pass of the door's input loop that finds no local key.
+  void pass() { d.platform.keyboard->poll(); }
+};
+
+// The next message on `fd` without waiting; nullopt when none waits or the door hung up.
+std::optional<std::string> message(int fd) {
+  std::string buffer(door::watch::kFrameBytes + 16, '\0');
+  const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
+  if (n <= 0) return std::nullopt;
+  buffer.resize(static_cast<size_t>(n));
+  return buffer;
+}
+
+bool hungUp(int fd) {
+  char c;
+  return ::recv(fd, &c, 1, MSG_DONTWAIT) == 0;
+}
+
+TEST(WatchPoint, WatcherSeesTheConsoleAsItChangesAndTypesOnTheLocalKeyboard) {
+  WatchFixture f;
+  ASSERT_TRUE(f.d.platform.watch);
+  const int fd = f.connect();
+  f.pass();
+  door::Console seen;
+  uint8_t bells = 0;
+  ASSERT_TRUE(door::watch::applyFrame(message(fd).value_or(""), seen, bells));
+  EXPECT_EQ(seen.cells(), f.d.console.cells());
+
+  f.d.console.moveTo(24, 5);
+  f.d.console.write("Up for 5 more");
+  door::drawConsole(f.d);
+  ASSERT_TRUE(door::watch::applyFrame(message(fd).value_or(""), seen, bells));
+  EXPECT_EQ(seen.cells(), f.d.console.cells());
+  EXPECT_EQ(seen.row(), 24);
+  EXPECT_EQ(seen.col(), 18);
+  door::drawConsole(f.d);
+  EXPECT_FALSE(message(fd)) << "an unchanged console sends nothing";
+
+  for (const std::string& key : {std::string("\0H", 2), std::string("x")})
+    ::send(fd, door::watch::encodeKey(key).data(), key.size() + 1, 0);
+  EXPECT_EQ(f.d.platform.keyboard->poll(), std::string("\0H", 2));
+  EXPECT_EQ(f.d.platform.keyboard->poll(), "x");
+  EXPECT_EQ(f.d.platform.keyboard->poll(), "");
+  ::close(fd);
+}
+
+TEST(WatchPoint, AWatcherThatMisbehavesIsDroppedAndTheCallGoesOn) {
+  const struct {
+    const char* what;
+    std::string sent;
+    int64_t silenceMs;
+  } cases[] = {
+      {"garbage for a greeting", "HELLO?", 0},
+      {"an unknown request", "Z", 0},
+      {"a key of three bytes", "W", 0},  // the key follows below
+      {"nothing at all", "", 6000},
+      {"a 64 KB message", std::string(65536, 'K'), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WatchFixture f;
+    const int fd = f.connect(c.sent);
+    if (c.sent == "W") {
+      f.pass();
+      ::send(fd, "K\0\0", 3, 0);
+    }
+    f.pass();
+    f.clock.advanceMs(c.silenceMs);
+    f.pass();
+    EXPECT_EQ(f.point().connections(), 0u);
+    while (message(fd)) {
+    }
+    EXPECT_TRUE(hungUp(fd));
+    f.keyboard.press("q");
+    EXPECT_EQ(f.d.platform.keyboard->poll(), "q") << "the local keyboard still works";
+    ::close(fd);
+  }
+}
+
+TEST(WatchPoint, AWatcherThatLeavesMidCallIsForgotten) {
+  WatchFixture f;
+  const int fd = f.connect();
+  f.pass();
+  ::close(fd);
+  f.d.console.write("still here");
+  door::drawConsole(f.d);
+  f.pass();
+  EXPECT_EQ(f.point().connections(), 0u);
+}
+
+TEST(WatchPoint, ASlowWatcherGetsFewerWholeFramesAndTheNewestAtLast) {
+  WatchFixture f;
+  const int fd = f.connect();
+  int small = 4096;
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  f.pass();
+  for (int i = 0; i < 3000; ++i) {  // far more than the socket holds: the door must not wait
+    f.d.console.moveTo(1 + i % 23, 1);
+    f.d.console.write("change " + std::to_string(i));
+    door::drawConsole(f.d);
+  }
+  door::Console seen;
+  uint8_t bells = 0;
+  int frames = 0;
+  for (std::optional<std::string> m = message(fd); m; m = message(fd)) {
+    ASSERT_TRUE(door::watch::applyFrame(*m, seen, bells)) << "a frame came in pieces";
+    ++frames;
+  }
+  EXPECT_GT(frames, 0);
+  EXPECT_LT(frames, 3000);
+  EXPECT_NE(seen.cells(), f.d.console.cells());
+  f.pass();  // the watcher has read: the newest frame goes out
+  for (std::optional<std::string> m = message(fd); m; m = message(fd))
+    ASSERT_TRUE(door::watch::applyFrame(*m, seen, bells));
+  EXPECT_EQ(seen.cells(), f.d.console.cells());
+  ::close(fd);
+}
+
+TEST(WatchPoint, TheNodeListLearnsWhoIsOnAndWhatTheyAreDoing) {
+  WatchFixture f;
+  f.d.caller.timeLimit = 60;
+  f.d.st.activity = "adding an event";
+  const int fd = f.connect("Q");
+  f.pass();
+  const std::optional<door::watch::NodeSummary> s =
+      door::watch::decodeSummary(message(fd).value_or(""));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->node, 3);
+  EXPECT_EQ(s->caller, "JANE DOE");
+  EXPECT_EQ(s->minutesLeft, 60);
+  EXPECT_EQ(s->activity, "adding an event");
+  EXPECT_TRUE(hungUp(fd));
+  ::close(fd);
+}
+
+TEST(WatchPoint, ASocketLeftByADeadDoorIsReplacedAndALiveDoorsIsLeftAlone) {
+  testing_support::TempDir run;
+  const std::string path = door::watch::socketPath(run.path(), 3);
+  {  // a door that died: its socket stays behind with nobody listening
+    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+  }
+  door::watch::Listening first = door::watch::listenOnNode(run.path(), path);
+  EXPECT_GE(first.fd, 0) << first.problem;
+  door::watch::Listening second = door::watch::listenOnNode(run.path(), path);
+  EXPECT_EQ(second.fd, -1);
+  EXPECT_NE(second.problem.find("another door (process " + std::to_string(::getpid()) +
+                                ") is serving this node on " + path),
+            std::string::npos)
+      << second.problem;
+  ::close(first.fd);
+}
+
+TEST(WatchPoint, ARunFolderThatCannotBeMadeLeavesTheCallUnwatchedWithALineForTheSysop) {
+  testing_support::DoorFixture f;
+  f.home.write("NOTAFOLDER", "");
+  f.d.caller.nodeNumber = 1;
+  f.d.st.commandLine = "TIDWEL.CFG";
+  f.d.settings.runFolder = f.home.file("NOTAFOLDER/RUN");
+  testing::internal::CaptureStderr();
+  door::watch::listenForWatchers(f.d);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(f.d.platform.watch);
+  EXPECT_NE(said.find("tidewell: the run folder " + f.home.file("NOTAFOLDER/RUN") +
+                      " cannot be made (Not a directory); this call on node 1 cannot be watched"),
+            std::string::npos)
+      << said;
+  f.keyboard.press("q");
+  EXPECT_EQ(f.d.platform.keyboard->poll(), "q");
+}
+
+TEST(WatchMessages, OnlyWellFormedKeysAreTaken) {
+  const struct {
+    std::string message;
+    std::optional<std::string> key;
+  } cases[] = {
+      {"Kx", "x"},
+      {std::string("K\0H", 3), std::string("\0H", 2)},
+      {"K", std::nullopt},
+      {std::string("K\0", 2), std::nullopt},
+      {std::string("K\0\0", 3), std::nullopt},
+      {"Kxy", std::nullopt},
+      {"Xx", std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(door::watch::decodeKey(c.message), c.key) << testing_support::escaped(c.message);
+}
+
+}  // namespace
