@@ -45,6 +45,10 @@ int showHelp(const std::vector<std::string>&, std::ostream& out, std::ostream&) 
   line("tidewell TIDWEL.CFG [LOCAL] [/FD] [/n]",
        "serve one caller (LOCAL: the sysop at the console alone)");
   for (const ToolOption& o : kOptions) line(usageOf(o), o.help);
+  // The sysop's view of the running nodes (door/watch), dispatched before this table.
+  line("tidewell --who [TIDWEL.CFG]", "list the running nodes and what their callers are doing");
+  line("tidewell --watch NODE [TIDWEL.CFG]",
+       "watch and help a node's call from this terminal (Ctrl-] detaches)");
   return 0;
 }
 

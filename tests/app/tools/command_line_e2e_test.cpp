@@ -49,6 +49,8 @@ TEST(CommandLineEndToEnd, HelpAndVersionSayWhatTheyDoAndEndWithZero) {
     ASSERT_NE(at, std::string::npos) << o.name << "\n" << out;
     EXPECT_NE(out.substr(at, out.find('\n', at) - at).find(o.help), std::string::npos) << o.name;
   }
+  for (const char* watch : {"tidewell --who", "tidewell --watch NODE"})
+    EXPECT_NE(out.find(watch), std::string::npos) << out;
   // A wrong use says so and fails rather than being taken for a configuration path.
   EXPECT_EQ(runTool({"--check"}, dir.path(), out), 2);
   EXPECT_NE(out.find("usage: tidewell --check TIDWEL.CFG"), std::string::npos) << out;
