@@ -12,6 +12,10 @@ out=${OUT:-$top/build/bench}
 rounds=${ROUNDS:-2}
 idle=${IDLE:-30}
 transports=${TRANSPORTS:-pty socket pipe}
+# WATCHED=1: a sysop's `tidewell --watch` is attached to the door's node while it is measured.
+watcher=()
+label=tidewell
+if [ "${WATCHED:-0}" = 1 ]; then watcher=(--watcher "$top/build/tidewell"); label="tidewell, watched"; fi
 mkdir -p "$out"
 make -C "$top" all >/dev/null
 # The calendar's program directory: the sample BBS's folders and screens without its special
@@ -31,10 +35,10 @@ for round in $(seq "$rounds"); do
     echo "== round $round, $transport: reference door"
     python3 "$driver" --transport "$transport" --dropfile door32 --idle "$idle" --echo-trips 200 \
       --ready 'Press a key' --echo-ready 'Type a line' -- "$out/baseline_door" -D '{dropfile}'
-    echo "== round $round, $transport: tidewell"
+    echo "== round $round, $transport: $label"
     # Past the welcome's pause, idle at the menu; then A opens the add command, whose event-name
     # field takes the echo trips; /Q abandons the event and Q leaves the menu.
-    python3 "$here/calendar_run.py" --transport "$transport" --dropfile "@$here/DOOR.SYS.tmpl" \
+    python3 "$here/calendar_run.py" "${watcher[@]}" --transport "$transport" --dropfile "@$here/DOOR.SYS.tmpl" \
       --dropfile-name DOOR.SYS --cwd "$node" --idle "$idle" --ready 'to Continue' \
       --wake-key A --echo-ready 'Event Name' --echo-trips 200 --echo-alt-bs \
       --finish $'/Q\rQ' \
