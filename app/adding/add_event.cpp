@@ -14,6 +14,7 @@
 #include "app/logs/activity_log.h"
 #include "app/logs/add_log.h"
 #include "app/screens/command_bars.h"
+#include "app/events/text_helpers.h"
 #include "base/convert.h"
 #include "base/dates.h"
 #include "door/error_trap.h"
@@ -29,12 +30,6 @@ constexpr int16_t kLocAddEvent = 180;
 constexpr int16_t kSummaryColumn = 20;
 
 // A text in the stored width of its field: padded with blanks or cut.
-std::string padded(std::string_view text, size_t width) {
-  std::string s(text);
-  s.resize(width, ' ');
-  return s;
-}
-
 void showAddScreen(door::Door& d) {
   door::clearScreen(d, 0);
   screens::showTitleBar(d);
@@ -61,7 +56,7 @@ bool askFields(CalendarCall& call, events::EventRecord& r) {
   auto name = askEventName(call);
   if (!name) return false;
   r.eventName = *name;
-  showSummary(d, 4, kSummaryColumn, padded(r.eventName, events::kEventNameWidth));
+  showSummary(d, 4, kSummaryColumn, events::fieldText(r.eventName, events::kEventNameWidth));
 
   auto contact = askContactName(call);
   if (!contact) return false;
@@ -109,7 +104,7 @@ void saveEvent(CalendarCall& call, events::EventRecord& r) {
 
   call.eventsChanged = true;
   const int32_t number = events::appendRecord(call.paths, r);
-  const std::string storedName = padded(r.eventName, events::kEventNameWidth);
+  const std::string storedName = events::fieldText(r.eventName, events::kEventNameWidth);
   logs::writeLine(call.activityLog, logs::addedLine(storedName, number));
   logs::appendAddLog(call.workDirectory + "/TIDWEL.LOG", {.userName = d.caller.userName,
                                                           .nodeNumber = d.caller.nodeNumber,

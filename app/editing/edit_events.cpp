@@ -15,6 +15,7 @@
 #include "app/logs/activity_log.h"
 #include "app/prompts/ask_caller.h"
 #include "app/screens/command_bars.h"
+#include "app/events/text_helpers.h"
 #include "base/convert.h"
 #include "door/error_trap.h"
 #include "door/input.h"
@@ -33,12 +34,6 @@ constexpr int16_t kEventRow = 5;
 constexpr int16_t kKeyRow = 7;
 
 enum class WalkKey { edit, quit, next };
-
-std::string padded(std::string_view text, size_t width) {
-  std::string s(text.substr(0, width));
-  s.resize(width, ' ');
-  return s;
-}
 
 void showWalkLabels(door::Door& d) {
   door::showText(d, "Record #", {.fg = 12, .row = kNumberRow, .column = 1});
@@ -65,7 +60,7 @@ bool writeEdit(CalendarCall& call, int32_t heldPosition, const EventRecord& edit
   if (w.written) {
     logs::writeLine(
         call.activityLog,
-        logs::editedLine(padded(edited.eventName, events::kEventNameWidth), w.position));
+        logs::editedLine(events::fieldText(edited.eventName, events::kEventNameWidth), w.position));
     return true;
   }
   door::showText(d, events::kEventGoneLine, {.fg = 12, .row = 21, .column = 1});
@@ -115,9 +110,9 @@ void walkEvents(CalendarCall& call) {
                    {.fg = 3, .row = kNumberRow, .column = 9});
     if (!events::mayChangeEvent(d.caller, r)) continue;
     door::clearToEndOfLine(d, kEventRow, 9, 0);
-    door::showText(
-        d, base::trimRight(r.eventName) + " {at{ " + padded(r.location, events::kLocationWidth),
-        {.fg = 12, .row = kEventRow, .column = 9, .markup = true});
+    const std::string where = events::fieldText(r.location, events::kLocationWidth);
+    door::showText(d, base::trimRight(r.eventName) + " {at{ " + where,
+                   {.fg = 12, .row = kEventRow, .column = 9, .markup = true});
     switch (askWalkKey(call)) {
       case WalkKey::quit:
         return;

@@ -32,14 +32,8 @@ constexpr int16_t kBoxTop = 15;  // the first text row of the description box
 constexpr size_t kBoxWidth = 70;
 constexpr size_t kBoxLines = 5;
 
-std::string padded(std::string_view text, size_t width) {
-  std::string out(text.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
-
 void showField(door::Door& d, std::string_view text, size_t width, int16_t row, int16_t column) {
-  door::showText(d, padded(text, width), {.fg = 11, .row = row, .column = column});
+  door::showText(d, events::fieldText(text, width), {.fg = 11, .row = row, .column = column});
 }
 
 // The description wrapped into the box: each text row between two borders, down to and
