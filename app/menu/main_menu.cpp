@@ -13,6 +13,7 @@
 #include "app/logs/inactivity_logoff.h"
 #include "app/menu/dedication_screen.h"
 #include "app/searching/search_events.h"
+#include "app/transfers/download_events_list.h"
 #include "base/clock.h"
 #include "base/convert.h"
 #include "door/end_call.h"
@@ -77,12 +78,6 @@ char askForKey(CalendarCall& call, const MenuVariant& variant) {
                  {.fg = 10, .row = 3, .centre = true, .markup = true});
   door::delaySeconds(d, 5);
   door::endCall(d, "Y");
-}
-
-void notYetAvailable(CalendarCall& call) {
-  door::showText(call.d, kNotYetAvailable, {.fg = 12, .row = 18, .centre = true});
-  door::flushInput(call.d, 0);
-  door::pausePrompt(call.d);
 }
 
 // Q and G: the bulletins and the change notice when the events changed, the caller's colour
@@ -162,6 +157,9 @@ void runMainMenu(CalendarCall& call) {
       case 'T':
         searching::searchEvents(call);
         break;
+      case 'D':
+        transfers::downloadEventsList(call);
+        break;
       case 'H':
       case 'I':
         door::showTextFile(d, screenFile(call, "\\INSTRUCT"), 1);
@@ -176,8 +174,7 @@ void runMainMenu(CalendarCall& call) {
         leaveCalendar(call, false);
       case 'G':
         leaveCalendar(call, true);
-      default:  // D comes with a later release
-        notYetAvailable(call);
+      default:  // every key the variant offers is handled above
         break;
     }
   }
