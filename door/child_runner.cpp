@@ -56,7 +56,11 @@ bool handOver(const serial::ChildEndpoint& endpoint, HandedLine& h, std::string&
 
 // The terminal mode and the descriptor flags as the door had them.
 void takeBack(HandedLine& h) {
-  if (h.termiosFd >= 0) ::tcsetattr(h.termiosFd, TCSANOW, &h.savedMode);
+  if (h.termiosFd >= 0) {
+    ::tcsetattr(h.termiosFd, TCSANOW, &h.savedMode);
+    // An XOFF among the transfer's last bytes would otherwise hold the door's output stopped.
+    ::tcflow(h.termiosFd, TCOON);
+  }
   if (h.savedInFlags >= 0) ::fcntl(h.inFd, F_SETFL, h.savedInFlags);
   if (h.savedOutFlags >= 0) ::fcntl(h.outFd, F_SETFL, h.savedOutFlags);
   if (h.openedFd >= 0) ::close(h.openedFd);

@@ -195,7 +195,7 @@ TEST(Upload, NothingOrAnEmptyFileArrivingStoresNoAdAndSaysSo) {
           << (*arrives ? "x" : "");
     };
     f.line.type("AD.ANS\rz");
-    f.line.type("\r", 1000);
+    f.line.type("\r", 10000);  // once the line has settled after the transfer
     EXPECT_EQ(f.upload(r), std::nullopt);
     EXPECT_EQ(f.line.unreadBytes(), 0u);
     EXPECT_FALSE(f.exists("AFILES/ADNAMECC"));
