@@ -19,11 +19,7 @@ using calendar_testing::withoutEscapes;
 using testing_support::PtySession;
 using testing_support::TempDir;
 
-// Security level 20 (line 15), colour graphics "GR" (line 20).
-const std::string kDoorSys =
-    "COM1:\r\n38400\r\n8\r\n2\r\n38400\r\nY\r\nN\r\nN\r\nN\r\nJANE DOE\r\nPORT TOWNSEND, WA\r\n"
-    "360-555-0142\r\n360-555-0199\r\nSECRET\r\n20\r\n42\r\n12/18/26\r\n3600\r\n60\r\nGR\r\n24\r\n"
-    "N\r\n1,2,3\r\n1\r\n12/31/27\r\n17\r\nZ\r\n3\r\n11\r\n0\r\n2048\r\n";
+using calendar_testing::kDoorSys;
 
 // A node with DOOR.SYS and `events` events in the calendar.
 struct Node : CalendarNode {
