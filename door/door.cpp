@@ -40,6 +40,9 @@ void useDefaults(Door& d) {
   if (!d.platform.line) d.platform.line.own(std::make_unique<ClosedLine>());
   if (!d.platform.keyboard) d.platform.keyboard.own(std::make_unique<NullKeyboard>());
   if (!d.platform.renderer) d.platform.renderer.own(std::make_unique<NullRenderer>());
+  if (!d.platform.childRunner) {
+    d.platform.childRunner.own(makeHostChildRunner({.clock = d.platform.clock.get()}));
+  }
 }
 
 void drawConsole(Door& d) {

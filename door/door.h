@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "door/child_runner.h"
 #include "door/charset/utf8_caller.h"
 #include "door/console/console.h"
 #include "door/console/keyboard.h"
@@ -113,7 +114,7 @@ struct OpenedTerminal {
 // The platform objects the door talks through. A test or tool borrows its own into them before
 // start-up (a given line is kept); what is missing start-up makes: the line from the line
 // setting, the local console's terminal, and the defaults (the system clock, a closed line, no
-// keyboard, no renderer).
+// keyboard, no renderer, the host's runner of programs on the line).
 struct Platform {
   OpenedTerminal mirror;  // outlives the keyboard and renderer drawn on it
   Held<base::Clock> clock;
@@ -123,6 +124,7 @@ struct Platform {
   std::unique_ptr<base::Waitable> watch;
   Held<Keyboard> keyboard;
   Held<Renderer> renderer;
+  Held<ChildRunner> childRunner;  // runs the file-transfer program on the line
 };
 
 struct Door {
@@ -143,7 +145,8 @@ struct Door {
 };
 
 // Gives every platform object still missing its fallback (the system clock, a closed line, no
-// keyboard, no renderer); start-up calls it, and a test or tool that skips start-up.
+// keyboard, no renderer, the host's program runner); start-up calls it, and a test or tool that
+// skips start-up.
 void useDefaults(Door& d);
 
 // Draws the console on the renderer, first in full at the terminal's new size after a resize.

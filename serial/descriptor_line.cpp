@@ -43,6 +43,9 @@ class DescriptorLine : public FdLine {
 
   void setDtr(bool) override {}
   bool reopenable() const override { return false; }
+  ChildEndpoint childEndpoint() const override {
+    return isOpen() ? ChildEndpoint{.inFd = in_, .outFd = out_} : ChildEndpoint{};
+  }
 
  private:
   int in_;

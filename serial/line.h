@@ -12,6 +12,15 @@
 
 namespace serial {
 
+// How a program run on the line reaches the caller: descriptors to duplicate onto its standard
+// input and output, or a device to open for it. Neither: the line cannot be handed over.
+struct ChildEndpoint {
+  int inFd = -1;
+  int outFd = -1;
+  std::string device{};
+  bool usable() const { return (inFd >= 0 && outFd >= 0) || !device.empty(); }
+};
+
 // The answer a FOSSIL driver gives when it is present; our backends always give it on open.
 inline constexpr int16_t kFossilSignature = 0x1954;
 
@@ -44,6 +53,9 @@ class Line : public base::Waitable {
   // True when the open line is a terminal (a tty device, a pseudo-terminal, an SSH session's
   // terminal), which never carries telnet.
   virtual bool isTerminal() const { return false; }
+  // Where a child program finds the caller while the door leaves the line alone; nothing for a
+  // closed line or one without descriptors.
+  virtual ChildEndpoint childEndpoint() const { return {}; }
 
   // Sends the bytes in order; stops early when the carrier is lost (which the carrier watch
   // records); nothing happens on a line that is not open. Copies the bytes to the trace file

@@ -36,6 +36,7 @@ class TtyLine : public FdLine {
       }
       ignoreSigpipe();
       fd_ = fd;
+      path_ = path;
       attach(fd, fd);
     }
     if (fossil) status = kFossilSignature;
@@ -57,6 +58,10 @@ class TtyLine : public FdLine {
   }
 
   bool reopenable() const override { return true; }
+  // The device opened afresh, blocking, so the child's reads do not share the door's mode.
+  ChildEndpoint childEndpoint() const override {
+    return isOpen() ? ChildEndpoint{.device = path_} : ChildEndpoint{};
+  }
 
  protected:
   bool modemCarrierLost() override {
@@ -70,6 +75,7 @@ class TtyLine : public FdLine {
 
  private:
   std::string device_;
+  std::string path_;  // the device opened
   int fd_ = -1;
 };
 

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "app/prompts/ask_caller.h"
+#include "app/transfers/ad_upload.h"
 #include "door/output.h"
-#include "door/pause_prompts.h"
 
 namespace app::ads {
 
-void offerAdUpload(CalendarCall& call, const events::EventRecord& /*r*/, int32_t timeoutSeconds) {
+void offerAdUpload(CalendarCall& call, const events::EventRecord& r, int32_t timeoutSeconds) {
   door::Door& d = call.d;
   door::clearScreen(d, 0);
   const std::string key =
@@ -17,10 +17,11 @@ void offerAdUpload(CalendarCall& call, const events::EventRecord& /*r*/, int32_t
                              .row = 3,
                              .timeoutSeconds = timeoutSeconds});
   if (key != "Y") return;
-  // Both the local copy and the caller's upload of the ad come with the transfer programs.
-  door::showText(d, "Uploading an ANSI ad is not yet available.",
-                 {.fg = 12, .row = 5, .column = 1, .newLine = true});
-  door::pausePrompt(d);
+  if (d.caller.localMode) {
+    transfers::copyAdLocally(call, r);
+  } else {
+    transfers::uploadAd(call, r);
+  }
 }
 
 }  // namespace app::ads

@@ -14,6 +14,7 @@
 #include "app/logs/inactivity_logoff.h"
 #include "app/menu/dedication_screen.h"
 #include "app/searching/search_events.h"
+#include "app/transfers/download_events_list.h"
 #include "base/clock.h"
 #include "base/convert.h"
 #include "base/error.h"
@@ -79,12 +80,6 @@ char askForKey(CalendarCall& call, const MenuVariant& variant) {
                  {.fg = 10, .row = 3, .centre = true, .markup = true});
   door::delaySeconds(d, 5);
   door::endCall(d, "Y");
-}
-
-void notYetAvailable(CalendarCall& call) {
-  door::showText(call.d, kNotYetAvailable, {.fg = 12, .row = 18, .centre = true});
-  door::flushInput(call.d, 0);
-  door::pausePrompt(call.d);
 }
 
 // The iCalendar file of the TIDEWELL_ICS setting, when it is set.
@@ -180,6 +175,9 @@ void runMainMenu(CalendarCall& call) {
       case 'T':
         searching::searchEvents(call);
         break;
+      case 'D':
+        transfers::downloadEventsList(call);
+        break;
       case 'H':
       case 'I':
         door::showTextFile(d, screenFile(call, "\\INSTRUCT"), 1);
@@ -194,8 +192,7 @@ void runMainMenu(CalendarCall& call) {
         leaveCalendar(call, false);
       case 'G':
         leaveCalendar(call, true);
-      default:  // D comes with a later release
-        notYetAvailable(call);
+      default:  // every key the variant offers is handled above
         break;
     }
   }

@@ -28,9 +28,6 @@ std::optional<MenuVariant> menuVariant(int32_t recordCount, int32_t securityLeve
 // The left column of the name box around the BBS name: (78 - its length) div 2, never below 0.
 int16_t nameBoxLeft(std::string_view bbsName);
 
-// The line shown for a menu key whose command is not in this release.
-inline constexpr std::string_view kNotYetAvailable = "That command is not yet available.";
-
 // Shows the menu, takes one key and runs its command, over and over, until the caller leaves
 // with Q or G, times out or has nothing to do. Never returns.
 [[noreturn]] void runMainMenu(CalendarCall& call);

@@ -15,16 +15,16 @@
 
 namespace calendar_testing {
 
-// A BBS's DOOR.SYS for the caller JANE DOE: security level 20 (line 15), colour graphics "GR"
-// (line 20), 60 minutes left.
-inline const std::string kCallerDoorSys =
-    "COM1:\r\n38400\r\n8\r\n2\r\n38400\r\nY\r\nN\r\nN\r\nN\r\nJANE DOE\r\nPORT TOWNSEND, WA\r\n"
-    "360-555-0142\r\n360-555-0199\r\nSECRET\r\n20\r\n42\r\n12/18/26\r\n3600\r\n60\r\nGR\r\n24\r\n"
-    "N\r\n1,2,3\r\n1\r\n12/31/27\r\n17\r\nZ\r\n3\r\n11\r\n0\r\n2048\r\n";
-
 // The door framework's four lines for DOOR.SYS.
 inline const std::string kFrameworkLines =
     "DOOR.SYS\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n";
+
+// A DOOR.SYS for JANE DOE on node 2: security level 20 (line 15), colour graphics "GR" (line
+// 20), default protocol Z (line 27).
+inline const std::string kDoorSys =
+    "COM1:\r\n38400\r\n8\r\n2\r\n38400\r\nY\r\nN\r\nN\r\nN\r\nJANE DOE\r\nPORT TOWNSEND, WA\r\n"
+    "360-555-0142\r\n360-555-0199\r\nSECRET\r\n20\r\n42\r\n12/18/26\r\n3600\r\n60\r\nGR\r\n24\r\n"
+    "N\r\n1,2,3\r\n1\r\n12/31/27\r\n17\r\nZ\r\n3\r\n11\r\n0\r\n2048\r\n";
 
 // The calendar's items 1 to 13 with the two security levels given.
 inline std::string calendarItems(int accessLevel, int editLevel) {
@@ -56,12 +56,12 @@ struct CalendarNode {
   }
 };
 
-// A node whose BBS wrote kCallerDoorSys and whose calendar holds `events` events ("Event 1" on
+// A node whose BBS wrote kDoorSys and whose calendar holds `events` events ("Event 1" on
 // 1 January 2099, "Event 2" on the 2nd, ...).
 struct CallerNode : CalendarNode {
   explicit CallerNode(int accessLevel = 0, int editLevel = 20, int events = 2)
       : CalendarNode(accessLevel, editLevel) {
-    dir.write("DOOR.SYS", kCallerDoorSys);
+    dir.write("DOOR.SYS", kDoorSys);
     std::string bytes;
     for (int i = 1; i <= events; ++i) {
       app::events::EventRecord r = event("Event " + std::to_string(i), 2099, 1, i);

@@ -13,7 +13,7 @@ using calendar_testing::CalendarNode;
 using calendar_testing::reachMenu;
 using testing_support::PtySession;
 
-const std::string& kDoorSys = calendar_testing::kCallerDoorSys;
+using calendar_testing::kDoorSys;
 
 // True when `bytes` is well-formed UTF-8.
 bool isUtf8(std::string_view bytes) {

@@ -19,7 +19,7 @@ using calendar_testing::withoutEscapes;
 using testing_support::PtySession;
 using testing_support::TempDir;
 
-const std::string& kDoorSys = calendar_testing::kCallerDoorSys;
+using calendar_testing::kDoorSys;
 
 using Node = calendar_testing::CallerNode;
 

@@ -27,7 +27,7 @@ using testing_support::PtySession;
 
 constexpr const char* kTelnetClient = "/usr/bin/telnet";
 
-const std::string& kDoorSys = calendar_testing::kCallerDoorSys;
+using calendar_testing::kDoorSys;
 
 // A listening socket on a free loopback port.
 struct Listener {

@@ -132,6 +132,37 @@ int PtySession::waitExit(int timeoutMs) {
   return -1;
 }
 
+int PtySession::runOnMaster(const std::vector<std::string>& argv, const std::string& cwd,
+                            int timeoutMs) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+    ::dup2(master_, 0);
+    ::dup2(master_, 1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) ::dup2(null, 2);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  const int64_t deadline = nowMs() + timeoutMs;
+  for (;;) {
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) == child) {
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    if (nowMs() >= deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+      return -1;
+    }
+    ::poll(nullptr, 0, 20);
+  }
+}
+
 void PtySession::hangUp() {
   if (master_ >= 0) ::close(master_);
   master_ = -1;

@@ -34,6 +34,11 @@ class PtySession {
   // Reads until the child has closed the terminal, then reaps it; returns its exit code, or
   // -1 when it did not end within `timeoutMs` (it is then killed).
   int waitExit(int timeoutMs = 20000);
+  // Runs `argv` (found on PATH) in `cwd` with the master side as its standard input and output:
+  // the caller's own transfer program. Nothing else reads the terminal meanwhile. Returns its
+  // exit code, or -1 when it did not end within `timeoutMs` (it is then killed).
+  int runOnMaster(const std::vector<std::string>& argv, const std::string& cwd,
+                  int timeoutMs = 30000);
   // Closes the master side: the caller hangs up.
   void hangUp();
   // Sends a signal to the child.

@@ -258,18 +258,17 @@ TEST(AddEvent, MinusOneTypedInTimeIsAnAnswerNotATimeOut) {
   EXPECT_EQ(r.startDate, base::dateSerial(2026, 12, 24));
 }
 
-TEST(AddEvent, AnsweringYesToTheAdOfferSaysUploadsAreNotYetAvailable) {
+TEST(AddEvent, YesToTheAdOfferWithTransfersOffEndsTheUploadQuietly) {
   AddFixture f;
-  f.screens.watch("not yet available");
+  f.screens.watch("Upload an ANSI Ad");
   f.line.type(fieldKeys({"Harbor Lights", "", "", "12", "24", "2026", "1", "0", "0", "Dock",
                          "Lanterns", ""}) +
-              "y\r");
+              "y");
   EXPECT_EQ(f.add(), std::nullopt);
   EXPECT_EQ(f.line.unreadBytes(), 0u);
-  const Screen s = f.screens.when("not yet available");
-  EXPECT_EQ(s[3], "Would you like to Upload an ANSI Ad? (y/N)");
-  EXPECT_EQ(s[5], "Uploading an ANSI ad is not yet available.");
+  EXPECT_EQ(f.screens.when("Upload an ANSI Ad")[3], "Would you like to Upload an ANSI Ad? (y/N)");
   EXPECT_EQ(f.records(), 1);
+  EXPECT_EQ(f.activity().find("Uploaded"), std::string::npos);
 }
 
 // The date step alone, fed one answer per field.

@@ -167,14 +167,14 @@ TEST(EditEvents, NameAndLocationChangedThenNoThenYesWritesBothAndOneLogLine) {
 TEST(EditEvents, QAfterAChangeWritesNothingButStillAsksAboutTheAd) {
   EditFixture t({postedBy("JANE DOE", "Harbor Lights")});
   const std::string before = t.file();
-  t.keys({"E", "1\r", "Changed\r", "q", "y", "\r", "\r"});
+  // Y at the ad offer: with transfers off on this node the upload ends at once.
+  t.keys({"E", "1\r", "Changed\r", "q", "y", "\r"});
   EXPECT_EQ(t.edit(), std::nullopt);
   EXPECT_EQ(t.f.line.unreadBytes(), 0u);
   EXPECT_EQ(t.file(), before);
   EXPECT_EQ(t.activityLines(), std::vector<std::string>{});
   EXPECT_FALSE(t.call.eventsChanged);
-  const auto& ad = t.screenWith(5, "Uploading an ANSI ad is not yet available.");
-  EXPECT_EQ(rowOf(ad, 3), kAdQuestion);
+  EXPECT_TRUE(t.shown(3, kAdQuestion));
 }
 
 TEST(EditEvents, SilenceAtTheConfirmationLogsOffAndLosesTheEdit) {

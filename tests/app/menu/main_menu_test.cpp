@@ -201,19 +201,16 @@ TEST(MainMenu, DedicationOnMagentaThenBackToTheMenu) {
   EXPECT_EQ(occurrences(sent, "presents"), 2u);  // the menu came back after the pause
 }
 
-TEST(MainMenu, CommandsStillToComeSayInOneLine) {
-  for (const char* key : {"d", "D"}) {
-    SCOPED_TRACE(key);
-    CallFixture f;
-    f.addEvents(1);
-    f.line.type(key);
-    f.line.type("\r", 1000);
-    f.line.type("q", 2000);
-    EXPECT_EQ(runMenu(f), 0);
-    const std::string sent = f.takeSent();
-    EXPECT_EQ(occurrences(sent, std::string(app::menu::kNotYetAvailable)), 1u);
-    EXPECT_EQ(occurrences(sent, "presents"), 2u);
-  }
+TEST(MainMenu, DRunsTheDownloadAndComesBack) {
+  CallFixture f;
+  f.addEvents(1);
+  f.call.settings.eventsListFile = "EVENTS.TXT";  // not there: the caller is told
+  f.line.type("d");
+  f.line.type("q", 6000);
+  EXPECT_EQ(runMenu(f), 0);
+  const std::string sent = f.takeSent();
+  EXPECT_EQ(occurrences(sent, "Unable to locate"), 1u);
+  EXPECT_EQ(occurrences(sent, "presents"), 2u);
 }
 
 }  // namespace

@@ -31,10 +31,7 @@ using testing_support::PtySession;
 using testing_support::TerminalScreen;
 
 // Node 2, 60 minutes left (line 19), security level 20.
-const std::string kDoorSys =
-    "COM1:\r\n38400\r\n8\r\n2\r\n38400\r\nY\r\nN\r\nN\r\nN\r\nJANE DOE\r\nPORT TOWNSEND, WA\r\n"
-    "360-555-0142\r\n360-555-0199\r\nSECRET\r\n20\r\n42\r\n12/18/26\r\n3600\r\n60\r\nGR\r\n24\r\n"
-    "N\r\n1,2,3\r\n1\r\n12/31/27\r\n17\r\nZ\r\n3\r\n11\r\n0\r\n2048\r\n";
+using calendar_testing::kDoorSys;
 constexpr size_t kTimeLeftLine = 18;
 
 struct Node : CalendarNode {

@@ -1,0 +1,53 @@
+// A program run on the caller's line for the door.
+#include "door/child_on_line.h"
+
+#include <algorithm>
+
+#include "door/caller_line.h"
+#include "door/error_trap.h"
+
+namespace door {
+
+namespace {
+constexpr int64_t kQuietMs = 1000;         // the line quiet this long: the transfer is over
+constexpr int64_t kMostSettlingMs = 5000;  // never waited longer than this
+
+// Discards what the caller's side of a transfer still sends once the program has ended (a
+// receiver's repeated headers, whose "*" pads would be menu keys, a sender's "OO"): input is
+// purged until the line has been quiet for a second, five seconds at most.
+void letTheLineSettle(Door& d) {
+  serial::Line& line = *d.platform.line;
+  base::Clock& clock = *d.platform.clock;
+  line.purgeInput();
+  const int64_t start = clock.monotonicMs();
+  int64_t quietSince = start;
+  for (int64_t now = start; now - quietSince < kQuietMs && now - start < kMostSettlingMs;
+       now = clock.monotonicMs()) {
+    waitFor(d, std::min(quietSince + kQuietMs, start + kMostSettlingMs));
+    if (callerByteWaiting(d)) {
+      line.purgeInput();
+      quietSince = clock.monotonicMs();
+    }
+  }
+}
+}  // namespace
+
+ChildOutcome runOnCallerLine(Door& d, ChildProgram program) {
+  drawConsole(d);
+  program.keepStandardError = !d.st.stderrIsLine;
+  serial::Line& line = *d.platform.line;
+  const bool watching = line.watchingCarrier();
+  line.stopWatchingCarrier();
+  const ChildOutcome outcome = d.platform.childRunner->run(line, program);
+  if (watching) line.watchCarrier();
+  if (!outcome.started) {
+    tellSysop(d, "the transfer program could not be run: " + outcome.failure);
+  }
+  if (outcome.stopped)
+    tellSysop(d, program.arguments[0] + " did not end after the hang-up and was stopped");
+  if (outcome.carrierLost || line.carrierLost()) handleCarrierLoss(d);
+  if (outcome.started) letTheLineSettle(d);
+  return outcome;
+}
+
+}  // namespace door

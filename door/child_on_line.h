@@ -1,0 +1,18 @@
+// A program run on the caller's line for the door: the line handed over and taken back, and a
+// hang-up during the run.
+#pragma once
+
+#include "door/child_runner.h"
+#include "door/door.h"
+
+namespace door {
+
+// Runs the program through the platform's runner with the caller's line, and waits for it. The
+// door neither reads nor writes the line meanwhile; afterwards a caller who hung up during the
+// run ends the call here (the drop file written
+// back; this does not return then), and what the caller's side still sends is discarded until
+// the line has been quiet for a second (five at most). A program that could not be started is
+// told to the sysop.
+ChildOutcome runOnCallerLine(Door& d, ChildProgram program);
+
+}  // namespace door

@@ -1,0 +1,123 @@
+// The transfer program's command: the DSZ-style line, lrzsz's programs and flags, the node's
+// configuration file, the upload names that are refused and the local download's destination.
+#include "app/transfers/transfer_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/transfers/download_events_list.h"
+#include "app/transfers/dsz_config.h"
+#include "app/transfers/upload_name.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using app::transfers::DszConfig;
+using app::transfers::protocolOfKey;
+using Words = std::vector<std::string>;
+
+TEST(TransferCommand, DszStyleLineIsBuiltExactlyAndSplitIntoWords) {
+  const DszConfig config{.command = "C:\\DSZ\\DSZ.COM", .portSpec = "3F8,4"};
+  const auto zmodem = *protocolOfKey('Z');
+  EXPECT_EQ(app::transfers::dszCommandLine(config, zmodem.downloadOption, "C:\\BBS\\EVENTS.TXT"),
+            "C:\\DSZ\\DSZ.COM portx 3F8,4 ha slow  sz -m C:\\BBS\\EVENTS.TXT");
+  const door::ChildProgram down =
+      app::transfers::downloadProgram(config, zmodem, "C:\\BBS\\EVENTS.TXT");
+  EXPECT_EQ(down.arguments, (Words{"/DSZ/DSZ.COM", "portx", "3F8,4", "ha", "slow", "sz", "-m",
+                                   "C:\\BBS\\EVENTS.TXT"}));
+  // An upload names no file: the received one keeps the name the caller's program gives it.
+  const door::ChildProgram up =
+      app::transfers::uploadProgram(config, *protocolOfKey('Y'), "AD.ANS", "/ads/in");
+  EXPECT_EQ(up.arguments,
+            (Words{"/DSZ/DSZ.COM", "portx", "3F8,4", "ha", "slow", "restrict", "rb"}));
+  EXPECT_EQ(up.directory, "/ads/in");
+  // A bare program name is looked up on PATH as written.
+  EXPECT_EQ(
+      app::transfers::downloadProgram({.command = "dsz"}, *protocolOfKey('X'), "E.TXT").arguments,
+      (Words{"dsz", "portx", "ha", "slow", "sx", "E.TXT"}));
+}
+
+TEST(TransferCommand, LrzszRunsItsProgramsDirectlyWithEachProtocolsFlags) {
+  struct Case {
+    char key;
+    Words send, receive;
+  } cases[] = {
+      {'Z', {"sz", "-q", "EVENTS.TXT"}, {"rz", "-R", "-q"}},
+      {'X', {"sx", "-q", "EVENTS.TXT"}, {"rx", "-R", "-q", "AD.ANS"}},
+      {'1', {"sx", "-k", "-q", "EVENTS.TXT"}, {"rx", "-R", "-q", "AD.ANS"}},
+      {'C', {"sx", "-q", "EVENTS.TXT"}, {"rx", "-R", "-c", "-q", "AD.ANS"}},
+      {'Y', {"sb", "-q", "EVENTS.TXT"}, {"rb", "-R", "-q"}},
+      {'K', {"sb", "-k", "-q", "EVENTS.TXT"}, {"rb", "-R", "-q"}},
+  };
+  const DszConfig config{.command = "lrzsz", .portSpec = "ignored"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const auto protocol = *protocolOfKey(c.key);
+    EXPECT_EQ(app::transfers::downloadProgram(config, protocol, "EVENTS.TXT").arguments, c.send);
+    EXPECT_EQ(app::transfers::uploadProgram(config, protocol, "AD.ANS", "/in").arguments,
+              c.receive);
+  }
+  EXPECT_FALSE(protocolOfKey('Q'));
+}
+
+TEST(TransferCommand, AFolderHoldingSzMeansLrzszFromThatFolder) {
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(dir.file("bin"));
+  dir.write("bin/sz", "");
+  std::filesystem::create_directories(dir.file("empty"));
+  EXPECT_EQ(app::transfers::lrzszFolder(" LrZsZ "), "");
+  EXPECT_EQ(app::transfers::lrzszFolder(dir.file("bin")), dir.file("bin"));
+  EXPECT_EQ(app::transfers::lrzszFolder(dir.file("empty")), std::nullopt);
+  EXPECT_EQ(app::transfers::lrzszFolder(dir.file("bin/sz")), std::nullopt);
+  EXPECT_EQ(
+      app::transfers::uploadProgram({.command = dir.file("bin")}, *protocolOfKey('Z'), "A", "/in")
+          .arguments[0],
+      dir.file("bin") + "/rz");
+}
+
+TEST(DszConfig, NodeNamesTheFileAndItsFirstTwoLinesAreRead) {
+  testing_support::TempDir dir;
+  EXPECT_EQ(app::transfers::dszConfigName(1), "DSZCFG.1");
+  EXPECT_EQ(app::transfers::dszConfigName(12), "DSZCFG.12");
+  EXPECT_EQ(app::transfers::readDszConfig(dir.path(), 12), std::nullopt);  // missing
+  dir.write("DSZCFG.12", "/opt/dsz/dsz\r\n3F8,4\r\nignored\r\n");
+  const auto config = app::transfers::readDszConfig(dir.path(), 12);
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->command, "/opt/dsz/dsz");
+  EXPECT_EQ(config->portSpec, "3F8,4");
+  dir.write("DSZCFG.12", "LRZSZ");  // one line: no port line
+  EXPECT_EQ(app::transfers::readDszConfig(dir.path(), 12)->portSpec, "");
+  dir.write("DSZCFG.12", "  \r\n\r\n");  // blank lines: no program
+  EXPECT_EQ(app::transfers::readDszConfig(dir.path(), 12), std::nullopt);
+  dir.write("DSZCFG.12", "");  // empty: absent, and removed by the presence test
+  EXPECT_EQ(app::transfers::readDszConfig(dir.path(), 12), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("DSZCFG.12")));
+}
+
+TEST(UploadName, OnlyPlainPrintableNamesAreTaken) {
+  for (const char* good : {"AD.ANS", "X", "MY AD.ANS", "A.B.C", "~AD!.ANS"}) {
+    EXPECT_TRUE(app::transfers::acceptableUploadName(good)) << good;
+  }
+  for (const char* bad : {"", "..\\SYSOP.CL", "../SYSOP.CL", "..", "A..B", "C:AD.ANS", "A/B",
+                          "A\\B", "AD\x01.ANS", "AD\x7F", "\xE9T\xE9.ANS", "AD\t"}) {
+    EXPECT_FALSE(app::transfers::acceptableUploadName(bad)) << bad;
+  }
+}
+
+TEST(LocalDownload, DestinationIsTheTypedPathAndTheListsFileName) {
+  struct Case {
+    const char* typed;
+    const char* list;
+    const char* destination;
+  } cases[] = {
+      {"A:\\", "C:\\BBS\\EVENTS.TXT", "A:\\EVENTS.TXT"},
+      {"A:\\LISTS", "C:\\BBS\\EVENTS.TXT", "A:\\LISTS\\EVENTS.TXT"},
+      {"/tmp/out", "EVENTS.TXT", "/tmp/out\\EVENTS.TXT"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(app::transfers::localDownloadDestination(c.typed, c.list), c.destination) << c.typed;
+  }
+}
+
+}  // namespace

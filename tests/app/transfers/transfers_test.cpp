@@ -1,0 +1,262 @@
+// The D command and the ad upload on the door fixture, with a stand-in for the transfer program:
+// what is run and where, the protocol menu, the log lines, the ad stored, and the local copies.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "app/ads/ad_upload_offer.h"
+#include "app/transfers/ad_upload.h"
+#include "app/transfers/download_events_list.h"
+#include "tests/app/call_fixture.h"
+#include "tests/support/fake_child_runner.h"
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+struct TransferFixture : calendar_testing::CallFixture {
+  testing_support::FakeChildRunner runner;
+  std::vector<std::string> screenDuringRun;  // rows 1-23 while the program ran
+
+  TransferFixture() {
+    d.platform.childRunner.borrow(runner);
+    call.workDirectory = home.path();
+    call.settings.eventsListFile = "EVENTS.TXT";
+    home.write("EVENTS.TXT", "Coming events\r\n");
+    home.write("DSZCFG.1", "LRZSZ\r\n");
+    runner.during = [this](const door::ChildProgram&) { snapshot(); };
+  }
+  // The sysop's keys in a local call, ready at `atMs`.
+  void press(const std::string& keys, int64_t atMs = 0) {
+    for (char c : keys) keyboard.press(std::string(1, c), atMs);
+  }
+  void snapshot() {
+    screenDuringRun.clear();
+    for (int r = 1; r <= 23; ++r) screenDuringRun.push_back(consoleRow(r));
+  }
+  // Runs a command: the exit code when it ended the call, nothing when it returned.
+  template <typename F>
+  std::optional<int> run(F&& command) {
+    try {
+      command();
+    } catch (const door::EndProgram& e) {
+      return e.exitCode;
+    }
+    return std::nullopt;
+  }
+  std::optional<int> download() {
+    return run([&] { app::transfers::downloadEventsList(call); });
+  }
+  std::optional<int> upload(const app::events::EventRecord& r) {
+    return run([&] { app::transfers::uploadAd(call, r); });
+  }
+  // The activity log after its two entry lines.
+  std::vector<std::string> logLines() const {
+    std::vector<std::string> lines;
+    std::string log = activityLog();
+    for (size_t at = 0; at < log.size();) {
+      size_t end = log.find("\r\n", at);
+      if (end == std::string::npos) end = log.size();
+      lines.push_back(log.substr(at, end - at));
+      at = end + 2;
+    }
+    return {lines.begin() + std::min<size_t>(2, lines.size()), lines.end()};
+  }
+  app::events::EventRecord eventWithAd(const std::string& adName) {
+    app::events::EventRecord r = calendar_testing::event("Harbor Lights", 2026, 12, 24);
+    r.adFileName = adName;
+    app::events::appendRecord(call.paths, r);
+    return r;
+  }
+};
+
+TEST(Download, SendsTheListWithTheChosenProtocolAndLogsIt) {
+  TransferFixture f;
+  f.line.type("a\rk");  // keys that are no protocol are asked again
+  EXPECT_EQ(f.download(), std::nullopt);
+  EXPECT_EQ(f.line.unreadBytes(), 0u);
+  ASSERT_EQ(f.runner.programs.size(), 1u);
+  EXPECT_EQ(f.runner.programs[0].arguments, (Words{"sb", "-k", "-q", "EVENTS.TXT"}));
+  EXPECT_EQ(f.runner.programs[0].directory, "");  // the door's own directory
+  EXPECT_EQ(f.screenDuringRun[2], "Start your YModem-1K transfer on your end....");
+  EXPECT_EQ(f.d.caller.defaultProtocol, "K");
+  EXPECT_EQ(f.logLines(), Words{"      * Downloaded: EVENTS.TXT via YModem-1K"});
+  const std::string sent = f.takeSent();
+  EXPECT_NE(sent.find("Select protcol"), std::string::npos);
+  EXPECT_NE(sent.find("RC_ "), std::string::npos);
+}
+
+TEST(Download, QAtTheProtocolMenuRunsNothingLogsNothingAndIsKeptAsTheProtocol) {
+  TransferFixture f;
+  f.d.caller.defaultProtocol = "Z";
+  f.line.type("q");
+  EXPECT_EQ(f.download(), std::nullopt);
+  EXPECT_TRUE(f.runner.programs.empty());
+  EXPECT_EQ(f.logLines(), Words{});
+  EXPECT_EQ(f.d.caller.defaultProtocol, "Q");
+}
+
+TEST(Download, MissingListOrConfigurationIsToldAndNothingRuns) {
+  {
+    TransferFixture f;
+    f.home.write("EVENTS.TXT", "");  // empty counts as missing, and is removed
+    EXPECT_EQ(f.download(), std::nullopt);
+    EXPECT_TRUE(f.runner.programs.empty());
+    EXPECT_NE(f.takeSent().find("Unable to locate"), std::string::npos);
+    EXPECT_EQ(f.logLines(), Words{"      ! Unable to locate EVENTS.TXT"});
+    EXPECT_FALSE(f.exists("EVENTS.TXT"));
+  }
+  {
+    TransferFixture f;
+    std::filesystem::remove(f.home.file("DSZCFG.1"));
+    f.line.type("\r", 1000);  // after the flush before the pause
+    EXPECT_EQ(f.download(), std::nullopt);
+    EXPECT_EQ(f.line.unreadBytes(), 0u);
+    EXPECT_TRUE(f.runner.programs.empty());
+    EXPECT_NE(f.takeSent().find("Downloads have been disabled by the SysOp."), std::string::npos);
+    EXPECT_EQ(f.logLines(), Words{});
+  }
+}
+
+TEST(Download, AProgramThatCannotStartIsToldAndTheCallGoesOn) {
+  TransferFixture f;
+  f.runner.outcome = {.started = false, .failure = "sz: No such file or directory"};
+  f.line.type("z");
+  f.line.type("\r", 1000);
+  EXPECT_EQ(f.download(), std::nullopt);
+  EXPECT_EQ(f.line.unreadBytes(), 0u);
+  EXPECT_NE(f.takeSent().find("The transfer program could not be started."), std::string::npos);
+  ASSERT_FALSE(f.d.sysopMessages.empty());
+  EXPECT_NE(f.d.sysopMessages.back().find("sz: No such file"), std::string::npos);
+  EXPECT_EQ(f.logLines(), Words{"      * Downloaded: EVENTS.TXT via ZModem"});
+}
+
+TEST(Download, AHangUpDuringTheTransferEndsTheCallWithTheDropFileWritten) {
+  TransferFixture f;
+  f.runner.outcome = {.started = true, .carrierLost = true};
+  f.line.type("z");
+  EXPECT_EQ(f.download(), 0);
+  EXPECT_TRUE(f.exists("DOOR.SYS"));
+  EXPECT_EQ(f.d.caller.defaultProtocol, "Z");
+}
+
+TEST(Upload, RefusesNamesOutsideTheAdsFolderAndStoresTheAdUnderTheEventsName) {
+  TransferFixture f;
+  f.home.write("SYSOP.CL", "JANE DOE\r\n");
+  f.home.write("AFILES/ADNAMEAA", "old ad");
+  f.home.write("AFILES/AD.ANS", "another event's ad");  // same name as the caller's file
+  const app::events::EventRecord r = f.eventWithAd("ADNAMEAA");
+  std::string folder;
+  f.runner.during = [&](const door::ChildProgram& p) {
+    folder = p.directory;
+    std::filesystem::path received(p.directory);
+    std::ofstream(received / "ad.ans", std::ios::binary) << "\x1b[1;33mNew ad\x1b[0m";
+  };
+  f.line.type("..\\SYSOP.CL\r");
+  f.line.type(" ad.ans \ry", 1000);
+  EXPECT_EQ(f.upload(r), std::nullopt);
+  EXPECT_EQ(f.line.unreadBytes(), 0u);
+  EXPECT_NE(f.takeSent().find("Please give a file name only"), std::string::npos);
+  ASSERT_EQ(f.runner.programs.size(), 1u);
+  EXPECT_EQ(f.runner.programs[0].arguments, (Words{"rb", "-R", "-q"}));
+  EXPECT_EQ(std::filesystem::path(folder).parent_path(),
+            std::filesystem::path(f.home.file("AFILES")));
+  EXPECT_FALSE(std::filesystem::exists(folder));  // the receiving folder is gone again
+  EXPECT_EQ(f.home.read("AFILES/ADNAMEAA"), "\x1b[1;33mNew ad\x1b[0m");
+  EXPECT_EQ(f.home.read("AFILES/AD.ANS"), "another event's ad");
+  EXPECT_EQ(f.home.read("SYSOP.CL"), "JANE DOE\r\n");
+  EXPECT_EQ(f.logLines(), Words{"      # Uploaded : AD.ANS"});
+  EXPECT_EQ(f.d.caller.defaultProtocol, "Y");
+}
+
+TEST(Upload, XModemReceivesIntoTheTypedName) {
+  TransferFixture f;
+  const app::events::EventRecord r = f.eventWithAd("ADNAMEBB");
+  f.runner.during = [&](const door::ChildProgram& p) {
+    std::ofstream(std::filesystem::path(p.directory) / p.arguments.back()) << "ad";
+  };
+  f.line.type("promo.ans\r1");
+  EXPECT_EQ(f.upload(r), std::nullopt);
+  ASSERT_EQ(f.runner.programs.size(), 1u);
+  EXPECT_EQ(f.runner.programs[0].arguments, (Words{"rx", "-R", "-q", "PROMO.ANS"}));
+  EXPECT_EQ(f.home.read("AFILES/ADNAMEBB"), "ad");
+}
+
+TEST(Upload, NothingOrAnEmptyFileArrivingStoresNoAdAndSaysSo) {
+  for (const char* arrives : {"", "other.ans"}) {
+    SCOPED_TRACE(arrives);
+    TransferFixture f;
+    const app::events::EventRecord r = f.eventWithAd("ADNAMECC");
+    f.runner.during = [&](const door::ChildProgram& p) {
+      // An empty file under the typed name, or a file under another name.
+      std::ofstream(std::filesystem::path(p.directory) / (*arrives ? arrives : "ad.ans"))
+          << (*arrives ? "x" : "");
+    };
+    f.line.type("AD.ANS\rz");
+    f.line.type("\r", 10000);  // once the line has settled after the transfer
+    EXPECT_EQ(f.upload(r), std::nullopt);
+    EXPECT_EQ(f.line.unreadBytes(), 0u);
+    EXPECT_FALSE(f.exists("AFILES/ADNAMECC"));
+    EXPECT_NE(f.takeSent().find("No file named AD.ANS arrived"), std::string::npos);
+    EXPECT_EQ(f.logLines(), Words{"      # Uploaded : AD.ANS"});
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.home.file("AFILES")),
+                            std::filesystem::directory_iterator()),
+              0);
+  }
+}
+
+TEST(Upload, WithoutAConfigurationEndsAtOnce) {
+  TransferFixture f;
+  std::filesystem::remove(f.home.file("DSZCFG.1"));
+  EXPECT_EQ(f.upload(f.eventWithAd("ADNAMEDD")), std::nullopt);
+  EXPECT_TRUE(f.runner.programs.empty());
+  EXPECT_EQ(f.logLines(), Words{});
+}
+
+TEST(LocalDownload, CopiesToTheTypedFolderAndReportsAPathThatCannotBeWritten) {
+  {
+    TransferFixture f;
+    f.localCall();
+    std::filesystem::create_directories(f.home.file("OUT"));
+    f.press("OUT\r");
+    f.press("\r", 1000);
+    EXPECT_EQ(f.download(), std::nullopt);
+    EXPECT_EQ(f.home.read("OUT/EVENTS.TXT"), "Coming events\r\n");
+    EXPECT_EQ(f.consoleRow(3), "Copied EVENTS.TXT to OUT\\EVENTS.TXT");
+    EXPECT_EQ(f.logLines(),
+              (Words{"      * Local Download", "      * Copied EVENTS.TXT to OUT\\EVENTS.TXT"}));
+    EXPECT_TRUE(f.runner.programs.empty());
+  }
+  {
+    TransferFixture f;
+    f.localCall();
+    f.press("NOWHERE\\DEEP\r");
+    f.press("\r", 1000);
+    EXPECT_EQ(f.download(), std::nullopt);
+    EXPECT_EQ(f.consoleRow(3), "Could not copy EVENTS.TXT to NOWHERE\\DEEP\\EVENTS.TXT");
+    EXPECT_EQ(f.logLines(), Words{});
+  }
+  {
+    TransferFixture f;
+    f.localCall();
+    f.press("/quit\r");
+    EXPECT_EQ(f.download(), std::nullopt);
+    EXPECT_EQ(f.logLines(), Words{});
+  }
+}
+
+TEST(LocalAdCopy, CopiesTheTypedFileOrOffersToTypeItAgain) {
+  TransferFixture f;
+  f.localCall();
+  f.home.write("AFILES/ADNAMEEE", "an older and longer ad");
+  f.home.write("promo.ans", "ad");
+  const app::events::EventRecord r = f.eventWithAd("ADNAMEEE");
+  f.press("ymissing.ans\rr" + f.home.file("promo.ans") + "\r");
+  EXPECT_EQ(f.run([&] { app::ads::offerAdUpload(f.call, r, 60); }), std::nullopt);
+  EXPECT_EQ(f.home.read("AFILES/ADNAMEEE"), "ad");  // replaced whole, not overwritten in place
+  EXPECT_TRUE(f.runner.programs.empty());
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// The host's runner of programs on the caller's line, with stand-in programs on a
+// pseudo-terminal: the argument vector as given, the line as standard input and output, the
+// line's mode given back, a program that cannot start, and one that outlives a hang-up.
+#include "door/child_runner.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <termios.h>
+
+#include <fstream>
+
+#include "serial/line.h"
+#include "tests/support/serial_pty.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::SerialPty;
+
+struct RunnerFixture {
+  SerialPty pty;
+  testing_support::TempDir dir;
+  std::unique_ptr<serial::Line> line = serial::makeStdioLine(pty.slave, pty.slave);
+  base::FakeClock clock;
+  std::unique_ptr<door::ChildRunner> runner = door::makeHostChildRunner({.clock = &clock});
+
+  RunnerFixture() {
+    int16_t status = 0;
+    line->open(1, status, false);
+  }
+  // A shell script standing in for a transfer program.
+  std::string script(const std::string& name, const std::string& body) {
+    const std::string path = dir.file(name);
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    ::chmod(path.c_str(), 0755);
+    return path;
+  }
+};
+
+TEST(HostChildRunner, ProgramGetsItsWordsAndTheLineAndTheLinesModeComesBack) {
+  RunnerFixture f;
+  struct termios before {};
+  ASSERT_EQ(::tcgetattr(f.pty.slave, &before), 0);
+  ASSERT_EQ(before.c_lflag & ICANON, 0u);  // the open line is raw
+  const std::string program = f.script("standin",
+                                       "printf '%s|' \"$@\" > args; pwd >> args\n"
+                                       "stty sane\n"  // what a transfer program may leave behind
+                                       "read reply; printf 'got:%s\\n' \"$reply\"; exit 3\n");
+  f.pty.type("hello\n");
+  const door::ChildOutcome out = f.runner->run(
+      *f.line, {.arguments = {program, "portx", "3F8,4", "C:\\BBS\\EVENTS.TXT", "a b"},
+                .directory = f.dir.path()});
+  EXPECT_TRUE(out.started);
+  EXPECT_FALSE(out.carrierLost);
+  EXPECT_EQ(out.exitStatus, 3);
+  EXPECT_EQ(f.dir.read("args"), "portx|3F8,4|C:\\BBS\\EVENTS.TXT|a b|" + f.dir.path() + "\n");
+  EXPECT_NE(f.pty.readMaster(11).find("got:hello"), std::string::npos);
+  struct termios after {};
+  ASSERT_EQ(::tcgetattr(f.pty.slave, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+}
+
+TEST(HostChildRunner, AProgramThatCannotStartIsReported) {
+  RunnerFixture f;
+  const door::ChildOutcome missing =
+      f.runner->run(*f.line, {.arguments = {f.dir.file("no-such-program")}});
+  EXPECT_FALSE(missing.started);
+  EXPECT_NE(missing.failure.find("no-such-program: No such file"), std::string::npos);
+  const door::ChildOutcome noDir =
+      f.runner->run(*f.line, {.arguments = {"true"}, .directory = f.dir.file("no-such-folder")});
+  EXPECT_FALSE(noDir.started);
+  EXPECT_NE(noDir.failure.find("no-such-folder"), std::string::npos);
+  const door::ChildOutcome closed =
+      f.runner->run(*serial::makeTtyLine("/dev/null"), {.arguments = {"true"}});
+  EXPECT_FALSE(closed.started);  // a line that is not open cannot be handed over
+}
+
+TEST(HostChildRunner, AProgramThatOutlivesAHangUpIsStopped) {
+  RunnerFixture f;
+  const std::string program = f.script("hang", "exec sleep 60\n");
+  f.pty.closeMaster();  // the caller is gone; the program would wait for a minute
+  const door::ChildOutcome out = f.runner->run(*f.line, {.arguments = {program}});
+  EXPECT_TRUE(out.started);
+  EXPECT_TRUE(out.carrierLost);
+  EXPECT_TRUE(out.stopped);
+  EXPECT_EQ(out.exitStatus, -1);            // ended by the signal
+  EXPECT_GE(f.clock.monotonicMs(), 10000);  // after the grace, measured on the door's clock
+}
+
+}  // namespace
