@@ -87,6 +87,7 @@ bool storeUpload(const std::string& folder, const std::string& name, const std::
 
 void uploadAd(CalendarCall& call, const events::EventRecord& r) {
   door::Door& d = call.d;
+  d.st.activity = "uploading an ad";
   screens::showCommandScreen(d);
   const std::optional<DszConfig> config = readDszConfig(call.workDirectory, d.caller.nodeNumber);
   if (!config || !events::plainAdName(r.adFileName)) return;

@@ -99,6 +99,7 @@ std::string localDownloadDestination(std::string_view typedPath, std::string_vie
 }
 
 void downloadEventsList(CalendarCall& call) {
+  call.d.st.activity = "downloading the events list";
   if (call.d.caller.localMode) {
     downloadLocally(call);
   } else {
