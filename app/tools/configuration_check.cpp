@@ -14,6 +14,8 @@
 #include "app/call/configuration_items.h"
 #include "app/events/events_file.h"
 #include "app/logs/activity_log.h"
+#include "app/transfers/dsz_config.h"
+#include "app/transfers/transfer_command.h"
 #include "base/convert.h"
 #include "base/error.h"
 #include "base/files.h"
@@ -403,7 +405,7 @@ class Checker {
 
   // Returns true when the file names lrzsz to be found on PATH.
   bool checkDszConfig() {
-    const std::string name = "DSZCFG." + std::to_string(caller_.nodeNumber);
+    const std::string name = transfers::dszConfigName(caller_.nodeNumber);
     if (!base::files::exists(name) || base::files::size(name) == 0) {
       add(Verdict::Fine, name,
           "not there: downloads and ad uploads are off for node " +
@@ -418,16 +420,21 @@ class Checker {
       add(Verdict::Warning, name, e.what());
       return false;
     }
-    if (base::toUpper(command) == "LRZSZ") {
-      add(Verdict::Fine, name, "LRZSZ: lrzsz's sz and rz from PATH");
-      return true;
-    }
-    const std::string folder = base::files::hostPath(command);
-    if (!command.empty() && base::files::isDirectory(folder)) {
-      if (isExecutable(folder + "/sz") && isExecutable(folder + "/rz"))
-        add(Verdict::Fine, name, "lrzsz in " + folder);
+    // The same rule the transfers follow: the word LRZSZ, or a folder holding lrzsz's sz.
+    if (const std::optional<std::string> folder = transfers::lrzszFolder(command)) {
+      if (folder->empty()) {
+        add(Verdict::Fine, name, "LRZSZ: lrzsz's sz and rz from PATH");
+        return true;
+      }
+      if (isExecutable(*folder + "/sz") && isExecutable(*folder + "/rz"))
+        add(Verdict::Fine, name, "lrzsz in " + *folder);
       else
-        add(Verdict::Warning, name, "names the folder " + folder + ", which holds no sz and rz");
+        add(Verdict::Warning, name, "names the folder " + *folder + ", which holds no sz and rz");
+      return false;
+    }
+    if (!command.empty() && base::files::isDirectory(base::files::hostPath(command))) {
+      add(Verdict::Warning, name,
+          "names the folder " + base::files::hostPath(command) + ", which holds no sz and rz");
       return false;
     }
     const std::string program = base::files::hostPath(command.substr(0, command.find(' ')));
