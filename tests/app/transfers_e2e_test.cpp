@@ -1,5 +1,5 @@
-// The ad upload end to end with lrzsz at both ends: the built door on a pseudo-terminal runs
-// rz from the node's DSZCFG, the caller's side runs sz on the other end of the terminal.
+// Transfers end to end with lrzsz at both ends: the built door on a pseudo-terminal runs sz or rz
+// from the node's DSZCFG, the caller's side runs rz or sz on the other end of the terminal.
 #include <gtest/gtest.h>
 #include <poll.h>
 
@@ -93,6 +93,29 @@ TEST(TransferEndToEnd, TheCallersSenderUploadsTheAdUnderTheEventsName) {
     left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"ADNAMEAA"});
   EXPECT_NE(node.activityLog().find("      # Uploaded : PROMO.ANS\r\n"), std::string::npos);
+}
+
+TEST(TransferEndToEnd, TheCallersReceiverGetsTheEventsListAsItIs) {
+  TransferNode node;
+  std::string list = "              Tidewell Calendar v2.2\r\n";
+  for (int i = 0; i < 200; ++i) list += "  Event   : Line " + std::to_string(i) + " \xDB\xFF\x18\r\n";
+  node.dir.write("BULLETIN/EVENTS.TXT", list);
+  PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
+  ASSERT_TRUE(reachMenu(door)) << door.output();
+  door.send("d");
+  ASSERT_TRUE(door.waitFor("Select protcol")) << door.output();
+  door.send("z");
+  ASSERT_TRUE(transferProgramWaiting(door));
+  EXPECT_EQ(door.runOnMaster({"rz", "-q", "-y"}, node.caller.path(), kSessionMs), 0);
+  EXPECT_EQ(node.caller.read("EVENTS.TXT"), list);
+  // The door logs the download once its program has ended; the call then ends with a hang-up,
+  // since late bytes of the caller's program may still reach the menu as keys.
+  const std::string logged = "* Downloaded: BULLETIN\\EVENTS.TXT via ";
+  for (int tries = 0; tries < 750 && node.activityLog().find(logged) == std::string::npos; ++tries)
+    ::poll(nullptr, 0, 20);
+  EXPECT_NE(node.activityLog().find(logged), std::string::npos) << node.activityLog();
+  door.hangUp();
+  door.waitExit();
 }
 
 }  // namespace
