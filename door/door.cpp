@@ -66,7 +66,10 @@ void waitForCaller(Door& d, int64_t deadlineMs) {
 void delaySeconds(Door& d, int seconds) {
   if (seconds <= 0) return;
   drawConsole(d);
-  d.platform.clock->delay(seconds);
+  base::Clock& clock = *d.platform.clock;
+  const int64_t deadline =
+      clock.monotonicMs() + int64_t{seconds} * 1000 * d.settings.pausePercent / 100;
+  while (clock.monotonicMs() < deadline) clock.waitFor(deadline, {});
 }
 
 base::LocalTime now(Door& d) {

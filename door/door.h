@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "door/child_runner.h"
 #include "door/charset/utf8_caller.h"
+#include "door/child_runner.h"
 #include "door/console/console.h"
 #include "door/console/keyboard.h"
 #include "door/console/renderer.h"
@@ -31,6 +31,10 @@ struct Settings {
   bool telnetFromDropFile = false;
   // TIDEWELL_RUN: the folder of the nodes' sockets; empty: RUN in the program directory
   std::string runFolder;
+  // TIDEWELL_PAUSES: how long the program's fixed pauses last, in percent of their length
+  // (empty: 100); start-up reads it into pausePercent.
+  std::string pauses;
+  int pausePercent = 100;
 };
 
 // The framework's own state for the call.
@@ -156,7 +160,7 @@ void waitFor(Door& d, int64_t deadlineMs);
 // Draws, then waits on the clock until the caller's line has input or the deadline; the sysop's
 // keys do not end this wait (they wait for the input engine).
 void waitForCaller(Door& d, int64_t deadlineMs);
-// Draws, then waits whole seconds (0 returns at once).
+// Draws, then waits whole seconds (0 returns at once), scaled by the pauses setting.
 void delaySeconds(Door& d, int seconds);
 
 // The current local time and its derived values, read through the door's clock.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/error.h"
 #include "door/console/terminal_foreground.h"
 #include "serial/line.h"
 
@@ -57,7 +58,26 @@ Settings settingsFromEnvironment() {
   s.telnet = environmentValue("TIDEWELL_TELNET");
   s.charset = environmentValue("TIDEWELL_CHARSET");
   s.runFolder = environmentValue("TIDEWELL_RUN");
+  s.pauses = environmentValue("TIDEWELL_PAUSES");
   return s;
+}
+
+int pausePercent(const Settings& settings) {
+  if (settings.pauses.empty()) return 100;
+  int percent = 0;
+  for (char c : settings.pauses) {
+    if (c < '0' || c > '9' || percent > kMostPausePercent) {
+      percent = -1;
+      break;
+    }
+    percent = percent * 10 + (c - '0');
+  }
+  if (percent < 0 || percent > kMostPausePercent)
+    throw base::DoorError(base::kIllegalFunctionCall,
+                          "TIDEWELL_PAUSES \"" + settings.pauses.substr(0, 80) +
+                              "\" is not a whole number of percent from 0 to " +
+                              std::to_string(kMostPausePercent));
+  return percent;
 }
 
 void setUpLocalConsole(Door& d, bool localRun) {

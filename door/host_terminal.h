@@ -9,8 +9,13 @@
 namespace door {
 
 // Reads the settings from the environment (TIDEWELL_LINE, TIDEWELL_MIRROR, TIDEWELL_TRACE,
-// TIDEWELL_TELNET, TIDEWELL_CHARSET, TIDEWELL_RUN).
+// TIDEWELL_TELNET, TIDEWELL_CHARSET, TIDEWELL_RUN, TIDEWELL_PAUSES).
 Settings settingsFromEnvironment();
+
+// The pauses setting as a percentage (100 when unset); throws the file layer's error, naming
+// the setting, for anything but a whole number from 0 to kMostPausePercent.
+inline constexpr int kMostPausePercent = 1000;
+int pausePercent(const Settings& settings);
 
 // Gives a door whose platform objects are not set yet its clock, keyboard and renderer: in a
 // local run the terminal the door was started from; in a call the terminal named by the mirror

@@ -143,8 +143,8 @@ void runReader(Door& d, dropfiles::DropFileKind kind) {
 // DOOR32.SYS names the caller's connection: its handle becomes the line when the line setting
 // chooses none and the handle is an open descriptor of the kind its comm type says.
 void takeLineFromDropFile(Door& d) {
-  d.settings.telnetFromDropFile = d.caller.dropFileKind == dropfiles::kDoor32Sys &&
-                                  d.caller.commType == 2;
+  d.settings.telnetFromDropFile =
+      d.caller.dropFileKind == dropfiles::kDoor32Sys && d.caller.commType == 2;
   if (!d.settings.line.empty() || d.caller.commType == 0) return;
   d.settings.line = serial::lineSettingForHandle(d.caller.commType, d.caller.commHandle);
   if (d.settings.line == "stdio" && d.caller.commHandle > 2)
@@ -173,6 +173,7 @@ void startDoor(Door& d, const std::vector<std::string>& arguments) {
           setExitCode(d, kFailureExitCode);
           endCall(d, "N");
         }
+        d.settings.pausePercent = pausePercent(d.settings);
         d.caller.timeAdjustment = 0;
         d.caller.doorStartMinute = minuteOfDay(d);
         d.st.lastKeyTime = secondOfDay(d);

@@ -217,7 +217,9 @@ void readGtuserBbs(Caller& c, std::string_view bytes, const ReadContext& ctx) {
   c.loginMinute = base::minuteOfText(c.loginTime);
 
   c.userName = c.firstName + " " + c.lastName;
-  const int elapsed = base::minuteOfDay(ctx.now) - c.loginMinute;
+  // A logon before midnight and a door after it: the minutes wrap, as every elapsed time does.
+  int elapsed = base::minuteOfDay(ctx.now) - c.loginMinute;
+  if (elapsed < 0) elapsed += 1440;
   const int16_t left = base::number16(field(7));
   const int16_t limit = base::number16(field(8));
   c.timeLimit = limit < left ? limit : left;

@@ -1,11 +1,12 @@
 // Door start-up: the command line's switches, the configuration lines, the drop-file choice and
 // its failures, the local run.
+#include "door/startup.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "door/startup.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,7 +32,8 @@ struct StartFixture : DoorFixture {
     line.events.clear();
   }
   void config(const std::string& dropPath, const std::string& extra = "") {
-    dir.write("TIDWEL.CFG", dropPath + "\r\n  Harbor Light BBS  \r\nMorgan\r\nTidewater\r\n" + extra);
+    dir.write("TIDWEL.CFG",
+              dropPath + "\r\n  Harbor Light BBS  \r\nMorgan\r\nTidewater\r\n" + extra);
   }
   // Runs start-up on the program's arguments; returns the exit code when it ended the program,
   // -1 when it returned.
@@ -148,6 +150,41 @@ TEST(DropFileChoice, PathsFromTheConfiguration) {
     EXPECT_EQ(f.consoleRow(4), "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS, or TRIBBS.SYS.");
     EXPECT_GE(f.clock.waitedMs(), 3000);
     EXPECT_EQ(f.line.opens, 0);
+  }
+}
+
+// The pauses setting scales every fixed pause (here the 3 s after an unknown drop-file name);
+// what is no whole percentage ends start-up naming the setting, before any pause.
+TEST(PausesSetting, ScalesTheFixedPausesAndRefusesWhatIsNoPercentage) {
+  const struct {
+    const char* value;  // nullptr: unset
+    bool refused;
+    int64_t waitedMs;  // by the unknown name's pause
+  } cases[] = {
+      {nullptr, false, 3000},      {"100", false, 3000}, {"50", false, 1500}, {"0", false, 0},
+      {"250", false, 7500},        {"abc", true, 0},     {"-5", true, 0},     {"1001", true, 0},
+      {"99999999999999", true, 0}, {"5 ", true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "unset");
+    if (c.value) ::setenv("TIDEWELL_PAUSES", c.value, 1);
+    StartFixture f;
+    f.config("C:\\BBS\\EXITINFO.BBS");
+    const int code = f.start({"TIDWEL.CFG"});
+    ::unsetenv("TIDEWELL_PAUSES");
+    EXPECT_EQ(code, door::kFailureExitCode);
+    if (c.refused) {  // error 5, the setting named, before the drop file was looked at
+      EXPECT_EQ(f.dir.read("PRTICO.ERR").rfind("Portico: ERROR #  5 ", 0), 0u);
+      std::string told;
+      for (const std::string& m : f.d.sysopMessages) told += m + "\n";
+      EXPECT_NE(told.find("TIDEWELL_PAUSES \"" + std::string(c.value) + "\" is not a whole number"),
+                std::string::npos)
+          << told;
+      EXPECT_EQ(f.consoleRow(2).find("Configuration error!"), std::string::npos);
+    } else {
+      EXPECT_EQ(f.clock.waitedMs(), c.waitedMs);
+      EXPECT_EQ(f.consoleRow(2).rfind("Configuration error!", 0), 0u);
+    }
   }
 }
 

@@ -208,6 +208,28 @@ TEST(Gtuser, FieldsRatesAndTimeLimit) {
   EXPECT_TRUE(local.localMode);
 }
 
+// The minutes since the logon wrap at midnight: a logon just before it costs minutes, never
+// gives a day's worth.
+TEST(Gtuser, ElapsedMinutesWrapAtMidnight) {
+  const struct {
+    const char* logon;
+    base::LocalTime now;
+    int16_t timeLimit;  // of 45 left
+  } cases[] = {
+      {"23:50", {2027, 1, 1, 0, 5, 0, 0}, 30},       // 15 minutes across midnight
+      {"23:59", {2028, 3, 1, 0, 0, 30, 0}, 44},      // a minute, into the day after a leap day
+      {"00:00", {2027, 1, 1, 0, 0, 0, 0}, 45},       // logged on this very minute
+      {"00:10", {2027, 1, 1, 23, 59, 0, 0}, -1384},  // the same day, 1429 minutes ago
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.logon);
+    TempDir dir;
+    auto c = readFile(dir, "GTUSER.BBS", testing_support::gtuserFixture(k.logon),
+                      dropfiles::readGtuserBbs, k.now);
+    EXPECT_EQ(c.timeLimit, k.timeLimit);
+  }
+}
+
 TEST(Gtuser, TooFewFieldsIsAnError) {
   TempDir dir;
   try {
