@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -31,6 +33,26 @@ struct ProgramDir {
   }
   std::string file(const std::string& name) const { return dir.file(name); }
 };
+
+// The year after the one the test runs in, by the host's clock (which libfaketime may have
+// moved): a date in it is always a coming one.
+inline int comingYear() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  return local.tm_year + 1900 + 1;
+}
+
+// The host clock's time `minutes` minutes ago as HH:MM (a logon a few minutes before the call;
+// before midnight when the test runs just after it).
+inline std::string clockMinutesAgo(int minutes) {
+  const std::time_t then = std::time(nullptr) - minutes * 60;
+  std::tm local{};
+  ::localtime_r(&then, &local);
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d:%02d", local.tm_hour, local.tm_min);
+  return text;
+}
 
 // An event of `days` days from the date, starting at `hour`:`minute` (0:00 means no time).
 inline app::events::EventRecord event(const std::string& name, int y, int m, int d, int days = 1,

@@ -57,14 +57,14 @@ struct CalendarNode {
 };
 
 // A node whose BBS wrote kDoorSys and whose calendar holds `events` events ("Event 1" on
-// 1 January 2099, "Event 2" on the 2nd, ...).
+// 1 January of the coming year, "Event 2" on the 2nd, ...).
 struct CallerNode : CalendarNode {
   explicit CallerNode(int accessLevel = 0, int editLevel = 20, int events = 2)
       : CalendarNode(accessLevel, editLevel) {
     dir.write("DOOR.SYS", kDoorSys);
     std::string bytes;
     for (int i = 1; i <= events; ++i) {
-      app::events::EventRecord r = event("Event " + std::to_string(i), 2099, 1, i);
+      app::events::EventRecord r = event("Event " + std::to_string(i), comingYear(), 1, i);
       r.recordNumber = static_cast<int16_t>(i);
       bytes += app::events::encodeRecord(r);
     }

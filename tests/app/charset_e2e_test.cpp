@@ -46,7 +46,8 @@ TEST(CharsetEndToEnd, AUtf8TerminalSeesUtf8AndTypesAnAccentedLetterStoredAsCp437
     ASSERT_TRUE(reachMenu(door)) << door.output();
     door.send("a");
     ASSERT_TRUE(door.waitFor("Event Name :"));
-    door.send(std::string(c.utf8 ? "Caf\u00E9" : "Caf\x82") + "\r\r\r12\r24\r2027\r1\r18\r30\r" +
+    door.send(std::string(c.utf8 ? "Caf\u00E9" : "Caf\x82") + "\r\r\r12\r24\r" +
+              std::to_string(calendar_testing::comingYear()) + "\r1\r18\r30\r" +
               "Dock\rLanterns\r\rn");
     ASSERT_TRUE(door.waitFor("Selection", 20000, 2)) << door.output();
     door.send("q");

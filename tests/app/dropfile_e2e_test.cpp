@@ -35,6 +35,9 @@ std::vector<std::string> linesOf(const TempDir& dir, const char* name) {
 }
 
 TEST(DropFileEndToEnd, EveryKindIsWrittenBackAfterGoodbye) {
+  // GTUSER.BBS gives the logon time, not the time left: a logon five minutes ago leaves 40 of
+  // its 45 minutes, at any hour.
+  const std::string gtuser = gtuserFixture(calendar_testing::clockMinutesAgo(5));
   const KindCase cases[] = {
       {"DOOR.SYS",
        [](const TempDir& dir) {
@@ -120,15 +123,15 @@ TEST(DropFileEndToEnd, EveryKindIsWrittenBackAfterGoodbye) {
          EXPECT_EQ(dir.read("DOOR.SYS"), crlfLines(doorSysFixture()));  // read, not written
        }},
       {"GTUSER.BBS",
-       [](const TempDir& dir) {
-         dir.write("GTUSER.BBS", gtuserFixture());
+       [&gtuser](const TempDir& dir) {
+         dir.write("GTUSER.BBS", gtuser);
          return dir.file("GTUSER.BBS") +
                 std::string("\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n1\r\n2\r\n");
        },
        "GTUSER.BBS", 62,
-       [](const TempDir& dir, ino_t before) {
+       [&gtuser](const TempDir& dir, ino_t before) {
          EXPECT_EQ(inodeOf(dir.file("GTUSER.BBS")), before);  // nothing is written back
-         EXPECT_EQ(dir.read("GTUSER.BBS"), gtuserFixture());
+         EXPECT_EQ(dir.read("GTUSER.BBS"), gtuser);
        }},
       {"TRIBBS.SYS",
        [](const TempDir& dir) {

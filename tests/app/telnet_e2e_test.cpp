@@ -66,6 +66,7 @@ struct ServedDoor {
     if (err < 0 || ::dup2(connection, 0) < 0 || ::dup2(connection, 1) < 0 || ::dup2(err, 2) < 0)
       ::_exit(125);
     ::setenv("TIDEWELL_TELNET", "1", 1);
+    ::setenv("TIDEWELL_PAUSES", "0", 1);
     ::execl(TIDEWELL_BINARY, TIDEWELL_BINARY, "TIDWEL.CFG", static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -107,7 +108,8 @@ TEST(TelnetEndToEnd, ACallerOnARealTelnetClientReachesTheMenuAndAddsAnEventWithB
   ASSERT_TRUE(reachMenu(caller)) << caller.output();
   caller.send("a");
   ASSERT_TRUE(caller.waitFor("Event Name :")) << caller.output();
-  caller.send(fieldKeys({"Harbor \xFF Lights", "", "", "12", "24", "2027", "1", "18", "30", "Dock",
+  caller.send(fieldKeys({"Harbor \xFF Lights", "", "", "12", "24",
+                         std::to_string(calendar_testing::comingYear()), "1", "18", "30", "Dock",
                          "Lanterns", ""}) +
               "n");
   ASSERT_TRUE(caller.waitFor("Selection", 20000, 2)) << caller.output();
@@ -120,7 +122,7 @@ TEST(TelnetEndToEnd, ACallerOnARealTelnetClientReachesTheMenuAndAddsAnEventWithB
   const app::events::EventRecord got = app::events::decodeRecord(stored);
   EXPECT_EQ(base::trim(got.eventName), "Harbor \xFF Lights");  // one byte, no telnet byte beside it
   EXPECT_EQ(base::trim(got.location), "Dock");
-  EXPECT_EQ(got.startDate, base::dateSerial(2027, 12, 24));
+  EXPECT_EQ(got.startDate, base::dateSerial(calendar_testing::comingYear(), 12, 24));
   EXPECT_EQ(got.startTime, base::timeSerial(18, 30, 0));
 }
 

@@ -27,7 +27,8 @@ struct TransferNode : calendar_testing::CalendarNode {
   TransferNode() {
     dir.write("DOOR.SYS", kDoorSys);
     dir.write("DSZCFG.2", "LRZSZ\r\n");  // DOOR.SYS names node 2
-    app::events::EventRecord r = calendar_testing::event("Harbor Lights", 2099, 1, 1);
+    app::events::EventRecord r =
+        calendar_testing::event("Harbor Lights", calendar_testing::comingYear(), 1, 1);
     r.recordNumber = 1;
     r.postedBy = "JANE DOE";
     r.adFileName = "ADNAMEAA";
@@ -35,8 +36,7 @@ struct TransferNode : calendar_testing::CalendarNode {
   }
 };
 
-// lrzsz at both ends of one pseudo-terminal now and then takes one of its 30-second time-outs
-// over the end of the session (the file has arrived by then); a transfer is given that long.
+// A transfer takes well under a second; a loaded machine is given far longer.
 constexpr int kSessionMs = 45000;
 
 // Waits, without reading the terminal, until the door's transfer program runs and sleeps
@@ -98,7 +98,8 @@ TEST(TransferEndToEnd, TheCallersSenderUploadsTheAdUnderTheEventsName) {
 TEST(TransferEndToEnd, TheCallersReceiverGetsTheEventsListAsItIs) {
   TransferNode node;
   std::string list = "              Tidewell Calendar v2.2\r\n";
-  for (int i = 0; i < 200; ++i) list += "  Event   : Line " + std::to_string(i) + " \xDB\xFF\x18\r\n";
+  for (int i = 0; i < 200; ++i)
+    list += "  Event   : Line " + std::to_string(i) + " \xDB\xFF\x18\r\n";
   node.dir.write("BULLETIN/EVENTS.TXT", list);
   PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
   ASSERT_TRUE(reachMenu(door)) << door.output();

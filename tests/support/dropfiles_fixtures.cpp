@@ -314,8 +314,8 @@ std::vector<std::string> tribbsFixture() {
           "SAM SYSOP"};
 }
 
-std::string gtuserFixture() {
-  return "B JOHN PUBLIC X 38400,14400 ANSI  12-21-94 60 45 SY 14:00\r\n";
+std::string gtuserFixture(const std::string& logonTime) {
+  return "B JOHN PUBLIC X 38400,14400 ANSI  12-21-94 60 45 SY " + logonTime + "\r\n";
 }
 
 }  // namespace testing_support

@@ -74,6 +74,7 @@ std::vector<std::string> dorinfoFixture();
 std::vector<std::string> sfdoorsFixture();
 std::vector<std::string> userinfoFixture();
 std::vector<std::string> tribbsFixture();
-std::string gtuserFixture();
+// A GTUSER.BBS of JOHN PUBLIC, 45 minutes left of 60, logged on at `logonTime` (HH:MM).
+std::string gtuserFixture(const std::string& logonTime = "14:00");
 
 }  // namespace testing_support

@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -40,6 +41,7 @@ PtySession::PtySession(const std::vector<std::string>& argv, const std::string& 
       if (fd < 0 || ::dup2(fd, 2) < 0) ::_exit(125);
       ::close(fd);
     }
+    ::setenv("TIDEWELL_PAUSES", "0", 1);  // the door's fixed pauses hold no test up
     for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -117,7 +119,9 @@ int PtySession::waitExit(int timeoutMs) {
                (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
       return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    if (readSome(20) < 0) {
+    const int read = readSome(20);
+    if (queries_ > 0) answerAnsiQueries();  // a terminal that answered goes on answering
+    if (read < 0) {
       struct pollfd none {
         - 1, 0, 0
       };
@@ -134,12 +138,17 @@ int PtySession::waitExit(int timeoutMs) {
 
 int PtySession::runOnMaster(const std::vector<std::string>& argv, const std::string& cwd,
                             int timeoutMs) {
+  // The program gets a socket of its own, relayed to the master side: it runs as on the
+  // caller's own machine, and its terminal settings (lrzsz sets and restores them) never touch
+  // the door's terminal, which the master would share with it.
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return -1;
   const pid_t child = ::fork();
   if (child < 0) return -1;
   if (child == 0) {
     if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-    ::dup2(master_, 0);
-    ::dup2(master_, 1);
+    ::dup2(pair[1], 0);
+    ::dup2(pair[1], 1);
     const int null = ::open("/dev/null", O_WRONLY);
     if (null >= 0) ::dup2(null, 2);
     std::vector<char*> args;
@@ -148,18 +157,52 @@ int PtySession::runOnMaster(const std::vector<std::string>& argv, const std::str
     ::execvp(args[0], args.data());
     ::_exit(127);
   }
+  ::close(pair[1]);
+  const int program = pair[0];
   const int64_t deadline = nowMs() + timeoutMs;
-  for (;;) {
-    int status = 0;
-    if (::waitpid(child, &status, WNOHANG) == child) {
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // Copies what one side has to the other; false once `from` has nothing more to give. What
+  // the program no longer takes is dropped.
+  auto pass = [](int from, int to) {
+    char buf[4096];
+    const ssize_t n = ::read(from, buf, sizeof buf);
+    if (n <= 0) return false;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::send(to, buf + done, static_cast<size_t>(n - done), MSG_NOSIGNAL);
+      if (w < 0 && errno == ENOTSOCK) {
+        const ssize_t v = ::write(to, buf + done, static_cast<size_t>(n - done));
+        if (v <= 0) break;
+        done += v;
+      } else if (w <= 0) {
+        break;
+      } else {
+        done += w;
+      }
     }
+    return true;
+  };
+  bool programOpen = true;
+  int status = 0;
+  for (;;) {
     if (nowMs() >= deadline) {
       ::kill(child, SIGKILL);
       ::waitpid(child, nullptr, 0);
+      ::close(program);
       return -1;
     }
-    ::poll(nullptr, 0, 20);
+    if (!programOpen) {  // all it wrote has reached the door; only its exit is left
+      ::waitpid(child, &status, 0);
+      ::close(program);
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    struct pollfd p[2] = {{program, POLLIN, 0}, {master_, POLLIN, 0}};
+    const int n = ::poll(p, master_ >= 0 ? 2 : 1, static_cast<int>(deadline - nowMs()));
+    if (n < 0 && errno != EINTR) programOpen = false;
+    if (n <= 0) continue;
+    if (p[0].revents != 0) programOpen = pass(program, master_) && master_ >= 0;
+    if (p[1].revents != 0 && !pass(master_, program)) {
+      ::close(master_);  // the door closed its terminal
+      master_ = -1;
+    }
   }
 }
 

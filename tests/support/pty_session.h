@@ -13,7 +13,8 @@ class PtySession {
  public:
   // Starts `argv` in directory `cwd` with the pty slave as its standard input, output and error
   // (and controlling terminal), in cooked mode as some BBS packages leave it. `env` entries
-  // ("NAME=value") are added to the environment.
+  // ("NAME=value") are added to the environment, after TIDEWELL_PAUSES=0: the door's fixed
+  // pauses are left out unless a test asks for them.
   // With `stderrPath`, standard error goes to that file instead (a BBS's door log).
   PtySession(const std::vector<std::string>& argv, const std::string& cwd,
              const std::vector<std::string>& env = {}, const std::string& stderrPath = {});
@@ -32,10 +33,12 @@ class PtySession {
   // (ESC "[1;1R" unless told).
   void answerQueriesWith(std::vector<std::string> reports) { reports_ = std::move(reports); }
   // Reads until the child has closed the terminal, then reaps it; returns its exit code, or
-  // -1 when it did not end within `timeoutMs` (it is then killed).
+  // -1 when it did not end within `timeoutMs` (it is then killed). Once a query was answered,
+  // the queries that arrive meanwhile are answered too; a terminal never asked stays silent.
   int waitExit(int timeoutMs = 20000);
-  // Runs `argv` (found on PATH) in `cwd` with the master side as its standard input and output:
-  // the caller's own transfer program. Nothing else reads the terminal meanwhile. Returns its
+  // Runs `argv` (found on PATH) in `cwd` with its standard input and output relayed to the
+  // master side: the caller's own transfer program. Nothing else reads the terminal meanwhile.
+  // Returns its
   // exit code, or -1 when it did not end within `timeoutMs` (it is then killed).
   int runOnMaster(const std::vector<std::string>& argv, const std::string& cwd,
                   int timeoutMs = 30000);

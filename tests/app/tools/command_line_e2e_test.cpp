@@ -89,10 +89,11 @@ struct ComponentFree {
 TEST(CommandLineEndToEnd, ExportWritesACalendarLibicalReadsAndSaysHowMany) {
   SampleCopy sample;
   const app::events::EventsPaths paths = app::events::eventsPaths(sample.dir.path());
-  for (auto r : {calendar_testing::event("Swap meet", 2099, 3, 5),
-                 calendar_testing::event("Field Day", 2099, 6, 26, 3, 9, 30)})
+  for (auto r :
+       {calendar_testing::event("Swap meet", calendar_testing::comingYear(), 3, 5),
+        calendar_testing::event("Field Day", calendar_testing::comingYear(), 6, 26, 3, 9, 30)})
     app::events::appendRecord(paths, r);
-  auto broken = calendar_testing::event("No date", 2099, 1, 1);
+  auto broken = calendar_testing::event("No date", calendar_testing::comingYear(), 1, 1);
   broken.endDate = 1e300;
   app::events::appendRecord(paths, broken);
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "tests/app/calendar_node.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/pyte_screen.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -199,12 +201,36 @@ std::pair<int, std::string> asNobody(const std::function<int()>& body) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
 }
 
+// The built program copied where nobody can run it: the build folder may sit in a folder closed
+// to other users (a clone in a mktemp -d folder, a home of mode 0700), and the refusals under
+// test are the door's, not the clone's. Empty, with the reason in `why`, when nobody still
+// cannot run the copy (a TMPDIR closed to other users).
+struct ProgramForNobody {
+  testing_support::TempDir dir;
+  std::string path;
+  std::string why;
+  ProgramForNobody() {
+    const std::string copy = dir.file("tidewell");
+    std::error_code ec;
+    std::filesystem::copy_file(TIDEWELL_BINARY, copy, ec);
+    ::chmod(dir.path().c_str(), 0711);
+    ::chmod(copy.c_str(), 0755);
+    auto [code, said] = asNobody([&] { return ::access(copy.c_str(), X_OK) == 0 ? 0 : 1; });
+    if (!ec && code == 0)
+      path = copy;
+    else
+      why = "the user nobody cannot run a copy of the program in " + dir.path() +
+            " (is TMPDIR in a folder closed to other users?)";
+  }
+};
+
 // `tidewell --watch 2` as nobody, with the run folder named.
-std::pair<int, std::string> watchAsNobody(const std::string& runFolder) {
+std::pair<int, std::string> watchAsNobody(const std::string& program,
+                                          const std::string& runFolder) {
   return asNobody([&] {
     const std::string env = "TIDEWELL_RUN=" + runFolder;
     ::putenv(const_cast<char*>(env.c_str()));
-    ::execl(TIDEWELL_BINARY, TIDEWELL_BINARY, "--watch", "2", static_cast<char*>(nullptr));
+    ::execl(program.c_str(), program.c_str(), "--watch", "2", static_cast<char*>(nullptr));
     return 127;
   });
 }
@@ -227,6 +253,8 @@ std::pair<int, std::string> greetAsNobody(const std::string& socket) {
 
 TEST(WatchEndToEnd, AnotherUserIsRefusedAndTheCallGoesOn) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a watcher as another user";
+  const ProgramForNobody program;
+  if (program.path.empty()) GTEST_SKIP() << program.why;
   Node node;
   PtySession caller({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
   ASSERT_TRUE(reachMenu(caller)) << caller.output();
@@ -239,7 +267,7 @@ TEST(WatchEndToEnd, AnotherUserIsRefusedAndTheCallGoesOn) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
   // The folder keeps the stranger out...
-  auto [code, said] = watchAsNobody(run);
+  auto [code, said] = watchAsNobody(program.path, run);
   EXPECT_EQ(code, 2) << said;
   EXPECT_NE(said.find("Permission denied"), std::string::npos) << said;
 
@@ -250,7 +278,7 @@ TEST(WatchEndToEnd, AnotherUserIsRefusedAndTheCallGoesOn) {
   std::tie(code, said) = greetAsNobody(run + "/NODE2.SOCK");
   EXPECT_EQ(code, 0) << said;
   EXPECT_EQ(said, "Ronly the door's own user may watch this node");
-  std::tie(code, said) = watchAsNobody(run);
+  std::tie(code, said) = watchAsNobody(program.path, run);
   EXPECT_EQ(code, 2) << said;
   EXPECT_NE(said.find("belongs to another user's program; not watching it"), std::string::npos)
       << said;
