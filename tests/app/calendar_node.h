@@ -92,6 +92,17 @@ inline bool reachMenu(testing_support::PtySession& door) {
   return door.waitFor("Selection");
 }
 
+// A local call asks nothing of the caller's terminal: past the welcome's and the special
+// screen's pauses to the menu. The console's renderer draws only cells that changed, so the
+// second pause prompt, drawn where the first stood, is waited for by the special screen's title.
+inline bool reachLocalMenu(testing_support::PtySession& door) {
+  for (const char* screen : {"Welcome aboard", "Notices"}) {
+    if (!door.waitFor(screen) || !door.waitFor("Continue")) return false;
+    door.send("\r");
+  }
+  return door.waitFor("Selection");
+}
+
 // The text the caller's terminal would show from `bytes`, without the escape sequences.
 inline std::string withoutEscapes(const std::string& bytes) {
   std::string out;

@@ -30,16 +30,7 @@ struct Node : calendar_testing::CalendarNode {
   std::vector<std::string> lines() const { return base::files::splitLines(dir.read("DOOR.SYS")); }
 };
 
-// A local call asks nothing of the caller's terminal: past the welcome's and the special
-// screen's pauses to the menu. The console's renderer draws only cells that changed, so the
-// second pause prompt, drawn where the first stood, is waited for by the special screen's title.
-bool reachLocalMenu(PtySession& door) {
-  for (const char* screen : {"Welcome aboard", "Notices"}) {
-    if (!door.waitFor(screen) || !door.waitFor("Continue")) return false;
-    door.send("\r");
-  }
-  return door.waitFor("Selection");
-}
+using calendar_testing::reachLocalMenu;
 
 int64_t nowMs() {
   struct timespec ts {};
