@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
 #include "base/error.h"
 
@@ -212,6 +213,32 @@ bool exists(std::string_view path) {
   struct stat st {};
   std::string p = hostPath(path);
   return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int64_t regularFileSize(std::string_view path) {
+  const std::string p = hostPath(path);
+  struct stat st {};
+  if (p.empty() || ::lstat(p.c_str(), &st) != 0) return -1;
+  if (S_ISLNK(st.st_mode)) {
+    // A link is followed only to a file inside its own folder.
+    const size_t cut = p.rfind('/');
+    const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : p.substr(0, cut);
+    std::unique_ptr<char, decltype(&std::free)> target(::realpath(p.c_str(), nullptr), std::free);
+    std::unique_ptr<char, decltype(&std::free)> home(::realpath(folder.c_str(), nullptr),
+                                                     std::free);
+    if (!target || !home) return -1;
+    std::string inside = home.get();
+    if (inside.back() != '/') inside += '/';
+    if (std::string_view(target.get()).substr(0, inside.size()) != inside) return -1;
+    if (::stat(target.get(), &st) != 0) return -1;
+  }
+  return S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+bool nameTaken(std::string_view path) {
+  const std::string p = hostPath(path);
+  struct stat st {};
+  return !p.empty() && ::lstat(p.c_str(), &st) == 0;
 }
 
 bool isDirectory(std::string_view path) {

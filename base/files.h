@@ -18,6 +18,12 @@ std::string hostPath(std::string_view path);
 bool exists(std::string_view path);
 // True when a directory exists at the path.
 bool isDirectory(std::string_view path);
+// The length of the regular file at the path, or -1 when there is none there: nothing, a
+// folder, a FIFO, a device, or a link that leads nowhere or out of the folder it sits in.
+// Opens, creates and deletes nothing.
+int64_t regularFileSize(std::string_view path);
+// True when anything at all has the name, a link that leads nowhere included.
+bool nameTaken(std::string_view path);
 // Length in bytes; throws for a missing file.
 int64_t size(std::string_view path);
 

@@ -168,7 +168,8 @@ TEST(AddEvent, StoresAThreeDayEventWithItsTimeAndLogsIt) {
   for (int r : {13, 15, 16, 17, 18, 20, 21}) EXPECT_EQ(s[r], "") << r;
   // The notice bar keeps to its row.
   EXPECT_NE(s[22].find("Add your own events from the doors menu. -=- Past events"),
-            std::string::npos) << s[22];
+            std::string::npos)
+      << s[22];
 }
 
 TEST(AddEvent, SlashQInATextFieldAbandonsTheEventWithNothingWritten) {
@@ -336,7 +337,7 @@ TEST(EventFields, DescriptionRunsOverRowsAndIsStoredCutWithApostrophes) {
   for (int r = 15; r <= 21; ++r) EXPECT_EQ(f.consoleRow(r), "") << r;
 }
 
-TEST(AdFileName, IsDrawnAgainWhileTheAdsDirectoryHoldsThatAd) {
+TEST(AdFileName, IsDrawnAgainWhileTheAdsDirectoryHoldsThatName) {
   for (const bool empty : {false, true}) {
     SCOPED_TRACE(empty);
     AddFixture f;
@@ -345,8 +346,8 @@ TEST(AdFileName, IsDrawnAgainWhileTheAdsDirectoryHoldsThatAd) {
     const std::string first = app::adding::chooseAdFileName(f.call.paths, same);
     f.home.write("AFILES/" + first, empty ? "" : "\x1b[2J ad");
     const std::string got = app::adding::chooseAdFileName(f.call.paths, random);
-    EXPECT_EQ(got == first, empty);
-    EXPECT_EQ(f.exists("AFILES/" + first), !empty);
+    EXPECT_NE(got, first);  // even an empty file keeps its name
+    EXPECT_TRUE(f.exists("AFILES/" + first));
     EXPECT_EQ(got.size(), 8u);
   }
 }

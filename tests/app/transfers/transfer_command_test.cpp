@@ -90,9 +90,9 @@ TEST(DszConfig, NodeNamesTheFileAndItsFirstTwoLinesAreRead) {
   EXPECT_EQ(app::transfers::readDszConfig(dir.path(), 12)->portSpec, "");
   dir.write("DSZCFG.12", "  \r\n\r\n");  // blank lines: no program
   EXPECT_EQ(app::transfers::readDszConfig(dir.path(), 12), std::nullopt);
-  dir.write("DSZCFG.12", "");  // empty: absent, and removed by the presence test
+  dir.write("DSZCFG.12", "");  // empty: absent, and left as it is
   EXPECT_EQ(app::transfers::readDszConfig(dir.path(), 12), std::nullopt);
-  EXPECT_FALSE(std::filesystem::exists(dir.file("DSZCFG.12")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("DSZCFG.12")));
 }
 
 TEST(UploadName, OnlyPlainPrintableNamesAreTaken) {
