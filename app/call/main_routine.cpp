@@ -30,8 +30,8 @@
 #include "door/host_terminal.h"
 #include "door/input.h"
 #include "door/output.h"
-#include "door/run_program.h"
 #include "door/pause_prompts.h"
+#include "door/run_program.h"
 #include "door/screen_files.h"
 #include "door/startup.h"
 #include "door/watch/watch_client.h"
@@ -151,6 +151,9 @@ void openLogAndCheckTheDay(CalendarCall& call) {
                         {.fg = 12, .blink = true, .row = 3, .centre = true});
        }});
   if (day.eventsChanged) call.eventsChanged = true;
+  if (day.maintenanceFailed)
+    door::tellSysop(
+        d, "the daily maintenance failed, and the next call will try again: " + day.failure);
 }
 
 void grantCalendarSysop(CalendarCall& call) {

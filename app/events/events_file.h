@@ -60,8 +60,8 @@ std::vector<DroppedRecord> rewriteEvents(const EventsPaths& paths,
 // Packs the file: drops the killed records.
 std::vector<DroppedRecord> packEvents(const EventsPaths& paths);
 
-// The presence test of the events file, under the events lock: an empty file is deleted and
-// reported absent, and no other node can append between the test and the deletion.
+// The presence test of the events file, under the events lock: true when it holds a byte. It
+// creates and deletes nothing, so it works in a USERS folder the door may only read.
 bool eventsFilePresent(const EventsPaths& paths);
 
 // Writing back a record that was read earlier and held while the caller thought: other nodes

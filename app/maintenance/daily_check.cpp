@@ -6,6 +6,7 @@
 #include "app/logs/activity_lines.h"
 #include "app/maintenance/check_file.h"
 #include "app/maintenance/daily_maintenance.h"
+#include "base/error.h"
 #include "base/files.h"
 
 namespace app::maintenance {
@@ -27,7 +28,8 @@ DailyCheckResult dailyCheck(const events::EventsPaths& paths, logs::ActivityLog&
     due = r.lastCheckDate != today;
     logs::writeLine(log, logs::separatorLine());
     logs::writeLine(log, logs::lastCheckLine(r.lastCheckDate, today));
-    r.lastCheckDate = today;
+    // The day is recorded as done only once its maintenance has finished (below).
+    if (!due) r.lastCheckDate = today;
   } else {
     r.firstRunTime = base::nowSerial(options.now);
     r.runCount = 1;
@@ -38,12 +40,27 @@ DailyCheckResult dailyCheck(const events::EventsPaths& paths, logs::ActivityLog&
   check.sync();
 
   DailyCheckResult result;
-  if (due) {
-    result.maintenanceRan = true;
+  if (!due) {
+    logs::writeLine(log, logs::separatorLine());
+    return result;
+  }
+  // A maintenance that fails (a full disk, a folder it may not write) leaves the day to do: the
+  // call goes on, and the next call of the day tries again. So does one killed on its way.
+  result.maintenanceRan = true;
+  try {
     result.eventsChanged =
         dailyMaintenance(paths, log, {.today = today, .standBy = options.standBy});
-  } else {
-    logs::writeLine(log, logs::separatorLine());
+    r.lastCheckDate = today;
+    check.writeAt(0, encodeCheckRecord(r));
+    check.sync();
+  } catch (const base::DoorError& e) {
+    result.maintenanceFailed = true;
+    result.failure = e.what();
+    try {
+      logs::writeLine(log, logs::maintenanceFailedLine(e.number()));
+    } catch (const base::DoorError&) {
+      // The log is on the same full disk; the sysop still reads the reason on standard error.
+    }
   }
   return result;
 }

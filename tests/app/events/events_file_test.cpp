@@ -23,9 +23,9 @@ TEST(EventsFile, MissingFileCountsNoneAndExistsAfterwards) {
   EXPECT_EQ(countRecords(p.paths), 0);
   EXPECT_TRUE(std::filesystem::exists(p.file("USERS/TIDWEL.DAT")));
   EXPECT_EQ(std::filesystem::file_size(p.file("USERS/TIDWEL.DAT")), 0u);
-  // The next presence test of the empty file deletes it.
+  // The presence test finds it empty, and leaves it as it is.
   EXPECT_FALSE(eventsFilePresent(p.paths));
-  EXPECT_FALSE(std::filesystem::exists(p.file("USERS/TIDWEL.DAT")));
+  EXPECT_TRUE(std::filesystem::exists(p.file("USERS/TIDWEL.DAT")));
 }
 
 TEST(EventsFile, PartialRecordIsNeverReadAndSurvivesUntilTheNextRewrite) {

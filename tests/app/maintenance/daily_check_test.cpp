@@ -3,6 +3,8 @@
 #include "app/maintenance/daily_check.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -40,6 +42,7 @@ struct Node {
 const base::LocalTime kDay1{1996, 12, 20, 9, 15, 0, 0};
 const base::LocalTime kDay1Later{1996, 12, 20, 18, 0, 0, 0};
 const base::LocalTime kDay2{1996, 12, 21, 8, 0, 0, 0};
+const base::LocalTime kDay2Later{1996, 12, 21, 8, 30, 0, 0};
 
 TEST(CheckRecord, EveryFieldAtItsOffset) {
   maintenance::CheckRecord r;
@@ -120,6 +123,61 @@ TEST(DailyCheck, NewDayDropsYesterdaysEventAndKeepsTodays) {
   EXPECT_EQ(n.stored().lastCheckDate, base::dateSerial(1996, 12, 21));
 }
 
+// The day is recorded as done only once its maintenance has finished: a maintenance that
+// fails is logged and returned, the day stays to do, and the next call of the day purges.
+TEST(DailyCheck, AFailedOrKilledMaintenanceIsTriedAgainByTheNextCall) {
+  Node n;
+  n.check(kDay1);
+  for (events::EventRecord r :
+       {event("Carol singing", 1996, 12, 20), event("Winter concert", 1996, 12, 21)})
+    events::appendRecord(n.p.paths, r);
+  const std::string before = n.p.dir.read("USERS/TIDWEL.DAT");
+
+  // Killed during the purge, after its first log line.
+  const pid_t pid = calendar_testing::spawn([&] {
+    try {
+      maintenance::dailyCheck(n.p.paths, n.log,
+                              {.checkFile = n.p.file("TIDWEL.CHK"),
+                               .bbsName = "Harbour Lights BBS",
+                               .now = kDay2,
+                               .standBy = [] { ::raise(SIGKILL); }});
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "child: %s\n", e.what());
+      return 97;
+    }
+    return 0;
+  });
+  EXPECT_EQ(calendar_testing::reap(pid), -1);
+  EXPECT_EQ(n.stored().lastCheckDate, base::dateSerial(1996, 12, 20));
+  EXPECT_EQ(n.p.dir.read("USERS/TIDWEL.DAT"), before);
+
+  // A USERS folder the door may not write: the failure is logged, nothing is lost.
+  ::chmod(n.p.file("TIDWEL.CHK").c_str(), 0666);
+  for (const char* f : {"USERS/TIDWEL.DAT", "USERS/TIDWEL.OLD", "USERS"})
+    ::chmod(n.p.file(f).c_str(), std::string(f) == "USERS" ? 0555 : 0444);
+  maintenance::DailyCheckResult failed;
+  const int code = calendar_testing::asOrdinaryUser(n.p.dir.path(), [&] {
+    failed = n.check(kDay2Later);
+    return failed.maintenanceFailed ? 0 : 1;
+  });
+  for (const char* f : {"USERS", "USERS/TIDWEL.DAT", "USERS/TIDWEL.OLD"})
+    ::chmod(n.p.file(f).c_str(), std::string(f) == "USERS" ? 0755 : 0644);
+  EXPECT_EQ(code, 0);
+  const auto lines = n.logLines();
+  EXPECT_EQ(lines.back().rfind("      ! Daily maintenance failed (error 70); ", 0), 0u)
+      << lines.back();
+  EXPECT_EQ(n.stored().lastCheckDate, base::dateSerial(1996, 12, 20));
+  EXPECT_EQ(n.p.dir.read("USERS/TIDWEL.DAT"), before);
+
+  // The next call of the day does the day's work, and records it.
+  const auto done = n.check(kDay2Later);
+  EXPECT_TRUE(done.maintenanceRan);
+  EXPECT_FALSE(done.maintenanceFailed);
+  EXPECT_EQ(n.p.dir.read("USERS/TIDWEL.DAT"), before.substr(512));
+  EXPECT_EQ(n.stored().lastCheckDate, base::dateSerial(1996, 12, 21));
+  EXPECT_FALSE(n.check(kDay2Later).maintenanceRan);
+}
+
 TEST(DailyCheck, DateSetBackADayAlsoRunsTheMaintenance) {
   Node n;
   n.check(kDay2);
@@ -142,7 +200,7 @@ TEST(DailyCheck, NewDayWithoutEventsLogsOnlyTheSeparator) {
   const auto lines = n.logLines();
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[3], kSeparator);
-  EXPECT_FALSE(std::filesystem::exists(n.p.file("USERS/TIDWEL.DAT")));
+  EXPECT_EQ(n.p.dir.read("USERS/TIDWEL.DAT"), "");  // looked at, left as it is
   EXPECT_FALSE(std::filesystem::exists(n.p.file("USERS/TIDWEL.OLD")));
 }
 
