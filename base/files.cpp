@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 
 #include "base/error.h"
@@ -174,6 +175,43 @@ std::string temporaryName(std::string_view target, uint64_t seed) {
   const std::string dir = slash == std::string::npos ? std::string() : t.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? t : t.substr(slash + 1);
   return dir + "." + name + ".tw-" + suffix;
+}
+
+bool isTemporaryName(std::string_view name) {
+  constexpr std::string_view kMark = ".tw-";
+  constexpr size_t kSuffix = 10;
+  if (name.size() < 1 + 1 + kMark.size() + kSuffix || name[0] != '.') return false;
+  const size_t mark = name.size() - kSuffix - kMark.size();
+  if (name.substr(mark, kMark.size()) != kMark) return false;
+  for (char c : name.substr(mark + kMark.size()))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
+  return true;
+}
+
+int removeLeftovers(std::string_view folder, int64_t olderThanSeconds,
+                    std::string_view folderPrefix) {
+  const std::string dir = folder.empty() ? std::string(".") : hostPath(folder);
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return 0;
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+  ::closedir(d);
+  const int64_t cutoff = static_cast<int64_t>(std::time(nullptr)) - olderThanSeconds;
+  int removed = 0;
+  for (const std::string& name : names) {
+    const std::string path = dir + "/" + name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || st.st_mtime >= cutoff) continue;
+    const bool uploadFolder = !folderPrefix.empty() && S_ISDIR(st.st_mode) &&
+                              std::string_view(name).substr(0, folderPrefix.size()) == folderPrefix;
+    if (uploadFolder) {
+      std::error_code ec;  // remove_all removes links inside as links
+      if (std::filesystem::remove_all(path, ec) > 0 && !ec) ++removed;
+    } else if (isTemporaryName(name) && !S_ISDIR(st.st_mode) && ::unlink(path.c_str()) == 0) {
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 std::string hostPath(std::string_view path) {

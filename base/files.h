@@ -51,6 +51,15 @@ struct WriteAllOptions {
 void writeAll(std::string_view path, std::string_view data, const WriteAllOptions& options);
 // The temporary name tried for `target` with a seed: a hidden file beside it.
 std::string temporaryName(std::string_view target, uint64_t seed);
+// True when `name` (no folder) has the form of a temporary name.
+bool isTemporaryName(std::string_view name);
+// Removes from `folder` the temporary files that writeAll leaves behind when the program is
+// killed, and the folders named `<folderPrefix>...` (an upload's, with all they hold; none when
+// the prefix is empty), that were last changed more than `olderThanSeconds` ago. Links are
+// removed as links, never followed. Returns how many entries went; a folder that cannot be
+// read or an entry that cannot be removed is passed over.
+int removeLeftovers(std::string_view folder, int64_t olderThanSeconds,
+                    std::string_view folderPrefix = {});
 // Appends under an exclusive lock, creating the file when it is missing.
 void append(std::string_view path, std::string_view data);
 // Reads `length` bytes at `offset`; reading past the end throws DoorError(62).

@@ -52,6 +52,11 @@ std::string maintenanceLine() {
   return indented("$ Daily maintenance performed.");
 }
 
+std::string leftoversRemovedLine(int count) {
+  return indented("$ Removed " + std::to_string(count) +
+                  " temporary file(s) left by interrupted calls.");
+}
+
 std::string maintenanceFailedLine(int errorNumber) {
   return indented("! Daily maintenance failed (error " + std::to_string(errorNumber) +
                   "); the next call will try again.");

@@ -48,8 +48,9 @@ DailyCheckResult dailyCheck(const events::EventsPaths& paths, logs::ActivityLog&
   // call goes on, and the next call of the day tries again. So does one killed on its way.
   result.maintenanceRan = true;
   try {
-    result.eventsChanged =
-        dailyMaintenance(paths, log, {.today = today, .standBy = options.standBy});
+    result.eventsChanged = dailyMaintenance(
+        paths, log,
+        {.today = today, .standBy = options.standBy, .leftoverFolders = options.leftoverFolders});
     r.lastCheckDate = today;
     check.writeAt(0, encodeCheckRecord(r));
     check.sync();

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/events/events_file.h"
 #include "app/logs/activity_log.h"
@@ -15,7 +16,8 @@ struct DailyCheckOptions {
   std::string checkFile = "TIDWEL.CHK";
   std::string bbsName{};
   base::LocalTime now{};
-  std::function<void()> standBy{};  // passed to the maintenance
+  std::function<void()> standBy{};             // passed to the maintenance
+  std::vector<std::string> leftoverFolders{};  // passed to the maintenance
 };
 
 struct DailyCheckResult {

@@ -2,11 +2,14 @@
 // purge, and two nodes starting at once on a new day.
 #include "app/maintenance/daily_check.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -176,6 +179,32 @@ TEST(DailyCheck, AFailedOrKilledMaintenanceIsTriedAgainByTheNextCall) {
   EXPECT_EQ(n.p.dir.read("USERS/TIDWEL.DAT"), before.substr(512));
   EXPECT_EQ(n.stored().lastCheckDate, base::dateSerial(1996, 12, 21));
   EXPECT_FALSE(n.check(kDay2Later).maintenanceRan);
+}
+
+// The temporary copy a call killed in a rewrite left in USERS yesterday is gone after today's
+// first call, and the log says so; a copy of a rewrite going on now stays.
+TEST(DailyCheck, TheNewDaysFirstCallRemovesYesterdaysLeftovers) {
+  Node n;
+  n.check(kDay1);
+  const std::string left = base::files::temporaryName(n.p.file("USERS/TIDWEL.DAT"), 11);
+  const std::string live = base::files::temporaryName(n.p.file("USERS/TIDWEL.OLD"), 12);
+  n.p.dir.write("USERS/" + left.substr(left.rfind('/') + 1), std::string(512, 'x'));
+  n.p.dir.write("USERS/" + live.substr(live.rfind('/') + 1), std::string(512, 'y'));
+  struct timespec yesterday[2];
+  ::clock_gettime(CLOCK_REALTIME, &yesterday[0]);
+  yesterday[0].tv_sec -= 86400;
+  yesterday[1] = yesterday[0];
+  ASSERT_EQ(::utimensat(AT_FDCWD, left.c_str(), yesterday, 0), 0);
+
+  maintenance::dailyCheck(
+      n.p.paths, n.log,
+      {.checkFile = n.p.file("TIDWEL.CHK"), .now = kDay2, .leftoverFolders = {n.p.file("USERS")}});
+  EXPECT_FALSE(std::filesystem::exists(left));
+  EXPECT_TRUE(std::filesystem::exists(live));
+  const auto lines = n.logLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "      $ Removed 1 temporary file(s) left by interrupted calls."),
+            lines.end());
 }
 
 TEST(DailyCheck, DateSetBackADayAlsoRunsTheMaintenance) {
