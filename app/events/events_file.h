@@ -41,6 +41,8 @@ EventRecord readRecord(const EventsPaths& paths, int32_t n);
 void writeRecord(const EventsPaths& paths, int32_t n, const EventRecord& r);
 // Adds the record at the end: its `recordNumber` becomes the new position, which is returned.
 int32_t appendRecord(const EventsPaths& paths, EventRecord& r);
+// The most records the events file can hold: a record's number is a 16-bit field.
+inline constexpr int32_t kMostRecords = 32767;
 // Sets record n's `deletedFlag` to -1 in place.
 void markKilled(const EventsPaths& paths, int32_t n);
 // Every whole record, read in one locked step (a consistent snapshot of the file).
