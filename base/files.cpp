@@ -463,6 +463,9 @@ LockedFile::LockedFile(std::string_view path, Mode mode) : path_(hostPath(path))
   if (fd < 0 && mode == Mode::Shared && (errno == EACCES || errno == EROFS)) {
     const int refused = errno;
     fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    // Missing in a folder the door may only read: nobody running as the door can make it, so
+    // there is nothing to wait for, and it reads as empty.
+    if (fd < 0 && errno == ENOENT) return;
     if (fd < 0) throwErrno(refused, "open", path_);
   } else if (fd < 0) {
     throwErrno(errno, "open", path_);
@@ -477,12 +480,14 @@ LockedFile::~LockedFile() {
 }
 
 int64_t LockedFile::size() const {
+  if (fd_ < 0) return 0;
   struct stat st {};
   if (::fstat(fd_, &st) != 0) throwErrno(errno, "stat", path_);
   return st.st_size;
 }
 
 std::string LockedFile::readUpTo(int64_t offset, size_t length) const {
+  if (fd_ < 0) return {};
   return readFrom(fd_, offset, length, path_);
 }
 

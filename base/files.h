@@ -81,7 +81,8 @@ class LockedFile {
  public:
   enum class Mode { Shared, Exclusive };
   // Opens the file, creating it when missing, and waits for the lock. A shared lock on a file
-  // that cannot be opened for writing falls back to reading.
+  // that cannot be opened for writing falls back to reading, and on one missing from a folder
+  // that may not be written holds nothing and reads as empty.
   LockedFile(std::string_view path, Mode mode);
   ~LockedFile();
   LockedFile(const LockedFile&) = delete;
