@@ -42,6 +42,9 @@ class Fd {
 };
 
 int openOrThrow(const std::string& path, int flags, std::string_view what) {
+  // Reading, only a regular file is taken, and opening a FIFO or a device never waits for it.
+  const bool reading = (flags & O_ACCMODE) == O_RDONLY;
+  if (reading) flags |= O_NONBLOCK | O_NOCTTY;
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
@@ -51,6 +54,10 @@ int openOrThrow(const std::string& path, int flags, std::string_view what) {
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
     throw DoorError(kPathFileAccessError, std::string(what) + " " + path + ": is a directory");
+  }
+  if (reading && !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw DoorError(kPathFileAccessError, std::string(what) + " " + path + ": not a regular file");
   }
   return fd;
 }
@@ -456,13 +463,15 @@ namespace base::files {
 
 LockedFile::LockedFile(std::string_view path, Mode mode) : path_(hostPath(path)) {
   if (path_.empty()) throw DoorError(kBadFileName, "empty file name");
+  // A FIFO or a device in the file's place is refused, and never waited for.
+  constexpr int kNeverWait = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   int fd;
   do {
-    fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    fd = ::open(path_.c_str(), O_RDWR | O_CREAT | kNeverWait, 0644);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0 && mode == Mode::Shared && (errno == EACCES || errno == EROFS)) {
     const int refused = errno;
-    fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path_.c_str(), O_RDONLY | kNeverWait);
     // Missing in a folder the door may only read: nobody running as the door can make it, so
     // there is nothing to wait for, and it reads as empty.
     if (fd < 0 && errno == ENOENT) return;
@@ -471,6 +480,9 @@ LockedFile::LockedFile(std::string_view path, Mode mode) : path_(hostPath(path))
     throwErrno(errno, "open", path_);
   }
   Fd held(fd);
+  struct stat st {};
+  if (::fstat(held.get(), &st) != 0) throwErrno(errno, "stat", path_);
+  if (!S_ISREG(st.st_mode)) throw DoorError(kPathFileAccessError, path_ + ": not a regular file");
   lockFd(held.get(), mode == Mode::Shared ? F_RDLCK : F_WRLCK, path_);
   fd_ = held.release();
 }

@@ -11,8 +11,21 @@
 
 namespace app::maintenance {
 
-DailyCheckResult dailyCheck(const events::EventsPaths& paths, logs::ActivityLog& log,
-                            const DailyCheckOptions& options) {
+namespace {
+
+// A failure of the day's work: logged (when the log can still be written) and returned.
+void noteFailure(DailyCheckResult& result, logs::ActivityLog& log, const base::DoorError& e) {
+  result.maintenanceFailed = true;
+  result.failure = e.what();
+  try {
+    logs::writeLine(log, logs::maintenanceFailedLine(e.number()));
+  } catch (const base::DoorError&) {
+    // The log is on the same full disk; the sysop still reads the reason on standard error.
+  }
+}
+
+DailyCheckResult checkTheDay(const events::EventsPaths& paths, logs::ActivityLog& log,
+                             const DailyCheckOptions& options) {
   const double today = base::todaySerial(options.now);
   base::files::LockedFile check(options.checkFile, base::files::LockedFile::Mode::Exclusive);
   CheckRecord r;
@@ -55,15 +68,24 @@ DailyCheckResult dailyCheck(const events::EventsPaths& paths, logs::ActivityLog&
     check.writeAt(0, encodeCheckRecord(r));
     check.sync();
   } catch (const base::DoorError& e) {
-    result.maintenanceFailed = true;
-    result.failure = e.what();
-    try {
-      logs::writeLine(log, logs::maintenanceFailedLine(e.number()));
-    } catch (const base::DoorError&) {
-      // The log is on the same full disk; the sysop still reads the reason on standard error.
-    }
+    noteFailure(result, log, e);
   }
   return result;
+}
+
+}  // namespace
+
+DailyCheckResult dailyCheck(const events::EventsPaths& paths, logs::ActivityLog& log,
+                            const DailyCheckOptions& options) {
+  // A check file that cannot be kept (a folder, a FIFO or another user's file in its place)
+  // stops the day's work, never the call.
+  try {
+    return checkTheDay(paths, log, options);
+  } catch (const base::DoorError& e) {
+    DailyCheckResult result;
+    noteFailure(result, log, e);
+    return result;
+  }
 }
 
 }  // namespace app::maintenance

@@ -192,6 +192,28 @@ TEST(Replace, AnotherUsersFileIsRewrittenInPlaceWhenItCannotBeReplaced) {
   }
 }
 
+// A FIFO or a device where a file is read, or where a locked file is kept, is refused at
+// once: nothing waits for a writer that never comes.
+TEST(FileErrors, AFifoOrADeviceIsRefusedWithoutWaiting) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("FIFO").c_str(), 0600), 0);
+  for (const std::string& path : {dir.file("FIFO"), std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(errorOf([&] { base::files::readAll(path); }), 75);
+    EXPECT_EQ(errorOf([&] { base::files::readUpTo(path, 0, 10); }), 75);
+    EXPECT_EQ(errorOf([&] { base::files::readLines(path); }), 75);
+    EXPECT_EQ(
+        errorOf([&] { base::files::LockedFile held(path, base::files::LockedFile::Mode::Shared); }),
+        75);
+    EXPECT_EQ(base::files::regularFileSize(path), -1);
+  }
+  EXPECT_EQ(errorOf([&] {
+              base::files::LockedFile held(dir.file("FIFO"),
+                                           base::files::LockedFile::Mode::Exclusive);
+            }),
+            75);
+}
+
 // Marks a path as last changed `seconds` ago (a link itself, not what it names).
 void age(const std::string& path, int seconds) {
   struct timespec times[2];

@@ -207,6 +207,25 @@ TEST(DailyCheck, TheNewDaysFirstCallRemovesYesterdaysLeftovers) {
             lines.end());
 }
 
+// A folder or a FIFO where the check file should be stops the day's work, not the call.
+TEST(DailyCheck, ACheckFileThatCannotBeKeptIsLoggedAndTheCallGoesOn) {
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "folder");
+    Node n;
+    if (fifo)
+      ASSERT_EQ(::mkfifo(n.p.file("TIDWEL.CHK").c_str(), 0600), 0);
+    else
+      std::filesystem::create_directories(n.p.file("TIDWEL.CHK"));
+    const auto result = n.check(kDay2);
+    EXPECT_TRUE(result.maintenanceFailed);
+    EXPECT_NE(result.failure.find("TIDWEL.CHK"), std::string::npos) << result.failure;
+    const auto lines = n.logLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("      ! Daily maintenance failed (error 75); ", 0), 0u)
+        << lines.back();
+  }
+}
+
 TEST(DailyCheck, DateSetBackADayAlsoRunsTheMaintenance) {
   Node n;
   n.check(kDay2);
