@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "app/events/event_owner.h"
+#include "app/import/feed_text.h"
 #include "base/convert.h"
 #include "base/files.h"
 
@@ -122,6 +124,19 @@ std::optional<FeedEntry> feedOrigin(const events::EventsPaths& paths,
   for (FeedEntry& e : readFeedMap(paths))
     if (namesRecord(e, r)) return std::move(e);
   return std::nullopt;
+}
+
+bool mayChangeEvent(const events::EventsPaths& paths, const dropfiles::Caller& caller,
+                    const events::EventRecord& r) {
+  if (!events::mayChangeEvent(caller, r)) return false;
+  return caller.sysopPrivilege || !feedOrigin(paths, r).has_value();
+}
+
+std::string originText(const FeedEntry& entry) {
+  std::string text = "the " + base::trimRight(entry.feed) + " calendar";
+  const std::string url = cp437Of(entry.url);
+  if (!url.empty()) text += ", " + url;
+  return text;
 }
 
 }  // namespace app::importing

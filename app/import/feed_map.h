@@ -10,6 +10,7 @@
 
 #include "app/events/event_record.h"
 #include "app/events/events_file.h"
+#include "dropfiles/caller.h"
 
 namespace app::importing {
 
@@ -37,5 +38,14 @@ bool namesRecord(const FeedEntry& entry, const events::EventRecord& r);
 
 // The feed entry of a record, when it came from a feed.
 std::optional<FeedEntry> feedOrigin(const events::EventsPaths& paths, const events::EventRecord& r);
+
+// Who may edit or kill an event: the caller who posted it or a sysop, and a feed's events only
+// a calendar sysop, since the next import would undo a caller's change.
+bool mayChangeEvent(const events::EventsPaths& paths, const dropfiles::Caller& caller,
+                    const events::EventRecord& r);
+
+// Where a feed's event came from, for the view: "the PORT TOWNSEND calendar, https://..."
+// (CP437; the URL when the feed gave one).
+std::string originText(const FeedEntry& entry);
 
 }  // namespace app::importing
