@@ -166,4 +166,20 @@ TEST(CommandLineEndToEnd, ImportIcsBringsAFeedInOnceAndABrokenFeedChangesNothing
       << out;
 }
 
+// The example feed repeats its events, so it always holds some for the coming year.
+TEST(CommandLineEndToEnd, ImportIcsTakesTheExampleFeedUnderAnotherName) {
+  SampleCopy sample;
+  std::string out;
+  ASSERT_EQ(
+      runTool({"--import-ics", "TIDWEL.CFG",
+               std::string(TIDEWELL_SOURCE_DIR) + "/examples/feeds/TOWN.ICS", "--as", "Town hall"},
+              sample.dir.path(), out),
+      0)
+      << out;
+  EXPECT_NE(out.find(": feed TOWN HALL: "), std::string::npos) << out;
+  const std::vector<app::events::EventRecord> records =
+      app::events::readAllRecords(app::events::eventsPaths(sample.dir.path()));
+  EXPECT_GE(records.size(), 52u) << out;  // a weekly event at least, over the year
+}
+
 }  // namespace
