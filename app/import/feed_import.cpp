@@ -131,11 +131,14 @@ ImportResult importFeed(const events::EventsPaths& paths, const FeedReading& fee
     }
     kept.emplace(key, std::move(e));
   }
-  // What is left of the known entries has left the feed (or was cancelled).
+  // What is left of the known entries has left the feed (or was cancelled); an event that is
+  // over is left to the daily maintenance.
   for (const auto& [key, e] : known) {
     const int32_t at = positionOf(records, e);
-    if (at == 0 || records[static_cast<size_t>(at - 1)].deletedFlag != 0) continue;
-    if (events::killHeld(paths, at, records[static_cast<size_t>(at - 1)]).written) ++result.killed;
+    if (at == 0) continue;
+    const EventRecord& stored = records[static_cast<size_t>(at - 1)];
+    if (stored.deletedFlag != 0 || events::isExpired(stored, options.today)) continue;
+    if (events::killHeld(paths, at, stored).written) ++result.killed;
   }
 
   const auto mapOf = [&] {

@@ -319,15 +319,16 @@ struct Reader {
       icaltimetype t = icalrecur_iterator_next(it.get());
       if (icaltime_is_null_time(t)) break;
       if (t.zone == nullptr) t.zone = start.zone;
-      const double day = dayOf(wallTime(t));
-      if (day > lastDay) break;
-      if (day < options.today) continue;
+      if (dayOf(wallTime(t)) > lastDay) break;
       const std::string key = occurrenceKey(t);
       if (excluded.count(key)) continue;
       FeedEvent f = shared;
       f.occurrence = key;
       const icaltimetype end = icaltime_add(t, length);
       setDates(t, withEnd ? &end : nullptr, f.fields);
+      // Occurrences that are over are not the feed's any more; one still running is.
+      if (f.fields.endDate <= options.today) continue;
+      f.startsBeforeToday = f.fields.startDate < options.today;
       out.events.push_back(std::move(f));
       ++taken;
     }

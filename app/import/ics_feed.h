@@ -21,7 +21,7 @@ struct FeedEvent {
   // The record's fields as the add command stores them (cut to their widths, CP437):
   // eventName, contactName, contactPhone, startDate, startTime, endDate, location, description.
   events::EventRecord fields;
-  bool startsBeforeToday = false;  // a single event already begun: only kept in step when known
+  bool startsBeforeToday = false;  // already begun: only kept in step when known before
 };
 
 // What the feed held besides its events.
@@ -42,8 +42,8 @@ struct FeedReading {
 };
 
 struct FeedOptions {
-  double today = 0;  // date serial: single events before it are skipped, and repeating ones
-                     // are expanded from it over the year that follows
+  double today = 0;  // date serial: repeating events are expanded over the year from it (an
+                     // occurrence already over left out, one still running kept)
 };
 
 // Reads the feed's text. Times in a time zone or in UTC become the host's local time, floating

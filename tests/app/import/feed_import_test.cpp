@@ -153,6 +153,32 @@ TEST(FeedImport, AFeedIsKeptInStepAndCallersEventsAreNeverTouched) {
   callerUnchanged();
 }
 
+// A day later, the first of the two-day occurrences is still running and stays; the first of
+// the one-day ones is over: it drops out of the feed without being killed or counted, and is
+// left to the daily maintenance.
+TEST(FeedImport, AnOccurrenceStillRunningStaysAndOneThatIsOverIsLeftAlone) {
+  ProgramDir p;
+  const std::string feed =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:camp\r\nDTSTART;VALUE=DATE:" +
+      feed_testing::icsDate(1, 10) + "\r\nDTEND;VALUE=DATE:" + feed_testing::icsDate(1, 12) +
+      "\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nSUMMARY:Camp\r\nEND:VEVENT\r\nBEGIN:VEVENT\r\n"
+      "UID:net\r\nDTSTART;VALUE=DATE:" +
+      feed_testing::icsDate(1, 10) +
+      "\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nSUMMARY:Radio net\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  const double day = base::dateSerial(calendar_testing::comingYear(), 1, 10);
+  const auto importOn = [&](double today) {
+    const FeedReading f = readFeed(feed, {.today = today});
+    EXPECT_TRUE(f.read) << f.error;
+    return importFeed(p.paths, f, {.today = today, .feedName = "Club"});
+  };
+  EXPECT_EQ(importOn(day).added, 6);
+  const auto later = importOn(day + 1);
+  EXPECT_EQ(later.added + later.updated + later.killed + later.past, 0);
+  EXPECT_EQ(later.unchanged, 5);
+  for (const EventRecord& r : app::events::readAllRecords(p.paths)) EXPECT_EQ(r.deletedFlag, 0);
+  EXPECT_EQ(app::importing::readFeedMap(p.paths).size(), 5u);
+}
+
 // Six nodes add events while the town's feed is imported, edited and shortened: every record
 // is whole and none is lost.
 TEST(FeedImport, AnImportBesideSixLiveCallsLosesNothing) {
