@@ -1,6 +1,7 @@
 // The tool options' table, the help and version lines, and the dispatch.
 #include "app/tools/command_line_options.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 
@@ -42,9 +43,10 @@ std::string usageOf(const ToolOption& o) {
 
 int showHelp(const std::vector<std::string>&, std::ostream& out, std::ostream&) {
   auto line = [&](const std::string& usage, std::string_view help) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%-40s", usage.c_str());
-    out << buf << help << "\n";
+    // Usages line up in a column of 40; a longer one is followed by one blank.
+    std::string padded = usage;
+    padded.resize(std::max<size_t>(usage.size() + 1, 40), ' ');
+    out << padded << help << "\n";
   };
   line("tidewell TIDWEL.CFG [LOCAL] [/FD] [/n]",
        "serve one caller (LOCAL: the sysop at the console alone)");

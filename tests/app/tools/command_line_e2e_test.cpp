@@ -50,7 +50,12 @@ TEST(CommandLineEndToEnd, HelpAndVersionSayWhatTheyDoAndEndWithZero) {
   for (const app::tools::ToolOption& o : app::tools::toolOptions()) {
     const size_t at = out.find("tidewell " + std::string(o.name));
     ASSERT_NE(at, std::string::npos) << o.name << "\n" << out;
-    EXPECT_NE(out.substr(at, out.find('\n', at) - at).find(o.help), std::string::npos) << o.name;
+    const std::string line = out.substr(at, out.find('\n', at) - at);
+    EXPECT_NE(line.find(o.help), std::string::npos) << o.name;
+    // The usage whole, however long, and a blank before the help.
+    std::string usage = "tidewell " + std::string(o.name);
+    if (!o.arguments.empty()) usage += " " + std::string(o.arguments);
+    EXPECT_EQ(line.rfind(usage + " ", 0), 0u) << line;
   }
   for (const char* watch : {"tidewell --who", "tidewell --watch NODE"})
     EXPECT_NE(out.find(watch), std::string::npos) << out;
