@@ -85,6 +85,12 @@ std::string folderOf(const std::string& hostPath) {
   return folder.empty() ? "." : folder;
 }
 
+std::string joinedWords(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
+  return text;
+}
+
 bool isExecutable(const std::string& hostPath) {
   return base::files::exists(hostPath) && ::access(hostPath.c_str(), X_OK) == 0;
 }
@@ -451,15 +457,23 @@ class Checker {
       return false;
     }
     // The same rule the transfers follow: the word LRZSZ, or a folder holding lrzsz's sz.
-    if (const std::optional<std::string> folder = transfers::lrzszFolder(command)) {
-      if (folder->empty()) {
-        add(Verdict::Fine, name, "LRZSZ: lrzsz's sz and rz from PATH");
+    if (const std::optional<transfers::LrzszLine> lrzsz = transfers::lrzszLine(command)) {
+      if (!lrzsz->ignored.empty())
+        add(Verdict::Warning, name,
+            "ignores " + joinedWords(lrzsz->ignored) + ": options for lrzsz begin with \"-\"");
+      const std::string options =
+          lrzsz->options.empty()
+              ? std::string(", no options (add -e under a BBS that turns LF into CR LF)")
+              : ", with the options " + joinedWords(lrzsz->options) + " on every transfer";
+      if (lrzsz->folder.empty()) {
+        add(Verdict::Fine, name, "LRZSZ: lrzsz's sz and rz from PATH" + options);
         return true;
       }
-      if (isExecutable(*folder + "/sz") && isExecutable(*folder + "/rz"))
-        add(Verdict::Fine, name, "lrzsz in " + *folder);
+      const std::string& folder = lrzsz->folder;
+      if (isExecutable(folder + "/sz") && isExecutable(folder + "/rz"))
+        add(Verdict::Fine, name, "lrzsz in " + folder + options);
       else
-        add(Verdict::Warning, name, "names the folder " + *folder + ", which holds no sz and rz");
+        add(Verdict::Warning, name, "names the folder " + folder + ", which holds no sz and rz");
       return false;
     }
     if (!command.empty() && base::files::isDirectory(base::files::hostPath(command))) {
