@@ -18,6 +18,7 @@
 #include "tests/app/calendar_node.h"
 #include "tests/support/loopback_listener.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/socket_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -171,38 +172,27 @@ class LfRewritingBbs {
   // output, LF rewritten on the way to it; its exit code, or -1 when it ran past `timeoutMs`.
   int runCallersProgram(const std::vector<std::string>& argv, const std::string& cwd,
                         int timeoutMs) {
-    int s[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, s) != 0) return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int null = ::open("/dev/null", O_WRONLY);
-      if (::chdir(cwd.c_str()) != 0 || ::dup2(s[1], 0) < 0 || ::dup2(s[1], 1) < 0 ||
-          ::dup2(null, 2) < 0)
-        ::_exit(126);
-      std::vector<char*> args;
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      ::execvp(args[0], args.data());
-      ::_exit(127);
-    }
-    ::close(s[1]);
+    const testing_support::SocketProgram program = testing_support::startOnSocket(argv, cwd);
+    if (program.pid < 0) return -1;
+    const pid_t pid = program.pid;
+    const int theirs = program.fd;
     const int64_t end = monotonicMs() + timeoutMs;
     int status = -1;
     while (monotonicMs() < end) {
       if (::waitpid(pid, &status, WNOHANG) == pid) break;
-      struct pollfd p[2] = {{fd_, POLLIN, 0}, {s[0], POLLIN, 0}};
+      struct pollfd p[2] = {{fd_, POLLIN, 0}, {theirs, POLLIN, 0}};
       if (::poll(p, 2, 50) <= 0) continue;
       char buf[8192];
       if (p[0].revents & (POLLIN | POLLHUP)) {
         const ssize_t n = ::read(fd_, buf, sizeof buf);
-        if (n > 0) writeAll(s[0], rewritten(std::string_view(buf, static_cast<size_t>(n))));
+        if (n > 0) writeAll(theirs, rewritten(std::string_view(buf, static_cast<size_t>(n))));
       }
       if (p[1].revents & (POLLIN | POLLHUP)) {
-        const ssize_t n = ::read(s[0], buf, sizeof buf);
+        const ssize_t n = ::read(theirs, buf, sizeof buf);
         if (n > 0) writeAll(fd_, std::string_view(buf, static_cast<size_t>(n)));
       }
     }
-    ::close(s[0]);
+    ::close(theirs);
     if (status == -1) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, nullptr, 0);
