@@ -25,7 +25,7 @@ int showVersion(const std::vector<std::string>&, std::ostream& out, std::ostream
 constexpr ToolOption kOptions[] = {
     {"--help", "", 0, 0, "show these lines", showHelp},
     {"--version", "", 0, 0, "show the program's name and version", showVersion},
-    {"--check", "TIDWEL.CFG", 1, 0,
+    {"--check", "TIDWEL.CFG [--node N]", 1, 2,
      "check the configuration and this program directory for a call (exit 0: a call would run)",
      runCheck},
     {"--export-ics", "TIDWEL.CFG FILE", 2, 0, "write the live events to FILE as an iCalendar file",
@@ -50,6 +50,8 @@ int showHelp(const std::vector<std::string>&, std::ostream& out, std::ostream&) 
   };
   line("tidewell TIDWEL.CFG [LOCAL] [/FD] [/n]",
        "serve one caller (LOCAL: the sysop at the console alone)");
+  line("  [--node N] [--line tcp:HOST:PORT]",
+       "the node to serve (%NODE% in line 1); the caller's line (as TIDEWELL_LINE)");
   for (const ToolOption& o : kOptions) line(usageOf(o), o.help);
   // The sysop's view of the running nodes (door/watch), dispatched before this table.
   line("tidewell --who [TIDWEL.CFG]", "list the running nodes and what their callers are doing");

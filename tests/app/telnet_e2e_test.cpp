@@ -17,6 +17,7 @@
 #include "base/convert.h"
 #include "base/dates.h"
 #include "tests/app/calendar_node.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/pty_session.h"
 
 namespace {
@@ -29,30 +30,7 @@ constexpr const char* kTelnetClient = "/usr/bin/telnet";
 
 using calendar_testing::kDoorSys;
 
-// A listening socket on a free loopback port.
-struct Listener {
-  int fd = -1;
-  int port = 0;
-  Listener() {
-    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd, 1) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size) == 0)
-      port = ntohs(addr.sin_port);
-  }
-  ~Listener() { ::close(fd); }
-  // The next connection, or -1 when none comes within `timeoutMs`.
-  int accept(int timeoutMs) const {
-    struct pollfd p {
-      fd, POLLIN, 0
-    };
-    if (::poll(&p, 1, timeoutMs) != 1) return -1;
-    return ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-  }
-};
+using Listener = testing_support::LoopbackListener;
 
 // The door started as a TCP listener such as inetd starts it: the connection as its standard
 // input and output, standard error to a file.

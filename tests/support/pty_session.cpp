@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "tests/support/socket_program.h"
+
 namespace testing_support {
 
 namespace {
@@ -141,24 +143,10 @@ int PtySession::runOnMaster(const std::vector<std::string>& argv, const std::str
   // The program gets a socket of its own, relayed to the master side: it runs as on the
   // caller's own machine, and its terminal settings (lrzsz sets and restores them) never touch
   // the door's terminal, which the master would share with it.
-  int pair[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return -1;
-  const pid_t child = ::fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-    ::dup2(pair[1], 0);
-    ::dup2(pair[1], 1);
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null >= 0) ::dup2(null, 2);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  ::close(pair[1]);
-  const int program = pair[0];
+  const SocketProgram started = startOnSocket(argv, cwd);
+  if (started.pid < 0) return -1;
+  const pid_t child = started.pid;
+  const int program = started.fd;
   const int64_t deadline = nowMs() + timeoutMs;
   // Copies what one side has to the other; false once `from` has nothing more to give. What
   // the program no longer takes is dropped.

@@ -90,6 +90,27 @@ TEST(CommandLineEndToEnd, CheckPassesTheSampleAndNamesEveryFaultOfASpoiltCopy) {
     EXPECT_NE(out.find(named), std::string::npos) << named << "\n" << out;
 }
 
+TEST(CommandLineEndToEnd, CheckTakesTheNodeAPackageWouldPass) {
+  SampleCopy sample;
+  std::filesystem::create_directories(sample.dir.file("NODE4"));
+  std::filesystem::rename(sample.dir.file("DOOR.SYS"), sample.dir.file("NODE4/DOOR.SYS"));
+  std::string config = sample.dir.read("TIDWEL.CFG");
+  config.replace(0, config.find("\r\n"), "NODE%NODE%\\DOOR.SYS");
+  sample.dir.write("TIDWEL.CFG", config);
+  std::string out;
+  EXPECT_EQ(runTool({"--check", "TIDWEL.CFG", "--node", "4"}, sample.dir.path(), out), 0) << out;
+  EXPECT_NE(out.find("= drop file's path (for this node: NODE4\\DOOR.SYS)"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("ok    drop file: NODE4/DOOR.SYS read as DOOR.SYS"), std::string::npos) << out;
+  EXPECT_EQ(runTool({"--check", "TIDWEL.CFG"}, sample.dir.path(), out), 2) << out;
+  EXPECT_NE(out.find("FAIL  node: line 1 names %NODE%, but no node is given"), std::string::npos)
+      << out;
+  EXPECT_EQ(runTool({"--check", "TIDWEL.CFG", "--node", "four"}, sample.dir.path(), out), 2);
+  EXPECT_NE(out.find("--node \"four\" is not a node number"), std::string::npos) << out;
+  EXPECT_EQ(runTool({"--check", "TIDWEL.CFG", "EXTRA", "--node", "4"}, sample.dir.path(), out), 2);
+  EXPECT_NE(out.find("usage: tidewell --check TIDWEL.CFG [--node N]"), std::string::npos) << out;
+}
+
 struct ComponentFree {
   void operator()(icalcomponent* c) const { icalcomponent_free(c); }
 };
