@@ -8,6 +8,9 @@ namespace app::transfers {
 
 namespace {
 
+// lrzsz's programs take every word after this one as a file, whatever it begins with.
+constexpr std::string_view kEndOfOptions = "--";
+
 std::string lrzszProgram(const std::string& folder, std::string_view name) {
   return folder.empty() ? std::string(name) : folder + "/" + std::string(name);
 }
@@ -84,6 +87,7 @@ door::ChildProgram downloadProgram(const DszConfig& config, const Protocol& prot
   door::ChildProgram program{.arguments = {lrzszProgram(lrzsz->folder, protocol.sendProgram)}};
   program.arguments.insert(program.arguments.end(), lrzsz->options.begin(), lrzsz->options.end());
   for (std::string_view flag : protocol.sendFlags) program.arguments.emplace_back(flag);
+  program.arguments.emplace_back(kEndOfOptions);
   program.arguments.push_back(base::files::hostPath(file));
   return program;
 }
@@ -98,7 +102,10 @@ door::ChildProgram uploadProgram(const DszConfig& config, const Protocol& protoc
   if (lrzsz) {
     program.arguments.insert(program.arguments.end(), lrzsz->options.begin(), lrzsz->options.end());
     for (std::string_view flag : protocol.receiveFlags) program.arguments.emplace_back(flag);
-    if (protocol.receivesIntoTypedName) program.arguments.emplace_back(typedName);
+    if (protocol.receivesIntoTypedName) {
+      program.arguments.emplace_back(kEndOfOptions);
+      program.arguments.emplace_back(typedName);
+    }
   }
   program.directory = directory;
   return program;

@@ -6,7 +6,8 @@
 namespace app::transfers {
 
 // True for a plain file name: not empty, printable ASCII only, and no slash, backslash, drive
-// colon or "..", so it cannot name a file outside the folder it is received in.
+// colon or "..", so it cannot name a file outside the folder it is received in; nor a leading
+// "-", so it cannot be taken for a transfer program's option.
 bool acceptableUploadName(std::string_view name);
 
 }  // namespace app::transfers

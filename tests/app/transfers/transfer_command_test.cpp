@@ -43,12 +43,12 @@ TEST(TransferCommand, LrzszRunsItsProgramsDirectlyWithEachProtocolsFlags) {
     char key;
     Words send, receive;
   } cases[] = {
-      {'Z', {"sz", "-q", "EVENTS.TXT"}, {"rz", "-R", "-q"}},
-      {'X', {"sx", "-q", "EVENTS.TXT"}, {"rx", "-R", "-q", "AD.ANS"}},
-      {'1', {"sx", "-k", "-q", "EVENTS.TXT"}, {"rx", "-R", "-q", "AD.ANS"}},
-      {'C', {"sx", "-q", "EVENTS.TXT"}, {"rx", "-R", "-c", "-q", "AD.ANS"}},
-      {'Y', {"sb", "-q", "EVENTS.TXT"}, {"rb", "-R", "-q"}},
-      {'K', {"sb", "-k", "-q", "EVENTS.TXT"}, {"rb", "-R", "-q"}},
+      {'Z', {"sz", "-q", "--", "EVENTS.TXT"}, {"rz", "-R", "-q"}},
+      {'X', {"sx", "-q", "--", "EVENTS.TXT"}, {"rx", "-R", "-q", "--", "AD.ANS"}},
+      {'1', {"sx", "-k", "-q", "--", "EVENTS.TXT"}, {"rx", "-R", "-q", "--", "AD.ANS"}},
+      {'C', {"sx", "-q", "--", "EVENTS.TXT"}, {"rx", "-R", "-c", "-q", "--", "AD.ANS"}},
+      {'Y', {"sb", "-q", "--", "EVENTS.TXT"}, {"rb", "-R", "-q"}},
+      {'K', {"sb", "-k", "-q", "--", "EVENTS.TXT"}, {"rb", "-R", "-q"}},
   };
   const DszConfig config{.command = "lrzsz", .portSpec = "ignored"};
   for (const Case& c : cases) {
@@ -84,11 +84,13 @@ TEST(TransferCommand, LrzszLineCarriesOptionsForEveryProgram) {
     std::string line;
     Words send, receive;  // ZModem's programs
   } cases[] = {
-      {"LRZSZ -e", {"sz", "-e", "-q", "E.TXT"}, {"rz", "-e", "-R", "-q"}},
+      {"LRZSZ -e", {"sz", "-e", "-q", "--", "E.TXT"}, {"rz", "-e", "-R", "-q"}},
       // "4096" is not an option: it is left out rather than taken for a file to send.
-      {" lrzsz  -e -w 4096 ", {"sz", "-e", "-w", "-q", "E.TXT"}, {"rz", "-e", "-w", "-R", "-q"}},
+      {" lrzsz  -e -w 4096 ",
+       {"sz", "-e", "-w", "-q", "--", "E.TXT"},
+       {"rz", "-e", "-w", "-R", "-q"}},
       {dir.file("bin") + " -e",
-       {dir.file("bin") + "/sz", "-e", "-q", "E.TXT"},
+       {dir.file("bin") + "/sz", "-e", "-q", "--", "E.TXT"},
        {dir.file("bin") + "/rz", "-e", "-R", "-q"}},
   };
   for (const Case& c : cases) {
@@ -126,8 +128,9 @@ TEST(UploadName, OnlyPlainPrintableNamesAreTaken) {
   for (const char* good : {"AD.ANS", "X", "MY AD.ANS", "A.B.C", "~AD!.ANS"}) {
     EXPECT_TRUE(app::transfers::acceptableUploadName(good)) << good;
   }
-  for (const char* bad : {"", "..\\SYSOP.CL", "../SYSOP.CL", "..", "A..B", "C:AD.ANS", "A/B",
-                          "A\\B", "AD\x01.ANS", "AD\x7F", "\xE9T\xE9.ANS", "AD\t"}) {
+  for (const char* bad :
+       {"", "..\\SYSOP.CL", "../SYSOP.CL", "..", "A..B", "C:AD.ANS", "A/B", "A\\B", "-U", "--help",
+        "-", "AD\x01.ANS", "AD\x7F", "\xE9T\xE9.ANS", "AD\t"}) {
     EXPECT_FALSE(app::transfers::acceptableUploadName(bad)) << bad;
   }
 }

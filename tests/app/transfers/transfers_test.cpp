@@ -2,6 +2,7 @@
 // what is run and where, the protocol menu, the log lines, the ad stored, and the local copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -78,7 +79,7 @@ TEST(Download, SendsTheListWithTheChosenProtocolAndLogsIt) {
   EXPECT_EQ(f.download(), std::nullopt);
   EXPECT_EQ(f.line.unreadBytes(), 0u);
   ASSERT_EQ(f.runner.programs.size(), 1u);
-  EXPECT_EQ(f.runner.programs[0].arguments, (Words{"sb", "-k", "-q", "EVENTS.TXT"}));
+  EXPECT_EQ(f.runner.programs[0].arguments, (Words{"sb", "-k", "-q", "--", "EVENTS.TXT"}));
   EXPECT_EQ(f.runner.programs[0].directory, "");  // the door's own directory
   EXPECT_EQ(f.screenDuringRun[2], "Start your YModem-1K transfer on your end....");
   EXPECT_EQ(f.d.caller.defaultProtocol, "K");
@@ -180,8 +181,31 @@ TEST(Upload, XModemReceivesIntoTheTypedName) {
   f.line.type("promo.ans\r1");
   EXPECT_EQ(f.upload(r), std::nullopt);
   ASSERT_EQ(f.runner.programs.size(), 1u);
-  EXPECT_EQ(f.runner.programs[0].arguments, (Words{"rx", "-R", "-q", "PROMO.ANS"}));
+  EXPECT_EQ(f.runner.programs[0].arguments, (Words{"rx", "-R", "-q", "--", "PROMO.ANS"}));
   EXPECT_EQ(f.home.read("AFILES/ADNAMEBB"), "ad");
+}
+
+// A typed name that begins with "-" would reach the transfer program as an option: it is
+// refused like a path and asked again, and no typed word in the program's words begins so.
+TEST(Upload, NamesThatLookLikeOptionsAreRefusedAndAskedAgain) {
+  TransferFixture f;
+  const app::events::EventRecord r = f.eventWithAd("ADNAMECC");
+  f.runner.during = [&](const door::ChildProgram& p) {
+    std::ofstream(std::filesystem::path(p.directory) / p.arguments.back()) << "ad";
+  };
+  f.line.type("-U\r--help\rpromo.ans\r1");
+  EXPECT_EQ(f.upload(r), std::nullopt);
+  const std::string sent = f.takeSent();
+  size_t refusals = 0;
+  for (size_t at = sent.find("Please give a file name only"); at != std::string::npos;
+       at = sent.find("Please give a file name only", at + 1))
+    ++refusals;
+  EXPECT_EQ(refusals, 2u);
+  ASSERT_EQ(f.runner.programs.size(), 1u);
+  const Words& words = f.runner.programs[0].arguments;
+  EXPECT_EQ(words, (Words{"rx", "-R", "-q", "--", "PROMO.ANS"}));
+  EXPECT_EQ(std::count(words.begin(), words.end(), "-U"), 0);
+  EXPECT_EQ(f.home.read("AFILES/ADNAMECC"), "ad");
 }
 
 TEST(Upload, NothingOrAnEmptyFileArrivingStoresNoAdAndSaysSo) {
