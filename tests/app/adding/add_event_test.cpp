@@ -168,7 +168,24 @@ TEST(AddEvent, StoresAThreeDayEventWithItsTimeAndLogsIt) {
   for (int r : {13, 15, 16, 17, 18, 20, 21}) EXPECT_EQ(s[r], "") << r;
   // The notice bar keeps to its row.
   EXPECT_NE(s[22].find("Add your own events from the doors menu. -=- Past events"),
-            std::string::npos) << s[22];
+            std::string::npos)
+      << s[22];
+}
+
+TEST(AddEvent, CursorAndFunctionKeysInTheNameAreKeysNotText) {
+  AddFixture f;
+  f.screens.watch("Press (ENTER) to Continue");
+  // "Tide", Left, Right, Up, Delete, F1, " pool": Left goes back over the "e", the others do
+  // nothing.
+  const std::string name = "Tide\x1b[D\x1b[C\x1b[A\x1b[3~\x1bOP pool";
+  f.line.type(fieldKeys({name, "", "", "12", "24", "2026", "1", "0", "0", "Dock", "Lanterns", ""}) +
+              "n");
+  EXPECT_EQ(f.add(), std::nullopt);
+  ASSERT_EQ(f.records(), 1);
+  const EventRecord got =
+      app::events::decodeRecord(base::files::readAt(f.call.paths.eventsFile, 0, 512));
+  EXPECT_EQ(got.eventName, pad("Tid pool", 30));
+  EXPECT_EQ(f.screens.when("Press (ENTER) to Continue")[4], "Event name       : Tid pool");
 }
 
 TEST(AddEvent, SlashQInATextFieldAbandonsTheEventWithNothingWritten) {
