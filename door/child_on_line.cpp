@@ -11,6 +11,18 @@ namespace door {
 namespace {
 constexpr int64_t kQuietMs = 1000;         // the line quiet this long: the transfer is over
 constexpr int64_t kMostSettlingMs = 5000;  // never waited longer than this
+// How long a relayed transfer waits for the client to agree to carry its bytes unchanged; a
+// client that refuses, or never answers, gets the transfer in its plain form after this.
+constexpr int64_t kMostAgreeingMs = 2000;
+
+// Asks the line to carry the transfer's bytes unchanged, and waits for its agreement.
+void prepareForTransfer(Door& d) {
+  serial::Line& line = *d.platform.line;
+  line.beginTransfer();
+  const int64_t until = d.platform.clock->monotonicMs() + kMostAgreeingMs;
+  while (!line.transferReady() && !line.carrierLost() && d.platform.clock->monotonicMs() < until)
+    waitForCaller(d, until);
+}
 
 // Discards what the caller's side of a transfer still sends once the program has ended (a
 // receiver's repeated headers, whose "*" pads would be menu keys, a sender's "OO"): input is
@@ -38,7 +50,9 @@ ChildOutcome runOnCallerLine(Door& d, ChildProgram program) {
   serial::Line& line = *d.platform.line;
   const bool watching = line.watchingCarrier();
   line.stopWatchingCarrier();
+  prepareForTransfer(d);
   const ChildOutcome outcome = d.platform.childRunner->run(line, program);
+  line.endTransfer();
   if (watching) line.watchCarrier();
   if (!outcome.started) {
     tellSysop(d, "the transfer program could not be run: " + outcome.failure);

@@ -17,15 +17,10 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace testing_support {
+#include "tests/support/socket_program.h"
+#include "tests/support/terminal_waits.h"
 
-namespace {
-int64_t nowMs() {
-  struct timespec ts {};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-}  // namespace
+namespace testing_support {
 
 PtySession::PtySession(const std::vector<std::string>& argv, const std::string& cwd,
                        const std::vector<std::string>& env, const std::string& stderrPath) {
@@ -76,13 +71,7 @@ int PtySession::readSome(int timeoutMs) {
 
 bool PtySession::waitFor(const std::string& needle, int timeoutMs, size_t count) {
   const int64_t deadline = nowMs() + timeoutMs;
-  auto seen = [&] {
-    size_t n = 0;
-    for (size_t at = output_.find(needle); at != std::string::npos && n < count;
-         at = output_.find(needle, at + 1))
-      ++n;
-    return n >= count;
-  };
+  auto seen = [&] { return seenTimes(output_, needle, count); };
   while (!seen()) {
     int64_t left = deadline - nowMs();
     if (left <= 0) return false;
@@ -141,24 +130,9 @@ int PtySession::runOnMaster(const std::vector<std::string>& argv, const std::str
   // The program gets a socket of its own, relayed to the master side: it runs as on the
   // caller's own machine, and its terminal settings (lrzsz sets and restores them) never touch
   // the door's terminal, which the master would share with it.
-  int pair[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return -1;
-  const pid_t child = ::fork();
+  int program = -1;
+  const pid_t child = startOnSocket(argv, cwd, program);
   if (child < 0) return -1;
-  if (child == 0) {
-    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-    ::dup2(pair[1], 0);
-    ::dup2(pair[1], 1);
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null >= 0) ::dup2(null, 2);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  ::close(pair[1]);
-  const int program = pair[0];
   const int64_t deadline = nowMs() + timeoutMs;
   // Copies what one side has to the other; false once `from` has nothing more to give. What
   // the program no longer takes is dropped.
