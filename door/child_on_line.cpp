@@ -15,13 +15,19 @@ constexpr int64_t kMostSettlingMs = 5000;  // never waited longer than this
 // client that refuses, or never answers, gets the transfer in its plain form after this.
 constexpr int64_t kMostAgreeingMs = 2000;
 
-// Asks the line to carry the transfer's bytes unchanged, and waits for its agreement.
+constexpr int64_t kAgreeingTickMs = 20;  // how often the answers are looked for
+
+// Asks the line to carry the transfer's bytes unchanged, and waits for its agreement. The
+// caller's transfer program may be sending already, so the line may hold data all the while:
+// the wait is in ticks, not for input.
 void prepareForTransfer(Door& d) {
   serial::Line& line = *d.platform.line;
+  base::Clock& clock = *d.platform.clock;
   line.beginTransfer();
-  const int64_t until = d.platform.clock->monotonicMs() + kMostAgreeingMs;
-  while (!line.transferReady() && !line.carrierLost() && d.platform.clock->monotonicMs() < until)
-    waitForCaller(d, until);
+  const int64_t until = clock.monotonicMs() + kMostAgreeingMs;
+  for (int64_t now = clock.monotonicMs();
+       !line.transferReady() && !line.carrierLost() && now < until; now = clock.monotonicMs())
+    clock.waitFor(std::min(until, now + kAgreeingTickMs), {});
 }
 
 // Discards what the caller's side of a transfer still sends once the program has ended (a
