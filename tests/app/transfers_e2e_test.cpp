@@ -131,6 +131,44 @@ TEST(TransferEndToEnd, TheCallersReceiverGetsTheEventsListAsItIs) {
   door.waitExit();
 }
 
+TEST(TransferEndToEnd, AProgramThatCannotStartOrFailsIsLoggedAsFailedNotAsDone) {
+  struct Case {
+    const char* name;
+    std::string program;  // the DSZ-style program, in the node's folder
+    const char* logged;
+  } cases[] = {
+      {"missing", "", "(nodsz could not be started: "},
+      {"exits 3", "#!/bin/sh\nexit 3\n", "(nodsz ended with exit status 3)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TransferNode node;
+    node.dir.write("BULLETIN/EVENTS.TXT", "Coming events\r\n");
+    if (!c.program.empty()) {
+      node.dir.write("nodsz", c.program);
+      std::filesystem::permissions(node.dir.file("nodsz"), std::filesystem::perms::owner_all);
+    }
+    node.dir.write("DSZCFG.2", node.dir.file("nodsz") + "\r\n3F8,4\r\n");
+    PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
+    ASSERT_TRUE(reachMenu(door)) << door.output();
+    door.send("d");
+    ASSERT_TRUE(door.waitFor("Select protcol")) << door.output();
+    door.send("z");
+    ASSERT_TRUE(door.waitFor("SysOp notified!")) << door.output();
+    ASSERT_TRUE(door.waitFor("to Continue", 10000, 3)) << door.output();
+    door.send("\r");
+    ASSERT_TRUE(door.waitFor("Selection", 10000, 2)) << door.output();
+    door.send("q");
+    EXPECT_EQ(door.waitExit(), 0);
+    const std::string log = node.activityLog();
+    EXPECT_EQ(log.find("Downloaded"), std::string::npos) << log;
+    EXPECT_NE(
+        log.find("! Download failed: BULLETIN\\EVENTS.TXT via ZModem " + std::string(c.logged)),
+        std::string::npos)
+        << log;
+  }
+}
+
 // The telnet clients of the tests: one that asks for BINARY both ways as BBS terminal programs
 // do, one that never asks but agrees when the door does, one that refuses it and speaks plain
 // telnet throughout (CR NUL for a CR each way).
