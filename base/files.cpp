@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <memory>
 
 #include "base/error.h"
 
@@ -40,6 +42,9 @@ class Fd {
 };
 
 int openOrThrow(const std::string& path, int flags, std::string_view what) {
+  // Reading, only a regular file is taken, and opening a FIFO or a device never waits for it.
+  const bool reading = (flags & O_ACCMODE) == O_RDONLY;
+  if (reading) flags |= O_NONBLOCK | O_NOCTTY;
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
@@ -49,6 +54,10 @@ int openOrThrow(const std::string& path, int flags, std::string_view what) {
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
     throw DoorError(kPathFileAccessError, std::string(what) + " " + path + ": is a directory");
+  }
+  if (reading && !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw DoorError(kPathFileAccessError, std::string(what) + " " + path + ": not a regular file");
   }
   return fd;
 }
@@ -175,6 +184,43 @@ std::string temporaryName(std::string_view target, uint64_t seed) {
   return dir + "." + name + ".tw-" + suffix;
 }
 
+bool isTemporaryName(std::string_view name) {
+  constexpr std::string_view kMark = ".tw-";
+  constexpr size_t kSuffix = 10;
+  if (name.size() < 1 + 1 + kMark.size() + kSuffix || name[0] != '.') return false;
+  const size_t mark = name.size() - kSuffix - kMark.size();
+  if (name.substr(mark, kMark.size()) != kMark) return false;
+  for (char c : name.substr(mark + kMark.size()))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
+  return true;
+}
+
+int removeLeftovers(std::string_view folder, int64_t olderThanSeconds,
+                    std::string_view folderPrefix) {
+  const std::string dir = folder.empty() ? std::string(".") : hostPath(folder);
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return 0;
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+  ::closedir(d);
+  const int64_t cutoff = static_cast<int64_t>(std::time(nullptr)) - olderThanSeconds;
+  int removed = 0;
+  for (const std::string& name : names) {
+    const std::string path = dir + "/" + name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || st.st_mtime >= cutoff) continue;
+    const bool uploadFolder = !folderPrefix.empty() && S_ISDIR(st.st_mode) &&
+                              std::string_view(name).substr(0, folderPrefix.size()) == folderPrefix;
+    if (uploadFolder) {
+      std::error_code ec;  // remove_all removes links inside as links
+      if (std::filesystem::remove_all(path, ec) > 0 && !ec) ++removed;
+    } else if (isTemporaryName(name) && !S_ISDIR(st.st_mode) && ::unlink(path.c_str()) == 0) {
+      ++removed;
+    }
+  }
+  return removed;
+}
+
 std::string hostPath(std::string_view path) {
   std::string p(path);
   for (char& c : p)
@@ -212,6 +258,32 @@ bool exists(std::string_view path) {
   struct stat st {};
   std::string p = hostPath(path);
   return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int64_t regularFileSize(std::string_view path) {
+  const std::string p = hostPath(path);
+  struct stat st {};
+  if (p.empty() || ::lstat(p.c_str(), &st) != 0) return -1;
+  if (S_ISLNK(st.st_mode)) {
+    // A link is followed only to a file inside its own folder.
+    const size_t cut = p.rfind('/');
+    const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : p.substr(0, cut);
+    std::unique_ptr<char, decltype(&std::free)> target(::realpath(p.c_str(), nullptr), std::free);
+    std::unique_ptr<char, decltype(&std::free)> home(::realpath(folder.c_str(), nullptr),
+                                                     std::free);
+    if (!target || !home) return -1;
+    std::string inside = home.get();
+    if (inside.back() != '/') inside += '/';
+    if (std::string_view(target.get()).substr(0, inside.size()) != inside) return -1;
+    if (::stat(target.get(), &st) != 0) return -1;
+  }
+  return S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+bool nameTaken(std::string_view path) {
+  const std::string p = hostPath(path);
+  struct stat st {};
+  return !p.empty() && ::lstat(p.c_str(), &st) == 0;
 }
 
 bool isDirectory(std::string_view path) {
@@ -391,18 +463,26 @@ namespace base::files {
 
 LockedFile::LockedFile(std::string_view path, Mode mode) : path_(hostPath(path)) {
   if (path_.empty()) throw DoorError(kBadFileName, "empty file name");
+  // A FIFO or a device in the file's place is refused, and never waited for.
+  constexpr int kNeverWait = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   int fd;
   do {
-    fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    fd = ::open(path_.c_str(), O_RDWR | O_CREAT | kNeverWait, 0644);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0 && mode == Mode::Shared && (errno == EACCES || errno == EROFS)) {
     const int refused = errno;
-    fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path_.c_str(), O_RDONLY | kNeverWait);
+    // Missing in a folder the door may only read: nobody running as the door can make it, so
+    // there is nothing to wait for, and it reads as empty.
+    if (fd < 0 && errno == ENOENT) return;
     if (fd < 0) throwErrno(refused, "open", path_);
   } else if (fd < 0) {
     throwErrno(errno, "open", path_);
   }
   Fd held(fd);
+  struct stat st {};
+  if (::fstat(held.get(), &st) != 0) throwErrno(errno, "stat", path_);
+  if (!S_ISREG(st.st_mode)) throw DoorError(kPathFileAccessError, path_ + ": not a regular file");
   lockFd(held.get(), mode == Mode::Shared ? F_RDLCK : F_WRLCK, path_);
   fd_ = held.release();
 }
@@ -412,12 +492,14 @@ LockedFile::~LockedFile() {
 }
 
 int64_t LockedFile::size() const {
+  if (fd_ < 0) return 0;
   struct stat st {};
   if (::fstat(fd_, &st) != 0) throwErrno(errno, "stat", path_);
   return st.st_size;
 }
 
 std::string LockedFile::readUpTo(int64_t offset, size_t length) const {
+  if (fd_ < 0) return {};
   return readFrom(fd_, offset, length, path_);
 }
 

@@ -18,6 +18,12 @@ std::string hostPath(std::string_view path);
 bool exists(std::string_view path);
 // True when a directory exists at the path.
 bool isDirectory(std::string_view path);
+// The length of the regular file at the path, or -1 when there is none there: nothing, a
+// folder, a FIFO, a device, or a link that leads nowhere or out of the folder it sits in.
+// Opens, creates and deletes nothing.
+int64_t regularFileSize(std::string_view path);
+// True when anything at all has the name, a link that leads nowhere included.
+bool nameTaken(std::string_view path);
 // Length in bytes; throws for a missing file.
 int64_t size(std::string_view path);
 
@@ -45,6 +51,15 @@ struct WriteAllOptions {
 void writeAll(std::string_view path, std::string_view data, const WriteAllOptions& options);
 // The temporary name tried for `target` with a seed: a hidden file beside it.
 std::string temporaryName(std::string_view target, uint64_t seed);
+// True when `name` (no folder) has the form of a temporary name.
+bool isTemporaryName(std::string_view name);
+// Removes from `folder` the temporary files that writeAll leaves behind when the program is
+// killed, and the folders named `<folderPrefix>...` (an upload's, with all they hold; none when
+// the prefix is empty), that were last changed more than `olderThanSeconds` ago. Links are
+// removed as links, never followed. Returns how many entries went; a folder that cannot be
+// read or an entry that cannot be removed is passed over.
+int removeLeftovers(std::string_view folder, int64_t olderThanSeconds,
+                    std::string_view folderPrefix = {});
 // Appends under an exclusive lock, creating the file when it is missing.
 void append(std::string_view path, std::string_view data);
 // Reads `length` bytes at `offset`; reading past the end throws DoorError(62).
@@ -66,7 +81,8 @@ class LockedFile {
  public:
   enum class Mode { Shared, Exclusive };
   // Opens the file, creating it when missing, and waits for the lock. A shared lock on a file
-  // that cannot be opened for writing falls back to reading.
+  // that cannot be opened for writing falls back to reading, and on one missing from a folder
+  // that may not be written holds nothing and reads as empty.
   LockedFile(std::string_view path, Mode mode);
   ~LockedFile();
   LockedFile(const LockedFile&) = delete;

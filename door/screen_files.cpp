@@ -27,6 +27,12 @@ void fileNotFound(Door& d) {
   delaySeconds(d, 2);
 }
 
+// A screen file is a regular file, reached through a link only when the link stays in its
+// folder; a FIFO, a device or a folder in its place is not found.
+bool screenFileThere(const std::string& path) {
+  return base::files::regularFileSize(path) >= 0;
+}
+
 // The file's bytes, at most kMaxScreenFileBytes of them, under the screen-file trap.
 std::string readScreenFile(Door& d, const std::string& path) {
   return trapErrors(
@@ -79,7 +85,7 @@ void showLines(Door& d, const std::vector<std::string>& lines) {
 
 void showTextFile(Door& d, std::string_view pathText, int16_t pauseAtEnd) {
   const std::string path = base::trim(pathText);
-  if (!base::files::exists(path)) {
+  if (!screenFileThere(path)) {
     fileNotFound(d);
     return;
   }
@@ -102,7 +108,7 @@ void showTextFile(Door& d, std::string_view pathText, int16_t pauseAtEnd) {
 
 void sendFile(Door& d, std::string_view pathText, int16_t pauseAtEnd, int16_t uninterruptible) {
   const std::string path = base::trim(pathText);
-  if (!base::files::exists(path)) {
+  if (!screenFileThere(path)) {
     fileNotFound(d);
     return;
   }

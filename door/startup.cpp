@@ -2,10 +2,12 @@
 // reader, the status rows and the opening of the caller's line.
 #include "door/startup.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "base/convert.h"
+#include "base/error.h"
 #include "base/files.h"
 #include "door/caller_line.h"
 #include "door/console/attribute.h"
@@ -93,11 +95,13 @@ void readCommandLine(Door& d, const std::vector<std::string>& arguments, std::st
   d.st.configPath = configPath;
 }
 
-void readConfiguration(Door& d, const std::string& configPath) {
+void readConfiguration(Door& d, const std::string& configPath, int node) {
   d.st.location = kLocStartConfig;
   std::vector<std::string> lines = readConfigurationLines(configPath);
   auto line = [&](size_t n) { return n <= lines.size() ? lines[n - 1] : std::string(); };
-  d.caller.dropFilePath = dropFilePathOf(line(1));
+  d.caller.dropFilePath = dropFilePathOf(line(1), node);
+  if (node == 0 && base::toUpper(line(1)).find("%NODE%") != std::string::npos)
+    tellSysop(d, "line 1 of " + configPath + " names %NODE%, but no --node N was given");
   d.st.bbsName = base::trim(line(2));
   d.caller.sysopFirstName = base::trim(line(3));
   d.caller.sysopLastName = base::trim(line(4));
@@ -154,13 +158,34 @@ void takeLineFromDropFile(Door& d) {
   d.st.stderrIsLine = stderrIsCallersLine(d);
 }
 
+// The node the command line gives decides the node's own files when the drop file names none;
+// the sysop hears of a drop file that names another.
+void settleNode(Door& d, int commandLineNode) {
+  const int16_t fromFile = d.caller.nodeNumber;
+  d.caller.nodeNumber = nodeOfRun(fromFile, commandLineNode);
+  if (commandLineNode > 0 && fromFile >= 1 && fromFile != commandLineNode)
+    tellSysop(d, d.caller.dropFilePath + " names node " + std::to_string(fromFile) + ", not node " +
+                     std::to_string(commandLineNode) + " of --node: the door serves node " +
+                     std::to_string(fromFile));
+}
+
 }  // namespace
 
-void startDoor(Door& d, const std::vector<std::string>& arguments) {
+void startDoor(Door& d, const std::vector<std::string>& programArguments) {
+  CallOptions options;
+  std::string optionsProblem;
+  try {
+    options = takeCallOptions(programArguments);
+  } catch (const base::DoorError& e) {
+    options.arguments = programArguments;
+    optionsProblem = e.what();
+  }
+  const std::vector<std::string>& arguments = options.arguments;
   d.st.commandLine = joined(arguments);
   const bool local = commandLineIsLocal(d.st.commandLine);
   if (d.settings.line.empty() && d.settings.mirror.empty() && d.settings.trace.empty())
     d.settings = settingsFromEnvironment();
+  if (!options.line.empty()) d.settings.line = options.line;
   setUpLocalConsole(d, local);
   d.st.stderrIsLine = !local && stderrIsCallersLine(d);
   trapErrors(
@@ -182,6 +207,8 @@ void startDoor(Door& d, const std::vector<std::string>& arguments) {
         d.st.cursorRow = 1;
         d.st.cursorColumn = 1;
 
+        if (!optionsProblem.empty())
+          throw base::DoorError(base::kIllegalFunctionCall, optionsProblem);
         std::string configPath;
         readCommandLine(d, arguments, configPath);
         if (local) {
@@ -193,7 +220,7 @@ void startDoor(Door& d, const std::vector<std::string>& arguments) {
             delaySeconds(d, 3);
             throw EndProgram{kFailureExitCode};
           }
-          readConfiguration(d, configPath);
+          readConfiguration(d, configPath, options.node);
           const dropfiles::DropFileKind kind = dropfiles::chooseKind(d.caller.dropFilePath);
           if (kind == dropfiles::kNone) {
             localMessage(
@@ -205,6 +232,7 @@ void startDoor(Door& d, const std::vector<std::string>& arguments) {
             throw EndProgram{kFailureExitCode};
           }
           runReader(d, kind);
+          settleNode(d, options.node);
           if (kind == dropfiles::kDoor32Sys) takeLineFromDropFile(d);
         }
         dropfiles::applyInvariants(d.caller);
@@ -257,13 +285,60 @@ std::vector<std::string> readConfigurationLines(const std::string& configPath) {
   return lines;
 }
 
-std::string dropFilePathOf(std::string_view firstLine) {
+std::string dropFilePathOf(std::string_view firstLine, int node) {
   // Kept as the sysop wrote it, for the messages and the host's own letter case; the drop-file
   // choice compares the name without regard to case.
   std::string dropPath = base::trim(firstLine);
   for (std::string_view name : {"PCBDRIVE", "PCBDIR", "PCBNODE", "WCNODEID"})
     substitute(dropPath, name);
+  if (node > 0) {
+    // Every %NODE%, in any case: a path may name the node twice (NODE%NODE%\DORINFO%NODE%.DEF).
+    const std::string digits = std::to_string(node);
+    for (size_t at = base::toUpper(dropPath).find("%NODE%"); at != std::string::npos;
+         at = base::toUpper(dropPath).find("%NODE%", at + digits.size()))
+      dropPath.replace(at, 6, digits);
+  }
   return dropPath;
+}
+
+bool dropFilePathNamesNode(std::string_view firstLine) {
+  const std::string upper = base::toUpper(firstLine);
+  for (std::string_view placeholder : {"%NODE%", "%PCBNODE%", "%WCNODEID%", "%PCBDIR%"})
+    if (upper.find(placeholder) != std::string::npos) return true;
+  return false;
+}
+
+CallOptions takeCallOptions(const std::vector<std::string>& arguments) {
+  CallOptions options;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    // The first argument is the configuration path, whatever it looks like.
+    if (i == 0 || (a != "--node" && a != "--line")) {
+      options.arguments.push_back(a);
+      continue;
+    }
+    if (i + 1 >= arguments.size())
+      throw base::DoorError(base::kIllegalFunctionCall, a + " needs a value after it");
+    const std::string& value = arguments[++i];
+    if (a == "--line") {
+      options.line = value;
+      continue;
+    }
+    const bool digits = !value.empty() && value.size() <= 5 &&
+                        value.find_first_not_of("0123456789") == std::string::npos;
+    const int node = digits ? std::stoi(value) : 0;
+    if (node < 1 || node > INT16_MAX)
+      throw base::DoorError(base::kIllegalFunctionCall,
+                            "--node \"" + value.substr(0, 40) +
+                                "\" is not a node number (a whole number from 1 to 32767)");
+    options.node = node;
+  }
+  return options;
+}
+
+int16_t nodeOfRun(int16_t dropFileNode, int commandLineNode) {
+  if (dropFileNode >= 1 || commandLineNode < 1) return dropFileNode;
+  return static_cast<int16_t>(commandLineNode);
 }
 
 void readGtuserLines(const std::vector<std::string>& lines, size_t& next, dropfiles::Caller& c) {

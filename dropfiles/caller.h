@@ -95,6 +95,9 @@ struct Caller {
   std::string mainDirectory;
   std::string genDirectory;
   std::string doorSysSysopName;
+  // The separator DOOR.SYS's line 17 was read with ('-' when it had none of "/-."), for the
+  // write-back.
+  char doorSysDateSeparator = '-';
   std::string eventTime;
   std::string ansiNgText;
   std::string recordLockingText;

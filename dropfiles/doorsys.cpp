@@ -18,7 +18,23 @@ bool flagOf(const std::string& line) {
   return line == "Y";
 }
 
+// The separator of a MM?DD?YY date, '-' when it has none it could be.
+char dateSeparatorOf(const std::string& date) {
+  if (date.size() > 2 && (date[2] == '/' || date[2] == '-' || date[2] == '.')) return date[2];
+  return '-';
+}
+
 }  // namespace
+
+int16_t logonMinuteNear(std::string_view hhmm, int16_t nowMinute) {
+  // Some packages write these lines on a 12-hour clock without AM or PM: of the time read as
+  // written and the same time 12 hours away, the one that passed last is the logon.
+  const int16_t asWritten = base::minuteOfText(hhmm);
+  if (asWritten < 0 || asWritten >= 1440 || nowMinute < 0 || nowMinute >= 1440) return asWritten;
+  const int16_t other = static_cast<int16_t>((asWritten + 720) % 1440);
+  auto ago = [&](int16_t minute) { return (nowMinute - minute + 1440) % 1440; };
+  return ago(other) < ago(asWritten) ? other : asWritten;
+}
 
 void readDoorSys(Caller& c, std::string_view bytes, const ReadContext& ctx) {
   c.dropFileKind = kDoorSys;
@@ -53,6 +69,7 @@ void readDoorSys(Caller& c, std::string_view bytes, const ReadContext& ctx) {
   c.securityLevel = base::number32(line(15));
   c.timesOn = base::number16(line(16));
   c.lastCallDate = leftOf(line(17), 2) + "-" + midOf(line(17), 4, 2) + "-" + rightOf(line(17), 2);
+  c.doorSysDateSeparator = dateSeparatorOf(line(17));
   c.secondsLeftText = line(18);
   c.timeLimit = base::number16(line(19));
   c.graphicsText = base::toUpper(line(20));
@@ -92,11 +109,16 @@ void readDoorSys(Caller& c, std::string_view bytes, const ReadContext& ctx) {
   c.doorSysMessagesLeftText = line(52);
 
   if (c.loginTime.empty()) c.loginTime = base::hhmm(ctx.now);
-  c.loginMinute = base::minuteOfText(c.loginTime);
+  c.loginMinute = logonMinuteNear(c.loginTime, base::minuteOfDay(ctx.now));
 }
 
 std::string writeDoorSys(const Caller& c) {
   using base::trimmedNumber;
+  // The date goes back with the separator the BBS wrote it with.
+  std::string lastCallDate = c.lastCallDate;
+  for (size_t at : {size_t{2}, size_t{5}})
+    if (at < lastCallDate.size() && lastCallDate[at] == '-')
+      lastCallDate[at] = c.doorSysDateSeparator;
   const std::vector<std::string> l = {
       c.comPortText,
       c.doorSysSpeedText,
@@ -114,7 +136,7 @@ std::string writeDoorSys(const Caller& c) {
       c.password,
       trimmedNumber(c.securityLevel),
       trimmedNumber(c.timesOn),
-      c.lastCallDate,
+      lastCallDate,
       c.secondsLeftText,
       trimmedNumber(c.timeLeft),
       c.graphicsText,

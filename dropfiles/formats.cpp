@@ -79,12 +79,10 @@ void readPcboardFiles(DropFileKind kind, Caller& c, const ReadContext& ctx) {
   const std::string sys = pcboardSysPath(c);
   if (kind == kPcboardSys && !base::files::exists(sys))
     throw ReaderStop{ReaderStop::Kind::MissingFile, base::kFileNotFound, kLocationPcboard};
-  if (kind == kUsersSys) {
-    // Opened for record access, PCBOARD.SYS is created empty when it is missing.
-    if (!base::files::exists(sys)) base::files::writeAt(sys, 0, "");
-    if (base::files::size(sys) < static_cast<int64_t>(kPcboardSysBytes))
-      throw ReaderStop{ReaderStop::Kind::ShortPcboardSys};
-  }
+  // A missing PCBOARD.SYS beside USERS.SYS is refused like a short one, and never made.
+  if (kind == kUsersSys && (!base::files::exists(sys) ||
+                            base::files::size(sys) < static_cast<int64_t>(kPcboardSysBytes)))
+    throw ReaderStop{ReaderStop::Kind::ShortPcboardSys};
   takePcboardSys(c, base::files::readAt(sys, 0, kPcboardSysBytes));
 
   const std::string dat = pcboardDatPath(c, ctx);
@@ -127,7 +125,9 @@ const DropFileFormat* formatOf(int16_t kind) {
   return nullptr;
 }
 
-std::span<const DropFileFormat> allFormats() { return kFormats; }
+std::span<const DropFileFormat> allFormats() {
+  return kFormats;
+}
 
 DropFileKind chooseKind(std::string_view dropFilePath) {
   const std::string path = base::toUpper(base::trim(dropFilePath));

@@ -199,11 +199,15 @@ FilePatch usersSysPatch(const Caller& c, const WriteContext& ctx) {
   putInt32(rec, 154, c.dailyDownloadBytes);
   putInt16(rec, 220,
            int64_t{c.timeAdjustment} + c.minutesUsedToday + (c.loggingOff ? c.minutesUsed : 0));
-  const std::string& e = c.expirationDate;
-  const int year = 1900 + static_cast<int>(base::numberOf(leftOf(e, 2)));
-  const int month = static_cast<int>(base::numberOf(midOf(e, 3, 2)));
-  const int day = static_cast<int>(base::numberOf(midOf(e, 5, 2)));
-  putUint16(rec, 222, base::pcboardDayNumber(year, month, day));
+  // The expiration date comes from the PCBoard user file; without one, USERS.SYS keeps its own
+  // (a zero would read back as "never expires").
+  if (c.userFileFound) {
+    const std::string& e = c.expirationDate;
+    const int year = 1900 + static_cast<int>(base::numberOf(leftOf(e, 2)));
+    const int month = static_cast<int>(base::numberOf(midOf(e, 3, 2)));
+    const int day = static_cast<int>(base::numberOf(midOf(e, 5, 2)));
+    putUint16(rec, 222, base::pcboardDayNumber(year, month, day));
+  }
   putInt16(rec, 226, c.lastConference);
   putInt32(rec, 228, c.totalDownloadBytes);
   putInt32(rec, 232, c.totalUploadBytes);

@@ -52,7 +52,10 @@ inline constexpr int kLocationDoor32 = 32;
 // Readers of the text kinds. Each sets dropFileKind first and fills the record from the file's
 // bytes. They throw base::DoorError for a file they refuse (cut short, a line too long) and for
 // any other failure (overflow 6, ...).
-void readDoorSys(Caller& c, std::string_view bytes, const ReadContext& ctx);      // kind 3
+void readDoorSys(Caller& c, std::string_view bytes, const ReadContext& ctx);  // kind 3
+// DOOR.SYS's logon minute from its HH:MM at the minute of the day `nowMinute`: the time as
+// written or 12 hours away, whichever passed last (a 12-hour time without AM or PM).
+int16_t logonMinuteNear(std::string_view hhmm, int16_t nowMinute);
 void readCallinfoBbs(Caller& c, std::string_view bytes, const ReadContext& ctx);  // kind 4
 void readDorinfoDef(Caller& c, std::string_view bytes, const ReadContext& ctx);   // kind 6
 void readSfdoorsDat(Caller& c, std::string_view bytes, const ReadContext& ctx);   // kind 7

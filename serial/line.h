@@ -130,6 +130,9 @@ std::unique_ptr<Line> makeStdioLine();
 std::unique_ptr<Line> makeStdioLine(int inFd, int outFd);
 // A connected socket or tty inherited as descriptor `fd`.
 std::unique_ptr<Line> makeDescriptorLine(int fd);
+// A connection to a TCP server (a BBS package's socket mode), made when the line is opened.
+// `port` is a decimal port number.
+std::unique_ptr<Line> makeTcpLine(std::string host, std::string port);
 // A tty device; an empty `device` means /dev/ttyS<port-1>.
 std::unique_ptr<Line> makeTtyLine(std::string device);
 // The highest serial port number that names a host device.
@@ -144,8 +147,12 @@ int descriptorOfSetting(std::string_view setting);
 // descriptor of the kind `commType` says (2: a socket, 1: a terminal), "stdio" otherwise.
 std::string lineSettingForHandle(int commType, int handle);
 
-// Chooses the backend from a setting: "stdio" (or empty), "fd:N", "tty" or "tty:/dev/NAME".
-// Throws base::DoorError(5) for a setting it does not know.
+// The host and port of a "tcp:HOST:PORT" setting ("tcp:[::1]:PORT" for an IPv6 address); false
+// when the setting is not one (no host, or a port that is not a number from 1 to 65535).
+bool tcpSettingParts(std::string_view setting, std::string& host, std::string& port);
+
+// Chooses the backend from a setting: "stdio" (or empty), "fd:N", "tty", "tty:/dev/NAME" or
+// "tcp:HOST:PORT". Throws base::DoorError(5) for a setting it does not know.
 std::unique_ptr<Line> makeLine(std::string_view setting);
 
 }  // namespace serial

@@ -36,8 +36,25 @@ std::string lineSettingForHandle(int commType, int handle) {
   return rightKind ? "fd:" + std::to_string(handle) : "stdio";
 }
 
+bool tcpSettingParts(std::string_view setting, std::string& host, std::string& port) {
+  constexpr std::string_view kPrefix = "tcp:";
+  if (setting.substr(0, kPrefix.size()) != kPrefix) return false;
+  const std::string_view rest = setting.substr(kPrefix.size());
+  const size_t colon = rest.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  std::string_view h = rest.substr(0, colon);
+  if (h.size() > 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+  const std::string_view p = rest.substr(colon + 1);
+  const int number = parseDescriptor(p);  // digits only
+  if (number < 1 || number > 65535 || p.size() > 5) return false;
+  host = std::string(h);
+  port = std::string(p);
+  return true;
+}
+
 std::unique_ptr<Line> makeLine(std::string_view setting) {
   if (setting.empty() || setting == "stdio") return makeStdioLine();
+  if (std::string host, port; tcpSettingParts(setting, host, port)) return makeTcpLine(host, port);
   if (setting == "tty") return makeTtyLine({});
   if (const int fd = descriptorOfSetting(setting); fd >= 0) return makeDescriptorLine(fd);
   constexpr std::string_view kDevPrefix = "tty:/dev/";
@@ -46,7 +63,7 @@ std::unique_ptr<Line> makeLine(std::string_view setting) {
   }
   throw base::DoorError(base::kIllegalFunctionCall,
                         "TIDEWELL_LINE \"" + std::string(setting.substr(0, 80)) +
-                            "\" is none of stdio, fd:N, tty or tty:/dev/NAME");
+                            "\" is none of stdio, fd:N, tty, tty:/dev/NAME or tcp:HOST:PORT");
 }
 
 }  // namespace serial

@@ -2,7 +2,7 @@
 #include "app/adding/ad_file_name.h"
 
 #include "app/events/event_record.h"
-#include "app/events/file_helpers.h"
+#include "base/files.h"
 
 namespace app::adding {
 
@@ -13,7 +13,8 @@ std::string chooseAdFileName(const events::EventsPaths& paths, std::mt19937& ran
     probe.adFileName.clear();
     for (size_t i = 0; i < events::kAdFileNameWidth; ++i)
       probe.adFileName += static_cast<char>('A' + letter(random));
-    if (!events::fileIsPresent(events::adFilePath(paths, probe))) return probe.adFileName;
+    // Whatever holds the name (an empty file, a link, a folder) keeps it.
+    if (!base::files::nameTaken(events::adFilePath(paths, probe))) return probe.adFileName;
   }
 }
 

@@ -10,13 +10,14 @@
 #include "app/ads/ad_upload_offer.h"
 #include "app/events/event_record.h"
 #include "app/events/events_file.h"
+#include "app/events/text_helpers.h"
 #include "app/logs/activity_lines.h"
 #include "app/logs/activity_log.h"
 #include "app/logs/add_log.h"
 #include "app/screens/command_bars.h"
-#include "app/events/text_helpers.h"
 #include "base/convert.h"
 #include "base/dates.h"
+#include "base/error.h"
 #include "door/error_trap.h"
 #include "door/output.h"
 #include "door/pause_prompts.h"
@@ -87,8 +88,18 @@ bool askFields(CalendarCall& call, events::EventRecord& r) {
   return true;
 }
 
-// Appends the event and writes its lines to the activity log and the add log.
-void saveEvent(CalendarCall& call, events::EventRecord& r) {
+// Tells the caller that no more events fit, and waits for Enter.
+void sayTheCalendarIsFull(door::Door& d) {
+  door::clearScreen(d, 0);
+  door::showText(d, "Sorry, the calendar is full: no more events can be added.",
+                 {.fg = 12, .row = 3, .centre = true});
+  door::showText(d, "Please let the sysop know.", {.fg = 14, .row = 5, .centre = true});
+  door::pausePrompt(d);
+}
+
+// Appends the event and writes its lines to the activity log and the add log; false when the
+// events file was full (another node may have filled it meanwhile).
+bool saveEvent(CalendarCall& call, events::EventRecord& r) {
   door::Door& d = call.d;
   d.st.location = kLocAddEvent;
   const base::LocalTime now = door::now(d);
@@ -102,8 +113,16 @@ void saveEvent(CalendarCall& call, events::EventRecord& r) {
   r.datePosted = base::todaySerial(now);
   r.deletedFlag = 0;
 
+  int32_t number = 0;
+  try {
+    number = events::appendRecord(call.paths, r);
+  } catch (const base::DoorError& e) {
+    if (e.number() != base::kOverflow || events::countRecords(call.paths) < events::kMostRecords)
+      throw;
+    sayTheCalendarIsFull(d);
+    return false;
+  }
   call.eventsChanged = true;
-  const int32_t number = events::appendRecord(call.paths, r);
   const std::string storedName = events::fieldText(r.eventName, events::kEventNameWidth);
   logs::writeLine(call.activityLog, logs::addedLine(storedName, number));
   logs::appendAddLog(call.workDirectory + "/TIDWEL.LOG", {.userName = d.caller.userName,
@@ -111,6 +130,7 @@ void saveEvent(CalendarCall& call, events::EventRecord& r) {
                                                           .now = now,
                                                           .eventName = storedName,
                                                           .recordNumber = number});
+  return true;
 }
 
 }  // namespace
@@ -120,10 +140,14 @@ void addEvent(CalendarCall& call) {
   d.st.activity = "adding an event";
   door::trapErrors(d, [&] {
     d.st.location = kLocAddEvent;
+    if (events::countRecords(call.paths) >= events::kMostRecords) {
+      sayTheCalendarIsFull(d);  // before the caller types anything
+      return;
+    }
     showAddScreen(d);
     events::EventRecord r;
     if (!askFields(call, r)) return;
-    saveEvent(call, r);
+    if (!saveEvent(call, r)) return;
     door::pausePrompt(d);
     ads::offerAdUpload(call, r, 90);
   });

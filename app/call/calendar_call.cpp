@@ -1,6 +1,7 @@
 // The calendar's call state: the bulletin settings drawn from it, and the inactivity log-off.
 #include "app/call/calendar_call.h"
 
+#include "app/call/configuration_items.h"
 #include "app/logs/inactivity_logoff.h"
 #include "base/convert.h"
 #include "door/end_call.h"
@@ -9,11 +10,21 @@
 namespace app {
 
 bulletins::BulletinSettings bulletinSettings(const CalendarCall& call) {
-  const CalendarSettings& s = call.settings;
+  bulletins::BulletinSettings b =
+      bulletinSettingsOf(call.settings, call.d.st.bbsName, call.workDirectory);
+  b.programTitle = call.d.st.programTitle;
+  b.programVersion = call.d.st.programVersion;
+  b.rip = call.ripWanted;
+  b.ripBulletinFile = call.ripBulletinFile;
+  return b;
+}
+
+bulletins::BulletinSettings bulletinSettingsOf(const CalendarSettings& s,
+                                               const std::string& bbsName,
+                                               const std::string& workDirectory) {
+  const bool rip = base::toUpper(s.ripOption) == "RIP";
   return {
-      .programTitle = call.d.st.programTitle,
-      .programVersion = call.d.st.programVersion,
-      .bbsName = call.d.st.bbsName,
+      .bbsName = bbsName,
       .bbsType = s.bbsType,
       .ansiBulletinFile = s.ansiBulletinFile,
       .asciiBulletinFile = s.asciiBulletinFile,
@@ -22,9 +33,9 @@ bulletins::BulletinSettings bulletinSettings(const CalendarCall& call) {
       .eventsListHeaderFile = s.eventsListHeaderFile,
       .asciiBulletinFirstLine = s.asciiBulletinFirstLine,
       .bulletinLastLine = s.bulletinLastLine,
-      .rip = call.ripWanted,
-      .ripBulletinFile = call.ripBulletinFile,
-      .workDirectory = call.workDirectory,
+      .rip = rip,
+      .ripBulletinFile = rip ? ripBulletinPath(s.ansiBulletinFile) : std::string(),
+      .workDirectory = workDirectory,
   };
 }
 

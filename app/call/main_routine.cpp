@@ -30,8 +30,8 @@
 #include "door/host_terminal.h"
 #include "door/input.h"
 #include "door/output.h"
-#include "door/run_program.h"
 #include "door/pause_prompts.h"
+#include "door/run_program.h"
 #include "door/screen_files.h"
 #include "door/startup.h"
 #include "door/watch/watch_client.h"
@@ -128,6 +128,33 @@ void checkFolders(CalendarCall& call) {
                   std::string(f.what) + " is missing: " + base::files::hostPath(f.path));
 }
 
+// The folder a file of a setting sits in ("." for a bare name), as the host has it.
+std::string folderOf(std::string_view file) {
+  const std::string path = base::files::hostPath(file);
+  const size_t cut = path.rfind('/');
+  return cut == std::string::npos ? std::string(".")
+         : cut == 0               ? std::string("/")
+                                  : path.substr(0, cut);
+}
+
+// Every folder the door writes whole files or uploads in, once each.
+std::vector<std::string> foldersWrittenIn(const CalendarCall& call) {
+  std::vector<std::string> folders{base::files::hostPath(call.paths.usersDirectory),
+                                   base::files::hostPath(call.paths.adsDirectory),
+                                   base::files::hostPath(call.workDirectory)};
+  const std::string* files[] = {&call.settings.ansiBulletinFile,
+                                &call.settings.asciiBulletinFile,
+                                &call.settings.eventsListFile,
+                                &call.ripBulletinFile,
+                                &call.icsFile,
+                                &call.d.caller.dropFilePath};
+  for (const std::string* file : files)
+    if (!file->empty()) folders.push_back(folderOf(*file));
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  return folders;
+}
+
 void openLogAndCheckTheDay(CalendarCall& call) {
   door::Door& d = call.d;
   d.st.location = kLocActivityLog;
@@ -145,12 +172,17 @@ void openLogAndCheckTheDay(CalendarCall& call) {
       {.checkFile = call.workDirectory + "/TIDWEL.CHK",
        .bbsName = d.st.bbsName,
        .now = door::now(d),
-       .standBy = [&] {
-         door::clearScreen(d, 0);
-         door::showText(d, "Please stand by.  Performing daily maintenance.",
-                        {.fg = 12, .blink = true, .row = 3, .centre = true});
-       }});
+       .standBy =
+           [&] {
+             door::clearScreen(d, 0);
+             door::showText(d, "Please stand by.  Performing daily maintenance.",
+                            {.fg = 12, .blink = true, .row = 3, .centre = true});
+           },
+       .leftoverFolders = foldersWrittenIn(call)});
   if (day.eventsChanged) call.eventsChanged = true;
+  if (day.maintenanceFailed)
+    door::tellSysop(
+        d, "the daily maintenance failed, and the next call will try again: " + day.failure);
 }
 
 void grantCalendarSysop(CalendarCall& call) {

@@ -7,15 +7,16 @@
 
 #include "app/ads/ad_upload_offer.h"
 #include "app/editing/edit_screen.h"
-#include "app/events/event_owner.h"
 #include "app/editing/line_editor.h"
+#include "app/events/event_owner.h"
 #include "app/events/event_record.h"
 #include "app/events/events_file.h"
+#include "app/events/text_helpers.h"
+#include "app/import/feed_map.h"
 #include "app/logs/activity_lines.h"
 #include "app/logs/activity_log.h"
 #include "app/prompts/ask_caller.h"
 #include "app/screens/command_bars.h"
-#include "app/events/text_helpers.h"
 #include "base/convert.h"
 #include "door/error_trap.h"
 #include "door/input.h"
@@ -108,7 +109,7 @@ void walkEvents(CalendarCall& call) {
     }
     door::showText(d, base::usingPicture("###", {int64_t{position}}),
                    {.fg = 3, .row = kNumberRow, .column = 9});
-    if (!events::mayChangeEvent(d.caller, r)) continue;
+    if (!importing::mayChangeEvent(call.paths, d.caller, r)) continue;
     door::clearToEndOfLine(d, kEventRow, 9, 0);
     const std::string where = events::fieldText(r.location, events::kLocationWidth);
     door::showText(d, base::trimRight(r.eventName) + " {at{ " + where,

@@ -146,10 +146,8 @@ std::vector<DroppedRecord> packEvents(const EventsPaths& paths) {
 }
 
 bool eventsFilePresent(const EventsPaths& paths) {
-  LockedFile lock = eventsLock(paths, LockedFile::Mode::Exclusive);
-  if (LockedFile(paths.eventsFile, LockedFile::Mode::Exclusive).size() > 0) return true;
-  base::files::remove(paths.eventsFile);
-  return false;
+  LockedFile lock = eventsLock(paths, LockedFile::Mode::Shared);
+  return base::files::regularFileSize(paths.eventsFile) > 0;
 }
 
 HeldWrite writeBackHeld(const EventsPaths& paths, int32_t heldPosition, const EventRecord& edited) {

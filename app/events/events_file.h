@@ -41,6 +41,8 @@ EventRecord readRecord(const EventsPaths& paths, int32_t n);
 void writeRecord(const EventsPaths& paths, int32_t n, const EventRecord& r);
 // Adds the record at the end: its `recordNumber` becomes the new position, which is returned.
 int32_t appendRecord(const EventsPaths& paths, EventRecord& r);
+// The most records the events file can hold: a record's number is a 16-bit field.
+inline constexpr int32_t kMostRecords = 32767;
 // Sets record n's `deletedFlag` to -1 in place.
 void markKilled(const EventsPaths& paths, int32_t n);
 // Every whole record, read in one locked step (a consistent snapshot of the file).
@@ -60,8 +62,8 @@ std::vector<DroppedRecord> rewriteEvents(const EventsPaths& paths,
 // Packs the file: drops the killed records.
 std::vector<DroppedRecord> packEvents(const EventsPaths& paths);
 
-// The presence test of the events file, under the events lock: an empty file is deleted and
-// reported absent, and no other node can append between the test and the deletion.
+// The presence test of the events file, under the events lock: true when it holds a byte. It
+// creates and deletes nothing, so it works in a USERS folder the door may only read.
 bool eventsFilePresent(const EventsPaths& paths);
 
 // Writing back a record that was read earlier and held while the caller thought: other nodes

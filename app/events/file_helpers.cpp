@@ -37,10 +37,7 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
 }  // namespace
 
 bool fileIsPresent(std::string_view path) {
-  base::files::append(path, "");
-  if (base::files::size(path) > 0) return true;
-  base::files::remove(path);
-  return false;
+  return base::files::regularFileSize(path) > 0;
 }
 
 bool directoryHas(std::string_view pattern) {

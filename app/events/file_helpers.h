@@ -7,10 +7,10 @@
 
 namespace app::events {
 
-// The test every optional file goes through: true when the file holds at least one byte. The
-// file is opened for appending first, so a file that cannot be written fails the test with a
-// DoorError; an empty (or just created) file is deleted and reported absent. The decision rests
-// on the length alone: a file whose first byte is 26 (Ctrl-Z) is present.
+// The test every optional file goes through: true when a regular file of at least one byte is
+// there (a link only to a file in its own folder). It creates, opens and deletes nothing, so it
+// works in folders the door may only read and beside other nodes testing the same file. The
+// decision rests on the length alone: a file whose first byte is 26 (Ctrl-Z) is present.
 bool fileIsPresent(std::string_view path);
 
 // True when a directory search for `pattern` finds at least one entry. The last component may

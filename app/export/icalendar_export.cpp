@@ -155,6 +155,45 @@ icalcomponent* makeEvent(const EventRecord& r, const IcsOptions& options, icalti
   return owned.release();
 }
 
+// libical folds long lines at a blank where it finds one, and when the first 75 octets hold
+// none it breaks right after the property's name, so a description without blanks showed as
+// an empty "DESCRIPTION:" line to any reader that takes the first line for the property. The
+// text is unfolded and folded again here: every line holds its first 75 octets and each
+// continuation 74 after its blank, never cutting a UTF-8 character.
+std::string refolded(std::string_view text) {
+  std::string unfolded;
+  unfolded.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 2 < text.size() && text[i + 1] == '\n' &&
+        (text[i + 2] == ' ' || text[i + 2] == '\t')) {
+      i += 2;
+      continue;
+    }
+    unfolded += text[i];
+  }
+  std::string out;
+  out.reserve(unfolded.size() + unfolded.size() / 64);
+  size_t start = 0;
+  while (start < unfolded.size()) {
+    size_t end = unfolded.find("\r\n", start);
+    if (end == std::string::npos) end = unfolded.size();
+    std::string_view line = std::string_view(unfolded).substr(start, end - start);
+    size_t room = 75;
+    while (line.size() > room) {
+      size_t cut = room;
+      while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+      out.append(line.substr(0, cut));
+      out += "\r\n ";
+      line.remove_prefix(cut);
+      room = 74;
+    }
+    out.append(line);
+    if (end < unfolded.size()) out += "\r\n";
+    start = end + 2;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::chrono::sys_seconds utcStamp(const base::LocalTime& local) {
@@ -201,7 +240,7 @@ IcsCalendar buildIcsCalendar(const std::vector<EventRecord>& records, const IcsO
     ++result.events;
   }
   char* text = made(icalcomponent_as_ical_string_r(calendar.get()));
-  result.text = text;
+  result.text = refolded(text);
   icalmemory_free_buffer(text);
   return result;
 }

@@ -9,6 +9,7 @@
 #include "app/events/event_owner.h"
 #include "app/events/events_file.h"
 #include "app/events/text_helpers.h"
+#include "app/import/feed_map.h"
 #include "app/killing/pack_events_file.h"
 #include "app/logs/activity_lines.h"
 #include "app/prompts/ask_caller.h"
@@ -75,7 +76,7 @@ bool walkEvents(CalendarCall& call) {
   bool ownsNothing = true;
   for (size_t i = 0; i < records.size(); ++i) {
     const events::EventRecord& r = records[i];
-    if (!events::mayChangeEvent(d.caller, r)) continue;
+    if (!importing::mayChangeEvent(call.paths, d.caller, r)) continue;
     // A shorter name must not leave the end of the one before on the row.
     door::clearToEndOfLine(d, kEventRow, 9, 0);
     door::showText(d,

@@ -9,6 +9,7 @@
 #include "app/events/date_text.h"
 #include "app/events/events_file.h"
 #include "app/events/text_helpers.h"
+#include "app/import/feed_map.h"
 #include "app/listing/ask.h"
 #include "app/logs/activity_lines.h"
 #include "app/screens/command_bars.h"
@@ -110,6 +111,9 @@ void viewEvent(CalendarCall& call, int32_t n) {
   showField(d, r.contactPhone, events::kContactPhoneWidth, 10, kPhoneColumn);
   door::showText(d, viewDateLine(r), {.fg = 11, .row = 11, .column = kFieldColumn, .markup = true});
   showField(d, r.location, events::kLocationWidth, 12, kFieldColumn);
+  if (const auto origin = importing::feedOrigin(call.paths, r))
+    door::showText(d, events::fieldText("From   : " + importing::originText(*origin), 75),
+                   {.fg = 11, .row = 13, .column = 3});
   showDescriptionBox(d, r);
 
   door::flushInput(d, 0);

@@ -52,6 +52,16 @@ std::string maintenanceLine() {
   return indented("$ Daily maintenance performed.");
 }
 
+std::string leftoversRemovedLine(int count) {
+  return indented("$ Removed " + std::to_string(count) +
+                  " temporary file(s) left by interrupted calls.");
+}
+
+std::string maintenanceFailedLine(int errorNumber) {
+  return indented("! Daily maintenance failed (error " + std::to_string(errorNumber) +
+                  "); the next call will try again.");
+}
+
 std::string deletedRecordLine(int32_t position, std::string_view eventName) {
   std::string out = indented("# Deleted Record #" + base::trimmedNumber(position));
   if (out.size() < 34) out.resize(34, ' ');

@@ -20,6 +20,10 @@ std::string enteredLine(std::string_view userName, int32_t userRecordNumber,
 // "$ Last Check Date: #####    Today's Date: #####" with the two date serials as whole numbers.
 std::string lastCheckLine(double lastCheckDate, double today);
 std::string maintenanceLine();
+// "$ Removed N temporary file(s) left by interrupted calls."
+std::string leftoversRemovedLine(int count);
+// "! Daily maintenance failed (error N); the next call will try again."
+std::string maintenanceFailedLine(int errorNumber);
 // "# Deleted Record #" + position, blanks to column 35, "[ " + name without trailing blanks + " ]"
 std::string deletedRecordLine(int32_t position, std::string_view eventName);
 std::string inactivityLine();

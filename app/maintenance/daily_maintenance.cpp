@@ -2,11 +2,16 @@
 #include "app/maintenance/daily_maintenance.h"
 
 #include "app/logs/activity_lines.h"
+#include "base/files.h"
 
 namespace app::maintenance {
 
 bool dailyMaintenance(const events::EventsPaths& paths, logs::ActivityLog& log,
                       const MaintenanceOptions& options) {
+  int leftovers = 0;
+  for (const std::string& folder : options.leftoverFolders)
+    leftovers += base::files::removeLeftovers(folder, kLeftoverSeconds, ".upload-");
+  if (leftovers > 0) logs::writeLine(log, logs::leftoversRemovedLine(leftovers));
   if (!events::eventsFilePresent(paths)) {
     logs::writeLine(log, logs::separatorLine());
     return false;

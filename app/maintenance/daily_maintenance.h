@@ -2,7 +2,10 @@
 // passed, each removal noted in the activity log.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/events/events_file.h"
 #include "app/logs/activity_log.h"
@@ -14,7 +17,14 @@ struct MaintenanceOptions {
   // Called once the events file is found and before it is rewritten (the stand-by message on
   // the caller's screen).
   std::function<void()> standBy{};
+  // The folders the door writes files in (USERS, AFILES, the bulletins', the drop file's):
+  // temporary copies and upload folders an interrupted call left there an hour ago or more
+  // are removed.
+  std::vector<std::string> leftoverFolders{};
 };
+
+// A temporary file or upload folder this old is an interrupted call's, never a live one's.
+inline constexpr int64_t kLeftoverSeconds = 3600;
 
 // Purges the expired events (today >= `endDate`; killed records are judged the same way).
 // Returns true when any event was dropped, which sets the call's `eventsChanged`.

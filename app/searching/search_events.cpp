@@ -8,6 +8,7 @@
 #include "app/events/event_owner.h"
 #include "app/events/events_file.h"
 #include "app/events/text_helpers.h"
+#include "app/import/feed_map.h"
 #include "app/killing/pack_events_file.h"
 #include "app/listing/event_view.h"
 #include "app/logs/activity_lines.h"
@@ -82,7 +83,7 @@ Outcome offerMatch(CalendarCall& call, int32_t position, const events::EventReco
                  "^Event :^ " + base::trimRight(r.eventName) + "} AT }" +
                      events::fieldText(r.location, events::kLocationWidth),
                  {.fg = 10, .row = kMatchRow, .column = 1, .markup = true});
-  const std::string key = askWhatNext(call, events::mayChangeEvent(d.caller, r));
+  const std::string key = askWhatNext(call, importing::mayChangeEvent(call.paths, d.caller, r));
   if (key == "Z") {
     // Another node's pack may have moved the event since the file was read.
     const int32_t now = events::findHeldEvent(call.paths, position, r);

@@ -1,12 +1,14 @@
 // The tool options' table, the help and version lines, and the dispatch.
 #include "app/tools/command_line_options.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 
 #include "app/call/main_routine.h"
 #include "app/tools/configuration_check.h"
 #include "app/tools/export_command.h"
+#include "app/tools/import_command.h"
 #include "door/door.h"
 
 namespace app::tools {
@@ -21,13 +23,16 @@ int showVersion(const std::vector<std::string>&, std::ostream& out, std::ostream
 }
 
 constexpr ToolOption kOptions[] = {
-    {"--help", "", 0, "show these lines", showHelp},
-    {"--version", "", 0, "show the program's name and version", showVersion},
-    {"--check", "TIDWEL.CFG", 1,
+    {"--help", "", 0, 0, "show these lines", showHelp},
+    {"--version", "", 0, 0, "show the program's name and version", showVersion},
+    {"--check", "TIDWEL.CFG [--node N]", 1, 2,
      "check the configuration and this program directory for a call (exit 0: a call would run)",
      runCheck},
-    {"--export-ics", "TIDWEL.CFG FILE", 2, "write the live events to FILE as an iCalendar file",
+    {"--export-ics", "TIDWEL.CFG FILE", 2, 0, "write the live events to FILE as an iCalendar file",
      runExportIcs},
+    {"--import-ics", "TIDWEL.CFG FILE [--as NAME]", 2, 2,
+     "bring the events of the iCalendar FILE in, kept in step with earlier imports of it",
+     runImportIcs},
 };
 
 std::string usageOf(const ToolOption& o) {
@@ -38,12 +43,15 @@ std::string usageOf(const ToolOption& o) {
 
 int showHelp(const std::vector<std::string>&, std::ostream& out, std::ostream&) {
   auto line = [&](const std::string& usage, std::string_view help) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%-40s", usage.c_str());
-    out << buf << help << "\n";
+    // Usages line up in a column of 40; a longer one is followed by one blank.
+    std::string padded = usage;
+    padded.resize(std::max<size_t>(usage.size() + 1, 40), ' ');
+    out << padded << help << "\n";
   };
   line("tidewell TIDWEL.CFG [LOCAL] [/FD] [/n]",
        "serve one caller (LOCAL: the sysop at the console alone)");
+  line("  [--node N] [--line tcp:HOST:PORT]",
+       "the node to serve (%NODE% in line 1); the caller's line (as TIDEWELL_LINE)");
   for (const ToolOption& o : kOptions) line(usageOf(o), o.help);
   // The sysop's view of the running nodes (door/watch), dispatched before this table.
   line("tidewell --who [TIDWEL.CFG]", "list the running nodes and what their callers are doing");
@@ -63,7 +71,8 @@ std::optional<int> runToolOption(const std::vector<std::string>& arguments, std:
   if (arguments.empty() || arguments[0].rfind("--", 0) != 0) return std::nullopt;
   for (const ToolOption& o : kOptions) {
     if (arguments[0] != o.name) continue;
-    if (arguments.size() - 1 != o.argumentCount) {
+    const size_t given = arguments.size() - 1;
+    if (given != o.argumentCount && given != o.argumentCount + o.optionalArguments) {
       err << "tidewell: usage: " << usageOf(o) << "\n";
       return door::kFailureExitCode;
     }

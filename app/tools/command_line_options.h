@@ -16,6 +16,7 @@ struct ToolOption {
   std::string_view name;       // "--check"
   std::string_view arguments;  // as the help shows them ("TIDWEL.CFG"); empty when none
   size_t argumentCount;        // how many arguments follow the option
+  size_t optionalArguments;    // how many more may follow them
   std::string_view help;       // what it does, one line
   // Runs the option with its arguments; returns the exit code.
   int (*run)(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

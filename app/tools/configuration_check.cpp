@@ -22,6 +22,7 @@
 #include "door/door.h"
 #include "door/host_terminal.h"
 #include "door/startup.h"
+#include "door/watch/node_socket.h"
 #include "dropfiles/formats.h"
 
 namespace app::tools {
@@ -82,6 +83,12 @@ bool mayWrite(const std::string& hostPath) {
 std::string folderOf(const std::string& hostPath) {
   const std::string folder = std::filesystem::path(hostPath).parent_path().string();
   return folder.empty() ? "." : folder;
+}
+
+std::string joinedWords(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
+  return text;
 }
 
 bool isExecutable(const std::string& hostPath) {
@@ -160,11 +167,12 @@ class Checker {
     add(Verdict::Fine, "configuration file",
         base::files::hostPath(o_.configPath) + ", " + std::to_string(lines_.size()) + " lines");
     auto line = [&](size_t n) { return n <= lines_.size() ? lines_[n - 1] : std::string(); };
-    caller_.dropFilePath = door::dropFilePathOf(line(1));
+    caller_.dropFilePath = door::dropFilePathOf(line(1), o_.node);
     std::string dropMeaning = "drop file's path";
     if (caller_.dropFilePath != base::trim(line(1)))
       dropMeaning += " (for this node: " + caller_.dropFilePath + ")";
     explain(1, dropMeaning);
+    checkNodePlaceholders(line(1));
     explain(2, "BBS name");
     explain(3, "sysop's first name");
     explain(4, "sysop's last name");
@@ -184,6 +192,25 @@ class Checker {
       }
     }
     return true;
+  }
+
+  // %NODE% needs --node; a path without any node's part is read by every node alike.
+  void checkNodePlaceholders(const std::string& firstLine) {
+    if (o_.node == 0 && base::toUpper(firstLine).find("%NODE%") != std::string::npos)
+      add(Verdict::Fails, "node",
+          "line 1 names %NODE%, but no node is given: the BBS must run the door with --node N "
+          "(check it with --check TIDWEL.CFG --node N)");
+    if (door::dropFilePathNamesNode(firstLine)) return;
+    const std::string folder = door::watch::runFolder(o_.runFolder, o_.programDirectory);
+    const std::vector<int> nodes = door::watch::nodesInFolder(folder);
+    if (nodes.size() < 2) return;
+    std::string names;
+    for (int n : nodes) names += (names.empty() ? "" : ", ") + std::to_string(n);
+    add(Verdict::Warning, "drop file",
+        "line 1 names one drop file for every node, but nodes " + names +
+            " have run here (their sockets are in " + folder +
+            "): they would all read and write back one caller's file; name the node in line 1 "
+            "with %NODE% and have the BBS run the door with --node N");
   }
 
   static bool isWholeNumber(std::string_view text) {
@@ -230,10 +257,19 @@ class Checker {
     }
     dropfiles::applyInvariants(caller_);
     dropRead_ = true;
+    const int16_t fileNode = caller_.nodeNumber;
+    caller_.nodeNumber = door::nodeOfRun(fileNode, o_.node);
+    std::string nodeText = "node " + std::to_string(caller_.nodeNumber);
+    if (o_.node > 0 && fileNode < 1) nodeText += " (from --node)";
     add(Verdict::Fine, "drop file",
         base::files::hostPath(path) + " read as " + kindName + ": caller " +
             inQuotes(caller_.userName) + ", security level " +
-            std::to_string(caller_.securityLevel) + ", node " + std::to_string(caller_.nodeNumber));
+            std::to_string(caller_.securityLevel) + ", " + nodeText);
+    if (o_.node > 0 && fileNode >= 1 && fileNode != o_.node)
+      add(Verdict::Warning, "node",
+          "the drop file names node " + std::to_string(fileNode) + ", not node " +
+              std::to_string(o_.node) + " of --node: a call serves node " +
+              std::to_string(fileNode) + " and uses its files");
     for (const std::string& note : notes) add(Verdict::Warning, "drop file", note);
   }
 
@@ -421,15 +457,23 @@ class Checker {
       return false;
     }
     // The same rule the transfers follow: the word LRZSZ, or a folder holding lrzsz's sz.
-    if (const std::optional<std::string> folder = transfers::lrzszFolder(command)) {
-      if (folder->empty()) {
-        add(Verdict::Fine, name, "LRZSZ: lrzsz's sz and rz from PATH");
+    if (const std::optional<transfers::LrzszLine> lrzsz = transfers::lrzszLine(command)) {
+      if (!lrzsz->ignored.empty())
+        add(Verdict::Warning, name,
+            "ignores " + joinedWords(lrzsz->ignored) + ": options for lrzsz begin with \"-\"");
+      const std::string options =
+          lrzsz->options.empty()
+              ? std::string(", no options (add -e under a BBS that turns LF into CR LF)")
+              : ", with the options " + joinedWords(lrzsz->options) + " on every transfer";
+      if (lrzsz->folder.empty()) {
+        add(Verdict::Fine, name, "LRZSZ: lrzsz's sz and rz from PATH" + options);
         return true;
       }
-      if (isExecutable(*folder + "/sz") && isExecutable(*folder + "/rz"))
-        add(Verdict::Fine, name, "lrzsz in " + *folder);
+      const std::string& folder = lrzsz->folder;
+      if (isExecutable(folder + "/sz") && isExecutable(folder + "/rz"))
+        add(Verdict::Fine, name, "lrzsz in " + folder + options);
       else
-        add(Verdict::Warning, name, "names the folder " + *folder + ", which holds no sz and rz");
+        add(Verdict::Warning, name, "names the folder " + folder + ", which holds no sz and rz");
       return false;
     }
     if (!command.empty() && base::files::isDirectory(base::files::hostPath(command))) {
@@ -510,13 +554,27 @@ std::string checkReport(const ConfigurationCheck& check, const std::string& conf
   return out;
 }
 
-int runCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream&) {
+int runCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  door::CallOptions options;
+  try {
+    options = door::takeCallOptions(arguments);
+  } catch (const base::DoorError& e) {
+    err << "tidewell: " << e.what() << "\n";
+    return door::kFailureExitCode;
+  }
+  if (options.arguments.size() != 1) {
+    err << "tidewell: usage: tidewell --check TIDWEL.CFG [--node N]\n";
+    return door::kFailureExitCode;
+  }
   char cwd[4096];
+  const std::string& configPath = options.arguments[0];
   const ConfigurationCheck check = checkConfiguration(
-      {.configPath = arguments[0],
+      {.configPath = configPath,
        .programDirectory = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string("."),
-       .now = base::SystemClock().now()});
-  out << checkReport(check, arguments[0]);
+       .now = base::SystemClock().now(),
+       .node = options.node,
+       .runFolder = door::environmentValue("TIDEWELL_RUN")});
+  out << checkReport(check, configPath);
   return check.callWouldRun() ? 0 : door::kFailureExitCode;
 }
 

@@ -44,6 +44,8 @@ struct CheckOptions {
   std::string programDirectory;  // the current directory, where a call would run; the
                                  // configuration's relative paths are taken from it as well
   base::LocalTime now{};         // for the drop-file readers
+  int node = 0;                  // --node N: the node a call would serve; 0 when not given
+  std::string runFolder{};       // where the nodes' sockets are; empty: RUN in programDirectory
 };
 
 // Reads the configuration, the drop file for this node and the program directory as a call
@@ -53,7 +55,8 @@ ConfigurationCheck checkConfiguration(const CheckOptions& options);
 // The check as the sysop reads it: the lines, the verdicts and the conclusion.
 std::string checkReport(const ConfigurationCheck& check, const std::string& configPath);
 
-// `--check TIDWEL.CFG` in the current directory: prints the report; 0 when a call would run.
+// `--check TIDWEL.CFG [--node N]` in the current directory: prints the report; 0 when a call
+// would run.
 int runCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace app::tools

@@ -41,21 +41,48 @@ std::vector<std::string> commandWords(std::string_view line) {
   return words;
 }
 
-std::optional<std::string> lrzszFolder(std::string_view command) {
-  const std::string word = base::trim(command);
-  if (base::toUpper(word) == "LRZSZ") return std::string();
+namespace {
+
+// The host folder `word` names when it holds lrzsz's sz.
+std::optional<std::string> folderHoldingSz(const std::string& word) {
   const std::string folder = base::files::hostPath(word);
-  if (!word.empty() && base::files::isDirectory(folder) && base::files::exists(folder + "/sz")) {
+  if (!word.empty() && base::files::isDirectory(folder) && base::files::exists(folder + "/sz"))
     return folder;
-  }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<LrzszLine> lrzszLine(std::string_view command) {
+  const std::string whole = base::trim(command);
+  if (base::toUpper(whole) == "LRZSZ") return LrzszLine{};
+  if (std::optional<std::string> folder = folderHoldingSz(whole))
+    return LrzszLine{.folder = *folder};
+  const std::vector<std::string> words = commandWords(whole);
+  if (words.size() < 2) return std::nullopt;
+  LrzszLine line;
+  if (base::toUpper(words[0]) != "LRZSZ") {
+    std::optional<std::string> folder = folderHoldingSz(words[0]);
+    if (!folder) return std::nullopt;
+    line.folder = *folder;
+  }
+  for (size_t i = 1; i < words.size(); ++i)
+    (words[i].size() > 1 && words[i][0] == '-' ? line.options : line.ignored).push_back(words[i]);
+  return line;
+}
+
+std::optional<std::string> lrzszFolder(std::string_view command) {
+  const std::optional<LrzszLine> line = lrzszLine(command);
+  if (!line) return std::nullopt;
+  return line->folder;
 }
 
 door::ChildProgram downloadProgram(const DszConfig& config, const Protocol& protocol,
                                    std::string_view file) {
-  const std::optional<std::string> folder = lrzszFolder(config.command);
-  if (!folder) return dszProgram(dszCommandLine(config, protocol.downloadOption, file));
-  door::ChildProgram program{.arguments = {lrzszProgram(*folder, protocol.sendProgram)}};
+  const std::optional<LrzszLine> lrzsz = lrzszLine(config.command);
+  if (!lrzsz) return dszProgram(dszCommandLine(config, protocol.downloadOption, file));
+  door::ChildProgram program{.arguments = {lrzszProgram(lrzsz->folder, protocol.sendProgram)}};
+  program.arguments.insert(program.arguments.end(), lrzsz->options.begin(), lrzsz->options.end());
   for (std::string_view flag : protocol.sendFlags) program.arguments.emplace_back(flag);
   program.arguments.push_back(base::files::hostPath(file));
   return program;
@@ -63,11 +90,13 @@ door::ChildProgram downloadProgram(const DszConfig& config, const Protocol& prot
 
 door::ChildProgram uploadProgram(const DszConfig& config, const Protocol& protocol,
                                  std::string_view typedName, std::string_view directory) {
-  const std::optional<std::string> folder = lrzszFolder(config.command);
+  const std::optional<LrzszLine> lrzsz = lrzszLine(config.command);
   door::ChildProgram program =
-      folder ? door::ChildProgram{.arguments = {lrzszProgram(*folder, protocol.receiveProgram)}}
-             : dszProgram(dszCommandLine(config, protocol.uploadOption));
-  if (folder) {
+      lrzsz
+          ? door::ChildProgram{.arguments = {lrzszProgram(lrzsz->folder, protocol.receiveProgram)}}
+          : dszProgram(dszCommandLine(config, protocol.uploadOption));
+  if (lrzsz) {
+    program.arguments.insert(program.arguments.end(), lrzsz->options.begin(), lrzsz->options.end());
     for (std::string_view flag : protocol.receiveFlags) program.arguments.emplace_back(flag);
     if (protocol.receivesIntoTypedName) program.arguments.emplace_back(typedName);
   }

@@ -59,9 +59,22 @@ class NodeLock {
 bool makePrivateFolder(const std::string& folder, std::string& problem) {
   if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) {
     struct stat st {};
-    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
-    problem = "the run folder " + folder + " is not a folder";
-    return false;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      problem = "the run folder " + folder + " is not a folder";
+      return false;
+    }
+    // Another user could put a socket of theirs in this node's place, and watchers would talk
+    // to it: the folder must be the door's own, and no one else's to write in.
+    if (st.st_uid != ::geteuid()) {
+      problem = "the run folder " + folder + " belongs to another user (uid " +
+                std::to_string(st.st_uid) + ")";
+      return false;
+    }
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+      problem = "other users can write in the run folder " + folder;
+      return false;
+    }
+    return true;
   }
   problem = "the run folder " + folder + " cannot be made (" + reason() + ")";
   return false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,15 @@ inline const std::string kDoorSys =
     "360-555-0142\r\n360-555-0199\r\nSECRET\r\n20\r\n42\r\n12/18/26\r\n3600\r\n60\r\nGR\r\n24\r\n"
     "N\r\n1,2,3\r\n1\r\n12/31/27\r\n17\r\nZ\r\n3\r\n11\r\n0\r\n2048\r\n";
 
-// The calendar's items 1 to 13 with the two security levels given.
+// kDoorSys for the same caller on node `n` (line 4): one of several nodes sharing a directory.
+inline std::string doorSysOfNode(int n) {
+  std::vector<std::string> lines = base::files::splitLines(kDoorSys);
+  lines[3] = std::to_string(n);
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
 inline std::string calendarItems(int accessLevel, int editLevel) {
   return "0\r\n" + std::to_string(accessLevel) + "\r\n" + std::to_string(editLevel) +
          "\r\nNONE\r\nBULLETIN\\EVENTS.ANS\r\nBULLETIN\\EVENTS.ASC\r\nOTHER\r\nACTIVITY\r\nY\r\n"
@@ -90,6 +99,24 @@ inline bool reachMenu(testing_support::PtySession& door) {
     door.send("\r");
   }
   return door.waitFor("Selection");
+}
+
+// Nodes 1 to `count` of the program directory `dir`, each with its own NODEn.CFG naming its
+// NODEn/DOOR.SYS, started at once on their pseudo-terminals with `env` added.
+inline std::vector<std::unique_ptr<testing_support::PtySession>> startNodes(
+    const testing_support::TempDir& dir, int count, const std::vector<std::string>& env = {}) {
+  std::vector<std::unique_ptr<testing_support::PtySession>> doors;
+  for (int n = 1; n <= count; ++n) {
+    const std::string folder = "NODE" + std::to_string(n);
+    dir.write(folder + "/DOOR.SYS", doorSysOfNode(n));
+    dir.write(folder + ".CFG", folder + "/DOOR.SYS\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n" +
+                                   calendarItems(0, 20));
+  }
+  for (int n = 1; n <= count; ++n)
+    doors.push_back(std::make_unique<testing_support::PtySession>(
+        std::vector<std::string>{TIDEWELL_BINARY, "NODE" + std::to_string(n) + ".CFG"}, dir.path(),
+        env));
+  return doors;
 }
 
 // A local call asks nothing of the caller's terminal: past the welcome's and the special

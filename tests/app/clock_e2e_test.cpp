@@ -288,13 +288,6 @@ TEST(ClockEndToEnd, ALeapDayIsADayOfItsOwn) {
   EXPECT_EQ(node.eventNames(), (std::vector<std::string>{"Spring Fair", "Hop Along"}));
 }
 
-// A DOOR.SYS of the shared caller fixture for node `n` (line 4).
-std::string doorSysOfNode(int n) {
-  std::vector<std::string> lines = base::files::splitLines(calendar_testing::kDoorSys);
-  lines[3] = std::to_string(n);
-  return testing_support::crlfLines(lines);
-}
-
 TEST(ClockEndToEnd, TheFirstCallsOfADayOnSeveralNodesPurgeOnce) {
   SKIP_WITHOUT_FAKETIME();
   constexpr int kNodes = 4;
@@ -305,19 +298,7 @@ TEST(ClockEndToEnd, TheFirstCallsOfADayOnSeveralNodesPurgeOnce) {
     events.push_back(calendar_testing::event("Coming " + std::to_string(k), 2027, 9, 19 + k));
   }
   DayNode node(day - 1, events);
-  for (int n = 1; n <= kNodes; ++n) {
-    const std::string folder = "NODE" + std::to_string(n);
-    node.dir.write(folder + "/DOOR.SYS", doorSysOfNode(n));
-    node.dir.write(folder + ".CFG", folder +
-                                        "/DOOR.SYS\r\nHarbor Light BBS\r\nMorgan\r\n"
-                                        "Tidewater\r\n" +
-                                        calendar_testing::calendarItems(0, 20));
-  }
-  std::vector<std::unique_ptr<PtySession>> doors;
-  for (int n = 1; n <= kNodes; ++n)
-    doors.push_back(std::make_unique<PtySession>(
-        std::vector<std::string>{TIDEWELL_BINARY, "NODE" + std::to_string(n) + ".CFG"},
-        node.dir.path(), clockAt("2027-09-20 00:00:05")));
+  auto doors = calendar_testing::startNodes(node.dir, kNodes, clockAt("2027-09-20 00:00:05"));
   for (auto& door : doors) ASSERT_TRUE(reachMenu(*door)) << door->output();
   for (auto& door : doors) {
     door->send("q");

@@ -10,6 +10,7 @@
 
 #include "door/door.h"
 #include "tests/app/calendar_node.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -95,6 +96,46 @@ TEST(Door32EndToEnd, TheSocketItNamesIsTheLine) {
   EXPECT_NE(caller.output().find("\xFF\xFB\x01"), std::string::npos);
   EXPECT_NE(caller.output().find("\xFF\xFB\x03"), std::string::npos);
   EXPECT_EQ(dir.read("DOOR32.SYS"), file);  // not written back
+}
+
+// A package's socket mode: the package listens on loopback, passes the port on the door's
+// command line and writes -1 as the handle; the door connects and speaks telnet on it.
+TEST(Door32EndToEnd, ThePackagesServerNamedOnTheCommandLineIsTheLine) {
+  testing_support::LoopbackListener server;
+  ASSERT_NE(server.port, 0);
+  calendar_testing::CalendarNode node;
+  TempDir& dir = node.dir;
+  node.configure("DOOR32.SYS\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n", 0, 20);
+  dir.write("DOOR32.SYS", door32Sys("2", "-1"));
+  PtySession door(
+      {TIDEWELL_BINARY, "TIDWEL.CFG", "--line", "tcp:127.0.0.1:" + std::to_string(server.port)},
+      dir.path(), {}, dir.file("door.err"));
+  const int connection = server.accept(10000);
+  ASSERT_GE(connection, 0) << door.output() << dir.read("door.err");
+  SocketCaller caller(connection);
+  // The door offers to echo and to suppress go-ahead; the caller's client agrees and offers its
+  // window size, which the door refuses or takes without a byte of it reaching the calendar.
+  ASSERT_TRUE(caller.waitFor("\xFF\xFB\x01")) << caller.output();
+  EXPECT_TRUE(caller.waitFor("\xFF\xFB\x03")) << caller.output();
+  caller.send("\xFF\xFD\x01\xFF\xFD\x03\xFF\xFB\x1F");
+  ASSERT_TRUE(caller.reachMenu()) << caller.output();
+  caller.send("a");
+  ASSERT_TRUE(caller.waitFor("Event Name :")) << caller.output();
+  std::string keys;
+  for (const std::string& answer :
+       {std::string("Harbor Lights"), std::string(), std::string(), std::string("12"),
+        std::string("24"), std::to_string(calendar_testing::comingYear()), std::string("1"),
+        std::string("18"), std::string("30"), std::string("Dock"), std::string("Lanterns"),
+        std::string()})
+    keys += answer + "\r";
+  caller.send(keys + "n");
+  ASSERT_TRUE(caller.waitFor("Selection", 20000, 2)) << caller.output();
+  caller.send("G");
+  EXPECT_TRUE(caller.waitFor("Thanks for calling, Jane!")) << caller.output();
+  EXPECT_EQ(door.waitExit(), 62) << dir.read("door.err");
+  EXPECT_EQ(door.output().find("Selection"), std::string::npos) << "the terminal is no line";
+  EXPECT_NE(node.activityLog().find("Jane Doe"), std::string::npos) << node.activityLog();
+  EXPECT_NE(dir.read("USERS/TIDWEL.DAT").find("Harbor Lights"), std::string::npos);
 }
 
 TEST(Door32EndToEnd, WithoutAnOpenSocketTheCallerIsOnStandardInputAndOutput) {

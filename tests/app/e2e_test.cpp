@@ -43,7 +43,7 @@ TEST(EndToEnd, CallerQuitsAndDoorSysComesBack) {
   std::vector<std::string> lines = node.lines();
   ASSERT_EQ(lines.size(), 32u);
   EXPECT_EQ(lines[9], "JANE DOE");
-  EXPECT_EQ(lines[16], "12-18-26");  // the last-call date comes back in its normal form
+  EXPECT_EQ(lines[16], "12/18/26");  // the last-call date comes back as the BBS wrote it
   const std::string log = node.activityLog();
   EXPECT_NE(log.find("      > -=\xF0 Tidewell Calendar v2.2 \xF0=-\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("      > JANE DOE [ 17 ] entered Door at "), std::string::npos) << log;

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <functional>
-
 #include <filesystem>
+#include <functional>
 
 #include "door/door.h"
 #include "tests/app/calendar_node.h"
@@ -63,8 +62,23 @@ TEST(StartupEndToEnd, FailuresEndWithTheFailureCodeAndAReason) {
        {"TIDWEL.CFG"},
        {"TIDEWELL_LINE=modem"},
        doorSysNode,
-       {"TIDEWELL_LINE \"modem\" is none of stdio, fd:N, tty or tty:/dev/NAME",
+       {"TIDEWELL_LINE \"modem\" is none of stdio, fd:N, tty, tty:/dev/NAME or tcp:HOST:PORT",
         "(last step: opening the caller's line)"}},
+      {"a --node that is not a node's number",
+       {"TIDWEL.CFG", "--node", "two"},
+       {},
+       doorSysNode,
+       {"--node \"two\" is not a node number"}},
+      {"a --node without its number",
+       {"TIDWEL.CFG", "--node"},
+       {},
+       doorSysNode,
+       {"--node needs a value after it"}},
+      {"a package's server that takes no connection",
+       {"TIDWEL.CFG", "--line", "tcp:127.0.0.1:1"},
+       {},
+       doorSysNode,
+       {"(TIDEWELL_LINE \"tcp:127.0.0.1:1\", port 2): tcp:127.0.0.1:1: Connection refused"}},
       {"a descriptor that is not open",
        {"TIDWEL.CFG"},
        {"TIDEWELL_LINE=fd:57"},

@@ -18,19 +18,21 @@
 #include "base/dates.h"
 #include "tests/app/calendar_node.h"
 #include "tests/app/telnet_served.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/pty_session.h"
 
 namespace {
 
 using calendar_testing::CalendarNode;
-using calendar_testing::Listener;
 using calendar_testing::reachMenu;
-using calendar_testing::ServedDoor;
 using testing_support::PtySession;
 
 constexpr const char* kTelnetClient = "/usr/bin/telnet";
 
 using calendar_testing::kDoorSys;
+
+using Listener = testing_support::LoopbackListener;
+using calendar_testing::ServedDoor;
 
 std::string fieldKeys(const std::vector<std::string>& answers) {
   std::string keys;

@@ -1,5 +1,5 @@
 // The door served on TCP connections such as inetd and socat serve it, with telnet on: a
-// listening loopback socket and the door started on one accepted connection.
+// connection to a loopback listener and the door started on the accepted end.
 #pragma once
 
 #include <arpa/inet.h>
@@ -15,31 +15,6 @@
 #include <string>
 
 namespace calendar_testing {
-
-// A listening socket on a free loopback port.
-struct Listener {
-  int fd = -1;
-  int port = 0;
-  Listener() {
-    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd, 1) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size) == 0)
-      port = ntohs(addr.sin_port);
-  }
-  ~Listener() { ::close(fd); }
-  // The next connection, or -1 when none comes within `timeoutMs`.
-  int accept(int timeoutMs) const {
-    struct pollfd p {
-      fd, POLLIN, 0
-    };
-    if (::poll(&p, 1, timeoutMs) != 1) return -1;
-    return ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
-  }
-};
 
 // A connection to the loopback `port`; -1 when none could be made.
 inline int connectTo(int port) {

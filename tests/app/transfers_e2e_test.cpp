@@ -1,9 +1,15 @@
 // Transfers end to end with lrzsz at both ends: the built door on a pseudo-terminal, or served
 // on a TCP connection with telnet on, runs sz or rz from the node's DSZCFG; the caller's side
 // runs rz or sz on the other end of the terminal, or behind a telnet client.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,7 +19,9 @@
 #include "tests/app/calendar_fixtures.h"
 #include "tests/app/calendar_node.h"
 #include "tests/app/telnet_served.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/socket_program.h"
 #include "tests/support/telnet_caller.h"
 #include "tests/support/temp_dir.h"
 
@@ -184,7 +192,7 @@ struct Client {
 // The door served to a telnet client over a loopback TCP connection.
 struct TelnetCall {
   TransferNode node;
-  calendar_testing::Listener listener;
+  testing_support::LoopbackListener listener;
   std::unique_ptr<TelnetCaller> caller;
   std::unique_ptr<calendar_testing::ServedDoor> door;
   ino_t dropFileBefore = 0;
@@ -341,6 +349,151 @@ TEST(TransferOverTelnet, AHangUpInTheMiddleEndsTheCallAndLeavesNoChild) {
       EXPECT_FALSE(std::filesystem::exists(call.node.dir.file("AFILES/ADNAMEAA")));
       EXPECT_EQ(call.node.activityLog().find("Uploaded"), std::string::npos);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+int64_t monotonicMs() {
+  struct timespec t {};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// A BBS between the door and the caller that turns every LF the door writes into CR LF, as
+// some packages' stdio mode does: the door reaches it on a loopback connection; the caller's
+// side is driven here until the transfer, then the caller's own program runs behind it.
+class LfRewritingBbs {
+ public:
+  explicit LfRewritingBbs(int connection) : fd_(connection) {}
+  ~LfRewritingBbs() { ::close(fd_); }
+
+  // Reads (rewritten, answering cursor-position queries) until `needle` was seen `count` times.
+  bool waitFor(const std::string& needle, size_t count = 1) {
+    const int64_t end = monotonicMs() + 15000;
+    while (occurrences(needle) < count) {
+      if (monotonicMs() > end) return false;
+      struct pollfd p {
+        fd_, POLLIN, 0
+      };
+      if (::poll(&p, 1, 50) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n <= 0) return false;
+      seen_ += rewritten(std::string_view(buf, static_cast<size_t>(n)));
+      for (size_t at; (at = seen_.find("\x1b[6n", answered_)) != std::string::npos;) {
+        answered_ = at + 4;
+        send("\x1b[25;80R");
+      }
+    }
+    return true;
+  }
+  void send(std::string_view bytes) const { writeAll(fd_, bytes); }
+  const std::string& seen() const { return seen_; }
+
+  // Runs the caller's `argv` in `cwd` with the connection relayed to its standard input and
+  // output, LF rewritten on the way to it; its exit code, or -1 when it ran past `timeoutMs`.
+  int runCallersProgram(const std::vector<std::string>& argv, const std::string& cwd,
+                        int timeoutMs) {
+    const testing_support::SocketProgram program = testing_support::startOnSocket(argv, cwd);
+    if (program.pid < 0) return -1;
+    const pid_t pid = program.pid;
+    const int theirs = program.fd;
+    const int64_t end = monotonicMs() + timeoutMs;
+    int status = -1;
+    while (monotonicMs() < end) {
+      if (::waitpid(pid, &status, WNOHANG) == pid) break;
+      struct pollfd p[2] = {{fd_, POLLIN, 0}, {theirs, POLLIN, 0}};
+      if (::poll(p, 2, 50) <= 0) continue;
+      char buf[8192];
+      if (p[0].revents & (POLLIN | POLLHUP)) {
+        const ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n > 0) writeAll(theirs, rewritten(std::string_view(buf, static_cast<size_t>(n))));
+      }
+      if (p[1].revents & (POLLIN | POLLHUP)) {
+        const ssize_t n = ::read(theirs, buf, sizeof buf);
+        if (n > 0) writeAll(fd_, std::string_view(buf, static_cast<size_t>(n)));
+      }
+    }
+    ::close(theirs);
+    if (status == -1) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  static std::string rewritten(std::string_view bytes) {
+    std::string out;
+    for (char c : bytes) {
+      if (c == '\n') out += '\r';
+      out += c;
+    }
+    return out;
+  }
+  static void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+      // Both ends are sockets: one that was closed is a failed write, not a signal.
+      const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n <= 0) return;
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+  size_t occurrences(const std::string& needle) const {
+    size_t n = 0;
+    for (size_t at = seen_.find(needle); at != std::string::npos; at = seen_.find(needle, at + 1))
+      ++n;
+    return n;
+  }
+  int fd_;
+  std::string seen_;
+  size_t answered_ = 0;
+};
+
+// Without lrzsz's escaping the rewritten line feeds break the ZModem frames and the caller's
+// program fails; with "LRZSZ -e" in DSZCFG the list arrives byte for byte.
+TEST(TransferEndToEnd, WithLrzszsEscapingADownloadCrossesABbsThatRewritesLineFeeds) {
+  std::string list = "              Tidewell Calendar v2.2\r\n";
+  for (int i = 0; i < 200; ++i)
+    list += "  Event   : Line " + std::to_string(i) + " \n\r\xDB\xFF\x18\x11\x13\r\n";
+  for (const bool escaped : {true, false}) {
+    SCOPED_TRACE(escaped ? "LRZSZ -e" : "LRZSZ");
+    TransferNode node;
+    node.dir.write("DSZCFG.2", escaped ? "LRZSZ -e\r\n" : "LRZSZ\r\n");
+    node.dir.write("BULLETIN/EVENTS.TXT", list);
+    testing_support::LoopbackListener bbs;
+    ASSERT_NE(bbs.port, 0);
+    PtySession door(
+        {TIDEWELL_BINARY, "TIDWEL.CFG", "--line", "tcp:127.0.0.1:" + std::to_string(bbs.port)},
+        node.dir.path());
+    const int connection = bbs.accept(10000);
+    ASSERT_GE(connection, 0) << door.output();
+    LfRewritingBbs caller(connection);
+    for (size_t pause = 1; pause <= 2; ++pause) {
+      ASSERT_TRUE(caller.waitFor("to Continue", pause)) << caller.seen();
+      caller.send("\r");
+    }
+    ASSERT_TRUE(caller.waitFor("Selection")) << caller.seen();
+    caller.send("d");
+    ASSERT_TRUE(caller.waitFor("Select protcol")) << caller.seen();
+    caller.send("z");
+    const int code = caller.runCallersProgram({"rz", "-q", "-y"}, node.caller.path(), kSessionMs);
+    const std::string got = base::files::exists(node.caller.file("EVENTS.TXT"))
+                                ? node.caller.read("EVENTS.TXT")
+                                : std::string();
+    if (escaped) {
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(got, list);
+    } else {
+      EXPECT_NE(code, 0);
+      EXPECT_NE(got, list);
+    }
+    door.hangUp();
+    door.waitExit();
   }
 }
 

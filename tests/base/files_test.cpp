@@ -1,13 +1,16 @@
 // The file layer: error numbers from host failures, DOS-style paths and case-insensitive lookup.
 #include "base/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 
 #include "base/error.h"
@@ -187,6 +190,72 @@ TEST(Replace, AnotherUsersFileIsRewrittenInPlaceWhenItCannotBeReplaced) {
     EXPECT_EQ(st.st_uid, 0u);
     EXPECT_EQ(namesIn(dir.file("BBS")), std::vector<std::string>{"DOOR.SYS"});
   }
+}
+
+// A FIFO or a device where a file is read, or where a locked file is kept, is refused at
+// once: nothing waits for a writer that never comes.
+TEST(FileErrors, AFifoOrADeviceIsRefusedWithoutWaiting) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("FIFO").c_str(), 0600), 0);
+  for (const std::string& path : {dir.file("FIFO"), std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(errorOf([&] { base::files::readAll(path); }), 75);
+    EXPECT_EQ(errorOf([&] { base::files::readUpTo(path, 0, 10); }), 75);
+    EXPECT_EQ(errorOf([&] { base::files::readLines(path); }), 75);
+    EXPECT_EQ(
+        errorOf([&] { base::files::LockedFile held(path, base::files::LockedFile::Mode::Shared); }),
+        75);
+    EXPECT_EQ(base::files::regularFileSize(path), -1);
+  }
+  EXPECT_EQ(errorOf([&] {
+              base::files::LockedFile held(dir.file("FIFO"),
+                                           base::files::LockedFile::Mode::Exclusive);
+            }),
+            75);
+}
+
+// Marks a path as last changed `seconds` ago (a link itself, not what it names).
+void age(const std::string& path, int seconds) {
+  struct timespec times[2];
+  ::clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= seconds;
+  times[1] = times[0];
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// What a killed replace or upload leaves is removed once it is an hour old; everything else,
+// and what a live call may still be writing, stays.
+TEST(Leftovers, OldTemporaryCopiesAndUploadFoldersGoAndNothingElse) {
+  TempDir dir;
+  TempDir outside;
+  outside.write("KEEP.TXT", "not ours");
+  const std::string stale = base::files::temporaryName(dir.file("TIDWEL.DAT"), 7);
+  const std::string fresh = base::files::temporaryName(dir.file("TIDWEL.DAT"), 8);
+  const std::string staleName = stale.substr(stale.rfind('/') + 1);
+  dir.write(staleName, "half a copy");
+  dir.write(fresh.substr(fresh.rfind('/') + 1), "being written");
+  dir.write(".upload-2-AbC123/PROMO.ANS", "part of an ad");
+  std::filesystem::create_symlink(outside.path(), dir.file(".upload-2-AbC123/away"));
+  dir.write(".upload-3-XyZ789/NEW.ANS", "arriving");
+  dir.write("TIDWEL.DAT", "the events");
+  dir.write(".hidden.tw-notours", "a name of another form");
+  std::filesystem::create_symlink(outside.file("KEEP.TXT"), dir.file(".link.tw-abcdefghij"));
+  for (const char* old : {"TIDWEL.DAT", ".hidden.tw-notours", ".upload-2-AbC123/PROMO.ANS",
+                          ".upload-2-AbC123/away", ".upload-2-AbC123", ".link.tw-abcdefghij"})
+    age(dir.file(old), 7200);
+  age(stale, 7200);
+
+  EXPECT_TRUE(base::files::isTemporaryName(staleName));
+  EXPECT_EQ(base::files::removeLeftovers(dir.path(), 3600, ".upload-"), 3);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_FALSE(std::filesystem::exists(dir.file(".upload-2-AbC123")));
+  EXPECT_FALSE(std::filesystem::is_symlink(dir.file(".link.tw-abcdefghij")));
+  EXPECT_EQ(outside.read("KEEP.TXT"), "not ours");  // links removed as links
+  EXPECT_TRUE(std::filesystem::exists(fresh));
+  EXPECT_TRUE(std::filesystem::exists(dir.file(".upload-3-XyZ789/NEW.ANS")));
+  EXPECT_EQ(dir.read("TIDWEL.DAT"), "the events");
+  EXPECT_TRUE(std::filesystem::exists(dir.file(".hidden.tw-notours")));
+  EXPECT_EQ(base::files::removeLeftovers(dir.file("NO-SUCH-FOLDER"), 3600), 0);
 }
 
 TEST(SplitLines, EveryLineEnd) {

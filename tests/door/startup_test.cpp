@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "base/error.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -151,6 +152,51 @@ TEST(DropFileChoice, PathsFromTheConfiguration) {
     EXPECT_GE(f.clock.waitedMs(), 3000);
     EXPECT_EQ(f.line.opens, 0);
   }
+}
+
+TEST(NodeOption, NamesTheDropFileAndTheNodeWhenTheDropFileNamesNone) {
+  struct PathCase {
+    const char* line;
+    int node;
+    const char* path;
+  } paths[] = {
+      {"C:\\BBS\\NODE%NODE%\\DOOR.SYS", 2, "C:\\BBS\\NODE2\\DOOR.SYS"},
+      {"node%node%/DORINFO%Node%.DEF", 12, "node12/DORINFO12.DEF"},
+      {"%NODE%%NODE%.SYS", 7, "77.SYS"},
+      {"NODE%NODE%\\DOOR.SYS", 0, "NODE%NODE%\\DOOR.SYS"},  // no --node: left as written
+  };
+  for (const PathCase& c : paths) EXPECT_EQ(door::dropFilePathOf(c.line, c.node), c.path) << c.line;
+  for (const char* line : {"NODE%NODE%\\DOOR.SYS", "%pcbnode%DOOR.SYS", "%WCNODEID%", "%PCBDIR%"})
+    EXPECT_TRUE(door::dropFilePathNamesNode(line)) << line;
+  EXPECT_FALSE(door::dropFilePathNamesNode("%PCBDRIVE%\\BBS\\DOOR.SYS"));
+
+  struct RunCase {
+    const char* line4;  // the drop file's node
+    int16_t node;       // the node served
+  } runs[] = {{"0", 2}, {"", 2}, {"3", 3}};
+  for (const RunCase& c : runs) {
+    SCOPED_TRACE(c.line4);
+    StartFixture f;
+    std::string doorSys = kDoorSys;
+    doorSys.replace(doorSys.find("\r\n3\r\n"), 5, std::string("\r\n") + c.line4 + "\r\n");
+    f.dir.write("NODE2/DOOR.SYS", doorSys);
+    f.config("NODE%NODE%/DOOR.SYS");
+    EXPECT_EQ(f.start({"TIDWEL.CFG", "--node", "2", "--line", "tcp:127.0.0.1:2323"}), -1);
+    EXPECT_EQ(f.d.caller.dropFilePath, "NODE2/DOOR.SYS");
+    EXPECT_EQ(f.d.caller.nodeNumber, c.node);
+    EXPECT_EQ(f.d.settings.line, "tcp:127.0.0.1:2323");
+    EXPECT_EQ(f.d.st.commandLine, "TIDWEL.CFG");  // the options are no switches
+  }
+}
+
+TEST(NodeOption, ValuesThatAreNoNodeAreRefused) {
+  const door::CallOptions o = door::takeCallOptions({"--node", "--node", "4", "LOCAL"});
+  EXPECT_EQ(o.arguments, (std::vector<std::string>{"--node", "LOCAL"}));  // first: the path
+  EXPECT_EQ(o.node, 4);
+  for (const char* bad : {"0", "-1", "x", "32768", "2.5", ""}) {
+    EXPECT_THROW(door::takeCallOptions({"TIDWEL.CFG", "--node", bad}), base::DoorError) << bad;
+  }
+  EXPECT_THROW(door::takeCallOptions({"TIDWEL.CFG", "--line"}), base::DoorError);
 }
 
 // The pauses setting scales every fixed pause (here the 3 s after an unknown drop-file name);

@@ -57,7 +57,6 @@ std::vector<Kind> textKinds() {
 // The file as the writer should give it back: the read lines with the updated ones changed.
 std::vector<std::string> updated(const Kind& k, std::vector<std::string> lines) {
   lines[k.timeLeftLine - 1] = k.timeLeft;
-  if (std::string(k.file) == "DOOR.SYS") lines[16] = "12-21-94";
   if (std::string(k.file) == "CALLINFO.BBS") lines[8] = "30";  // minutes used
   return lines;
 }

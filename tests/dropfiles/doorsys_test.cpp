@@ -2,6 +2,7 @@
 // writer's line count and updated fields.
 #include <gtest/gtest.h>
 
+#include "base/dates.h"
 #include "base/error.h"
 #include "dropfiles/caller.h"
 #include "tests/support/dropfiles_fixtures.h"
@@ -165,7 +166,6 @@ TEST(DoorSysWrite, ShortFilesComeBackWithThirtyTwoLines) {
 TEST(DoorSysWrite, FullFileKeepsEveryLineAndTakesTheCallsChanges) {
   TempDir dir;
   auto lines = testing_support::doorSysFixture();
-  lines[16] = "12-21-94";
   auto c = callWith(dir, lines);
   c.securityLevel = 111;  // the sysop raised it
   c.printerOn = true;
@@ -183,6 +183,43 @@ TEST(DoorSysWrite, FullFileKeepsEveryLineAndTakesTheCallsChanges) {
   expected[18] = "35";
   expected[26] = "X";
   EXPECT_EQ(splitCrlf(written), expected);
+}
+
+TEST(DoorSysRead, LogonOnATwelveHourClockIsTheOneThatPassedLast) {
+  struct Case {
+    const char* logon;
+    const char* now;
+    const char* taken;  // as HH:MM
+  } cases[] = {
+      {"09:02", "21:05", "21:02"},  // written at 21:02 on a 12-hour clock
+      {"12:30", "00:35", "00:30"},  // 12:30 AM
+      {"09:02", "09:10", "09:02"},  // a 24-hour time that passed
+      {"23:50", "00:10", "23:50"},  // over midnight
+      {"13:00", "14:00", "13:00"}, {"11:00", "11:00", "11:00"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.logon) + " at " + k.now);
+    const int16_t now = base::minuteOfText(k.now);
+    EXPECT_EQ(dropfiles::logonMinuteNear(k.logon, now), base::minuteOfText(k.taken));
+    // Through the reader: the minutes on are counted from it, and the line goes back as read.
+    base::LocalTime at = testing_support::kFixtureNow;
+    at.hour = now / 60;
+    at.minute = now % 60;
+    dropfiles::Caller c;
+    dropfiles::readDoorSys(c, crlfLines(withLine(44, k.logon)), testing_support::readContext(at));
+    dropfiles::refreshTimes(c, now);
+    EXPECT_LT(c.minutesUsed, 720);
+    EXPECT_EQ(splitCrlf(dropfiles::writeDoorSys(c))[43], k.logon);
+  }
+}
+
+TEST(DoorSysWrite, LastCallDateGoesBackWithItsOwnSeparator) {
+  for (const char* date : {"12/21/94", "12-21-94", "12.21.94"}) {
+    TempDir dir;
+    auto c = readLines(dir, withLine(17, date));
+    EXPECT_EQ(c.lastCallDate, "12-21-94");
+    EXPECT_EQ(splitCrlf(dropfiles::writeDoorSys(c))[16], date);
+  }
 }
 
 TEST(DoorSysWrite, LocalLineOneGoesBackAsComZero) {

@@ -195,8 +195,7 @@ TEST(PcboardRead, Stops) {
     dir.write("USERS.SYS", testing_support::usersSysFixture(1500).bytes);
     EXPECT_EQ(stopOf([&] { readKind2(dir.file("USERS.SYS")); }),
               dropfiles::ReaderStop::Kind::ShortPcboardSys);
-    EXPECT_TRUE(base::files::exists(dir.file("PCBOARD.SYS")));  // opened for records: created empty
-    EXPECT_EQ(dir.read("PCBOARD.SYS"), "");
+    EXPECT_FALSE(base::files::exists(dir.file("PCBOARD.SYS")));  // refused, and never made
     dir.write("PCBOARD.SYS", sysFixture().bytes.substr(0, 127));
     EXPECT_EQ(stopOf([&] { readKind2(dir.file("USERS.SYS")); }),
               dropfiles::ReaderStop::Kind::ShortPcboardSys);
@@ -258,6 +257,20 @@ TEST(PcboardWrite, ValuesOutsideTheirFieldsAreClamped) {
   c.securityLevel = -5;
   dropfiles::writeDropFile(c, testing_support::writeContext());
   EXPECT_EQ(dir.read("USERS")[400 + 107], '\0');
+}
+
+// A BBS that writes USERS.SYS without a PCBoard user file: its expiration date comes back as it
+// was, not as a zero that reads "never expires".
+TEST(PcboardWrite, UsersSysKeepsItsExpirationDateWithoutAUserFile) {
+  TempDir dir;
+  auto s = installPcboard(dir, sysFixture().bytes, userFixture().bytes,
+                          testing_support::usersSysFixture(1500).bytes);
+  base::files::remove(s.usersFile);
+  const uint16_t before = testing_support::uint16At(dir.read("USERS.SYS"), 222);
+  auto c = readKind2(s.usersSys);
+  ASSERT_FALSE(c.userFileFound);
+  dropfiles::writeDropFile(c, testing_support::writeContext());
+  EXPECT_EQ(testing_support::uint16At(dir.read("USERS.SYS"), 222), before);
 }
 
 TEST(PcboardWrite, BlankLastCallDateStaysBlank) {

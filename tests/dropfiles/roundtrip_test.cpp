@@ -44,7 +44,7 @@ struct TextCase {
 TEST(RoundTrip, TextDropFilesComeBackWithOnlyTheUpdatedLinesChanged) {
   const TextCase cases[] = {
       // 45 minutes at the start, 10 in the door: 35 left; logged on at 14:00: 30 minutes used.
-      {"DOOR.SYS", testing_support::doorSysFixture(), {{17, "12-21-94"}, {19, "35"}}, {}},
+      {"DOOR.SYS", testing_support::doorSysFixture(), {{19, "35"}}, {}},
       {"CALLINFO.BBS", testing_support::callinfoFixture(), {{5, "35"}, {9, "30"}}, {}},
       {"DORINFO3.DEF", testing_support::dorinfoFixture(), {{12, " 35"}}, {}},
       {"SFDOORS.DAT", testing_support::sfdoorsFixture(), {{7, "35"}}, {}},

@@ -17,8 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/error.h"
 #include "serial/line.h"
 #include "serial/signals.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/serial_pty.h"
 
 namespace {
@@ -313,6 +315,69 @@ TEST(DescriptorLine, TcpSocketSendsSmallWritesAtOnce) {
   ASSERT_TRUE(openLine(*line));
   // Without it a prompt after a page waits for the caller's delayed ACK.
   EXPECT_TRUE(noDelay(s.a));
+}
+
+TEST(TcpLine, SettingNamesAHostAndAPort) {
+  struct Case {
+    const char* setting;
+    bool valid;
+    const char* host;
+    const char* port;
+  } cases[] = {
+      {"tcp:127.0.0.1:2323", true, "127.0.0.1", "2323"},
+      {"tcp:localhost:65535", true, "localhost", "65535"},
+      {"tcp:[::1]:23", true, "::1", "23"},
+      {"tcp:127.0.0.1:0", false, "", ""},
+      {"tcp:127.0.0.1:65536", false, "", ""},
+      {"tcp:127.0.0.1:23x", false, "", ""},
+      {"tcp::23", false, "", ""},
+      {"tcp:127.0.0.1", false, "", ""},
+      {"fd:3", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string host, port;
+    EXPECT_EQ(serial::tcpSettingParts(c.setting, host, port), c.valid) << c.setting;
+    EXPECT_EQ(host, c.host) << c.setting;
+    EXPECT_EQ(port, c.port) << c.setting;
+  }
+  EXPECT_THROW(serial::makeLine("tcp:127.0.0.1:x"), base::DoorError);
+}
+
+TEST(TcpLine, ConnectsToTheServerAndKeepsTheConnectionAcrossAClose) {
+  testing_support::LoopbackListener server;
+  ASSERT_NE(server.port, 0);
+  auto line = serial::makeLine("tcp:127.0.0.1:" + std::to_string(server.port));
+  ASSERT_TRUE(openLine(*line)) << line->openFailure();
+  const int peer = server.accept(5000);
+  ASSERT_GE(peer, 0);
+  EXPECT_FALSE(line->reopenable());
+  line->send("hello");
+  char buf[16] = {};
+  ASSERT_TRUE(waitReadable(peer, 5000));
+  EXPECT_EQ(::read(peer, buf, sizeof buf), 5);
+  EXPECT_EQ(std::string(buf, 5), "hello");
+  line->close();  // a refresh's close keeps the caller
+  ASSERT_TRUE(openLine(*line));
+  EXPECT_EQ(server.accept(100), -1);  // no second connection
+  ASSERT_EQ(::write(peer, "k", 1), 1);
+  for (int i = 0; i < 250 && !line->charsWaiting(); ++i) ::poll(nullptr, 0, 20);
+  EXPECT_EQ(line->readChar(), 'k');
+  ::close(peer);
+  line->watchCarrier();
+  for (int i = 0; i < 250 && !line->carrierLost(); ++i) ::poll(nullptr, 0, 20);
+  EXPECT_TRUE(line->carrierLost());
+}
+
+TEST(TcpLine, AServerThatIsNotThereCannotBeOpened) {
+  int port = 0;
+  {
+    testing_support::LoopbackListener gone;  // a port that was free a moment ago
+    port = gone.port;
+  }
+  auto line = serial::makeLine("tcp:127.0.0.1:" + std::to_string(port));
+  EXPECT_FALSE(openLine(*line));
+  EXPECT_NE(line->openFailure().find("Connection refused"), std::string::npos)
+      << line->openFailure();
 }
 
 TEST(HostLines, HandedInDescriptorsKeepTheirFlags) {

@@ -130,9 +130,10 @@ int PtySession::runOnMaster(const std::vector<std::string>& argv, const std::str
   // The program gets a socket of its own, relayed to the master side: it runs as on the
   // caller's own machine, and its terminal settings (lrzsz sets and restores them) never touch
   // the door's terminal, which the master would share with it.
-  int program = -1;
-  const pid_t child = startOnSocket(argv, cwd, program);
-  if (child < 0) return -1;
+  const SocketProgram started = startOnSocket(argv, cwd);
+  if (started.pid < 0) return -1;
+  const pid_t child = started.pid;
+  const int program = started.fd;
   const int64_t deadline = nowMs() + timeoutMs;
   // Copies what one side has to the other; false once `from` has nothing more to give. What
   // the program no longer takes is dropped.

@@ -1,4 +1,4 @@
-// Starting the caller's own program on a socket pair.
+// Starting a program on a socket of its own.
 #include "tests/support/socket_program.h"
 
 #include <fcntl.h>
@@ -7,14 +7,14 @@
 
 namespace testing_support {
 
-pid_t startOnSocket(const std::vector<std::string>& argv, const std::string& cwd, int& programFd) {
+SocketProgram startOnSocket(const std::vector<std::string>& argv, const std::string& cwd) {
   int pair[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return {};
   const pid_t child = ::fork();
   if (child < 0) {
     ::close(pair[0]);
     ::close(pair[1]);
-    return -1;
+    return {};
   }
   if (child == 0) {
     if (::chdir(cwd.c_str()) != 0) ::_exit(126);
@@ -29,8 +29,7 @@ pid_t startOnSocket(const std::vector<std::string>& argv, const std::string& cwd
     ::_exit(127);
   }
   ::close(pair[1]);
-  programFd = pair[0];
-  return child;
+  return {.pid = child, .fd = pair[0]};
 }
 
 }  // namespace testing_support

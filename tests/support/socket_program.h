@@ -1,4 +1,5 @@
-// The caller's own program (lrzsz) started on a socket of its own, as on the caller's machine.
+// A program started on a socket of its own: the caller's transfer program as it runs on the
+// caller's machine, its standard input and output one end of a socket pair the test relays.
 #pragma once
 
 #include <sys/types.h>
@@ -8,9 +9,13 @@
 
 namespace testing_support {
 
-// Starts `argv` (found on PATH) in `cwd` with one end of a socket pair as its standard input
-// and output and /dev/null as its standard error; `programFd` receives the other end. Returns
-// its process id, -1 when it could not be started.
-pid_t startOnSocket(const std::vector<std::string>& argv, const std::string& cwd, int& programFd);
+struct SocketProgram {
+  pid_t pid = -1;  // -1 when it could not be started
+  int fd = -1;     // the test's end of the socket
+};
+
+// Starts `argv` (found on PATH) in `cwd` with one end of a new socket pair as its standard
+// input and output and /dev/null as its standard error.
+SocketProgram startOnSocket(const std::vector<std::string>& argv, const std::string& cwd);
 
 }  // namespace testing_support

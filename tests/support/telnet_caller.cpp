@@ -176,9 +176,10 @@ bool TelnetCaller::waitClosed(int timeoutMs) {
 
 int TelnetCaller::runProgram(const std::vector<std::string>& argv, const std::string& cwd,
                              int timeoutMs, size_t hangUpAfter) {
-  int program = -1;
-  const pid_t child = startOnSocket(argv, cwd, program);
-  if (child < 0) return -1;
+  const SocketProgram started = startOnSocket(argv, cwd);
+  if (started.pid < 0) return -1;
+  const pid_t child = started.pid;
+  const int program = started.fd;
   std::string fromDoor;  // decoded, for the program
   sink_ = &fromDoor;
   size_t passed = 0;

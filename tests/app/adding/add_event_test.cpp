@@ -46,12 +46,20 @@ class ScreenWatch : public door::Keyboard {
         screen[r] = row_(r);
         found = found || screen[r].find(text) != std::string::npos;
       }
-      if (found) seen_[text] = screen;
+      if (!found) continue;
+      seen_[text] = screen;
+      if (auto hook = hooks_.find(text); hook != hooks_.end()) hook->second();
     }
     return {};
   }
   void flush() override {}
   void watch(std::string text) { watched_.push_back(std::move(text)); }
+  // Watches the text and runs `hook` once when it first appears.
+  void onShow(const std::string& text, std::function<void()> hook) {
+    hooks_[text] = std::move(hook);
+    watch(text);
+  }
+  bool saw(const std::string& text) const { return seen_.count(text) != 0; }
   // The screen when the text first appeared; empty rows when it never did.
   Screen when(const std::string& text) const {
     auto it = seen_.find(text);
@@ -62,6 +70,7 @@ class ScreenWatch : public door::Keyboard {
   std::function<std::string(int)> row_;
   std::vector<std::string> watched_;
   std::map<std::string, Screen> seen_;
+  std::map<std::string, std::function<void()>> hooks_;
 };
 
 // A caller at the door on 22 December 2026 at noon, in a program directory with USERS, AFILES
@@ -353,7 +362,35 @@ TEST(EventFields, DescriptionRunsOverRowsAndIsStoredCutWithApostrophes) {
   for (int r = 15; r <= 21; ++r) EXPECT_EQ(f.consoleRow(r), "") << r;
 }
 
-TEST(AdFileName, IsDrawnAgainWhileTheAdsDirectoryHoldsThatAd) {
+// A full events file (as many records as a record number can count) is told to the caller:
+// before a word is typed when it is full already, and after the fields when another node
+// filled it meanwhile. The call goes on; nothing is written.
+TEST(AddEvent, AFullCalendarIsToldAndTheCallGoesOn) {
+  for (const bool fullBefore : {true, false}) {
+    SCOPED_TRACE(fullBefore);
+    AddFixture f;
+    const int64_t fullSize = int64_t{app::events::kMostRecords} * 512;
+    auto fill = [&] {
+      base::files::writeAt(f.call.paths.eventsFile, fullSize - 1, std::string(1, '\0'));
+    };
+    if (fullBefore) fill();
+    f.screens.watch("Sorry, the calendar is full: no more events can be added.");
+    f.screens.watch("Event Month");
+    if (!fullBefore) f.screens.onShow("Event Description", fill);
+    f.line.type(fieldKeys({"Harbor Lights Festival", "", "", "12", "24", "2026", "3", "18", "30",
+                           "Town Dock", "Lanterns", ""}) +
+                "\r");
+    EXPECT_EQ(f.add(), std::nullopt);  // no error, no end of the call
+    EXPECT_TRUE(f.screens.saw("Sorry, the calendar is full: no more events can be added."));
+    EXPECT_EQ(f.screens.saw("Event Month"), !fullBefore);
+    EXPECT_FALSE(f.call.eventsChanged);
+    EXPECT_EQ(base::files::size(f.call.paths.eventsFile), fullSize);
+    EXPECT_EQ(f.activity().find("* Added"), std::string::npos);
+    EXPECT_FALSE(f.exists("PRTICO.ERR"));
+  }
+}
+
+TEST(AdFileName, IsDrawnAgainWhileTheAdsDirectoryHoldsThatName) {
   for (const bool empty : {false, true}) {
     SCOPED_TRACE(empty);
     AddFixture f;
@@ -362,8 +399,8 @@ TEST(AdFileName, IsDrawnAgainWhileTheAdsDirectoryHoldsThatAd) {
     const std::string first = app::adding::chooseAdFileName(f.call.paths, same);
     f.home.write("AFILES/" + first, empty ? "" : "\x1b[2J ad");
     const std::string got = app::adding::chooseAdFileName(f.call.paths, random);
-    EXPECT_EQ(got == first, empty);
-    EXPECT_EQ(f.exists("AFILES/" + first), !empty);
+    EXPECT_NE(got, first);  // even an empty file keeps its name
+    EXPECT_TRUE(f.exists("AFILES/" + first));
     EXPECT_EQ(got.size(), 8u);
   }
 }

@@ -131,8 +131,8 @@ TEST(Bulletins, WildcatLayoutAndTheEventsList) {
   expectGolden(c.p.file("BLT5.ANS"), "wildcat.txt");
   expectGolden(c.p.file("EVENTS.TXT"), "events_list.txt");
   EXPECT_FALSE(std::filesystem::exists(c.p.file("BLT5.ASC")));
-  // The empty ad file fails the presence test, which removes it; the real ad stays.
-  EXPECT_FALSE(std::filesystem::exists(c.p.file("AFILES/ASDFGHJK")));
+  // The empty ad file fails the presence test, which leaves it as it is.
+  EXPECT_EQ(c.p.dir.read("AFILES/ASDFGHJK"), "");
   EXPECT_TRUE(std::filesystem::exists(c.p.file("AFILES/qwertyui")));
 }
 

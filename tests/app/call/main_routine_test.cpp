@@ -52,8 +52,8 @@ TEST(MainRoutine, SysopListGrantsCalendarSysopRights) {
     if (c.list) f.home.write("SYSOP.CL", c.list);
     EXPECT_EQ(f.run(), 0);
     EXPECT_EQ(f.d.caller.sysopPrivilege, c.sysop);
-    if (c.list && !*c.list) {
-      EXPECT_FALSE(std::filesystem::exists(f.home.file("SYSOP.CL")));
+    if (c.list) {
+      EXPECT_EQ(f.home.read("SYSOP.CL"), c.list);  // looked at, never changed
     }
   }
 }

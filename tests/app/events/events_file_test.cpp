@@ -23,9 +23,9 @@ TEST(EventsFile, MissingFileCountsNoneAndExistsAfterwards) {
   EXPECT_EQ(countRecords(p.paths), 0);
   EXPECT_TRUE(std::filesystem::exists(p.file("USERS/TIDWEL.DAT")));
   EXPECT_EQ(std::filesystem::file_size(p.file("USERS/TIDWEL.DAT")), 0u);
-  // The next presence test of the empty file deletes it.
+  // The presence test finds it empty, and leaves it as it is.
   EXPECT_FALSE(eventsFilePresent(p.paths));
-  EXPECT_FALSE(std::filesystem::exists(p.file("USERS/TIDWEL.DAT")));
+  EXPECT_TRUE(std::filesystem::exists(p.file("USERS/TIDWEL.DAT")));
 }
 
 TEST(EventsFile, PartialRecordIsNeverReadAndSurvivesUntilTheNextRewrite) {
@@ -186,6 +186,34 @@ TEST(EventsFile, TooManyRecordsForTheRecordNumberOverflow) {
   EventRecord r = event("One too many", 1996, 12, 21);
   EXPECT_EQ(errorOf([&] { appendRecord(p.paths, r); }), 6);
   EXPECT_EQ(std::filesystem::file_size(p.file("USERS/TIDWEL.DAT")), 32767u * 512);
+}
+
+// A door that may only read USERS (no lock file there yet) reads the events as any other; with
+// no events file either, the calendar is empty. Nothing is made in the folder.
+TEST(EventsFile, AReadOnlyUsersFolderIsReadWithoutALockFile) {
+  for (const bool withEvents : {true, false}) {
+    SCOPED_TRACE(withEvents);
+    ProgramDir p;
+    if (withEvents) {
+      for (EventRecord r : {event("First", 1996, 12, 21), event("Second", 1996, 12, 22)})
+        appendRecord(p.paths, r);
+      std::filesystem::remove(p.file("USERS/TIDWEL.LCK"));
+      ::chmod(p.file("USERS/TIDWEL.DAT").c_str(), 0444);
+    }
+    ::chmod(p.file("USERS").c_str(), 0555);
+    const int code = calendar_testing::asOrdinaryUser(p.dir.path(), [&] {
+      const int32_t count = countRecords(p.paths);
+      const std::vector<EventRecord> all = readAllRecords(p.paths);
+      const bool read =
+          withEvents ? count == 2 && all.size() == 2 && all[1].eventName.rfind("Second", 0) == 0
+                     : count == 0 && all.empty();
+      return read ? 0 : 1;
+    });
+    ::chmod(p.file("USERS").c_str(), 0755);
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(std::filesystem::exists(p.file("USERS/TIDWEL.LCK")));
+    EXPECT_EQ(std::filesystem::exists(p.file("USERS/TIDWEL.DAT")), withEvents);
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "app/events/events_file.h"
 #include "base/dates.h"
+#include "door/console/cp437.h"
 #include "tests/app/calendar_fixtures.h"
 
 namespace {
@@ -189,6 +190,41 @@ TEST(IcalendarExport, EveryLineIsFoldedAndFreeOfControlCodes) {
     EXPECT_LE(line.size(), 75u) << line;
     for (unsigned char c : line) EXPECT_TRUE(c >= 0x20 && c != 0x7f) << "in: " << line;
     start = end + 2;
+  }
+}
+
+// Descriptions without blanks (plain letters, CP437 letters that take two UTF-8 octets, and
+// a blank only past the first line) start on the DESCRIPTION line itself and read back whole,
+// both by libical and by unfolding the lines as RFC 5545 says.
+TEST(IcalendarExport, DescriptionsWithoutBlanksAreWrittenWhole) {
+  const std::string letters = repeated("abcdefghij", 32);
+  const std::string accented = repeated("\x82", 320);
+  const std::string lateBlank = repeated("x", 150) + " " + repeated("y", 169);
+  for (const std::string& description : {letters, accented, lateBlank}) {
+    EventRecord r = event("Long words", calendar_testing::comingYear(), 5, 1);
+    r.description = description;
+    IcsOptions o = options();
+    o.today = base::dateSerial(calendar_testing::comingYear() - 1, 1, 1);
+    const std::string text = buildIcsCalendar({r}, o).text;
+    const std::string utf8 = door::cp437ToUtf8(description);
+    const size_t at = text.find("\r\nDESCRIPTION:");
+    ASSERT_NE(at, std::string::npos) << text;
+    const size_t lineEnd = text.find("\r\n", at + 2);
+    const std::string firstLine = text.substr(at + 2, lineEnd - at - 2);
+    EXPECT_GT(firstLine.size(), std::string("DESCRIPTION:").size()) << text;
+    EXPECT_EQ(utf8.rfind(firstLine.substr(12), 0), 0u) << firstLine;
+    std::string unfolded;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text.compare(i, 3, "\r\n ") == 0) {
+        i += 2;
+        continue;
+      }
+      unfolded += text[i];
+    }
+    EXPECT_NE(unfolded.find("\r\nDESCRIPTION:" + utf8 + "\r\n"), std::string::npos) << text;
+    const LibicalView v = parseWithLibical(text);
+    ASSERT_EQ(v.events.size(), 1u);
+    EXPECT_EQ(v.events[0].substr(v.events[0].rfind(" | ") + 3), utf8);
   }
 }
 

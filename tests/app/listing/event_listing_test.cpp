@@ -188,7 +188,7 @@ TEST(EventListing, AdMarkOnlyForANonEmptyAdFileInsideTheAdsDirectory) {
   for (size_t i = 0; i < cases.size(); ++i)
     EXPECT_EQ(rowOf(pages[0], 3 + static_cast<int>(i)).at(35), cases[i].mark)
         << '"' << cases[i].adFileName << '"';
-  EXPECT_FALSE(std::filesystem::exists(t.f.home.file("AFILES/ADEMPTY")));
+  EXPECT_TRUE(std::filesystem::exists(t.f.home.file("AFILES/ADEMPTY")));  // left as it was
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 // purge, and two nodes starting at once on a new day.
 #include "app/maintenance/daily_check.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -40,6 +45,7 @@ struct Node {
 const base::LocalTime kDay1{1996, 12, 20, 9, 15, 0, 0};
 const base::LocalTime kDay1Later{1996, 12, 20, 18, 0, 0, 0};
 const base::LocalTime kDay2{1996, 12, 21, 8, 0, 0, 0};
+const base::LocalTime kDay2Later{1996, 12, 21, 8, 30, 0, 0};
 
 TEST(CheckRecord, EveryFieldAtItsOffset) {
   maintenance::CheckRecord r;
@@ -120,6 +126,106 @@ TEST(DailyCheck, NewDayDropsYesterdaysEventAndKeepsTodays) {
   EXPECT_EQ(n.stored().lastCheckDate, base::dateSerial(1996, 12, 21));
 }
 
+// The day is recorded as done only once its maintenance has finished: a maintenance that
+// fails is logged and returned, the day stays to do, and the next call of the day purges.
+TEST(DailyCheck, AFailedOrKilledMaintenanceIsTriedAgainByTheNextCall) {
+  Node n;
+  n.check(kDay1);
+  for (events::EventRecord r :
+       {event("Carol singing", 1996, 12, 20), event("Winter concert", 1996, 12, 21)})
+    events::appendRecord(n.p.paths, r);
+  const std::string before = n.p.dir.read("USERS/TIDWEL.DAT");
+
+  // Killed during the purge, after its first log line.
+  const pid_t pid = calendar_testing::spawn([&] {
+    try {
+      maintenance::dailyCheck(n.p.paths, n.log,
+                              {.checkFile = n.p.file("TIDWEL.CHK"),
+                               .bbsName = "Harbour Lights BBS",
+                               .now = kDay2,
+                               .standBy = [] { ::raise(SIGKILL); }});
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "child: %s\n", e.what());
+      return 97;
+    }
+    return 0;
+  });
+  EXPECT_EQ(calendar_testing::reap(pid), -1);
+  EXPECT_EQ(n.stored().lastCheckDate, base::dateSerial(1996, 12, 20));
+  EXPECT_EQ(n.p.dir.read("USERS/TIDWEL.DAT"), before);
+
+  // A USERS folder the door may not write: the failure is logged, nothing is lost.
+  ::chmod(n.p.file("TIDWEL.CHK").c_str(), 0666);
+  for (const char* f : {"USERS/TIDWEL.DAT", "USERS/TIDWEL.OLD", "USERS"})
+    ::chmod(n.p.file(f).c_str(), std::string(f) == "USERS" ? 0555 : 0444);
+  maintenance::DailyCheckResult failed;
+  const int code = calendar_testing::asOrdinaryUser(n.p.dir.path(), [&] {
+    failed = n.check(kDay2Later);
+    return failed.maintenanceFailed ? 0 : 1;
+  });
+  for (const char* f : {"USERS", "USERS/TIDWEL.DAT", "USERS/TIDWEL.OLD"})
+    ::chmod(n.p.file(f).c_str(), std::string(f) == "USERS" ? 0755 : 0644);
+  EXPECT_EQ(code, 0);
+  const auto lines = n.logLines();
+  EXPECT_EQ(lines.back().rfind("      ! Daily maintenance failed (error 70); ", 0), 0u)
+      << lines.back();
+  EXPECT_EQ(n.stored().lastCheckDate, base::dateSerial(1996, 12, 20));
+  EXPECT_EQ(n.p.dir.read("USERS/TIDWEL.DAT"), before);
+
+  // The next call of the day does the day's work, and records it.
+  const auto done = n.check(kDay2Later);
+  EXPECT_TRUE(done.maintenanceRan);
+  EXPECT_FALSE(done.maintenanceFailed);
+  EXPECT_EQ(n.p.dir.read("USERS/TIDWEL.DAT"), before.substr(512));
+  EXPECT_EQ(n.stored().lastCheckDate, base::dateSerial(1996, 12, 21));
+  EXPECT_FALSE(n.check(kDay2Later).maintenanceRan);
+}
+
+// The temporary copy a call killed in a rewrite left in USERS yesterday is gone after today's
+// first call, and the log says so; a copy of a rewrite going on now stays.
+TEST(DailyCheck, TheNewDaysFirstCallRemovesYesterdaysLeftovers) {
+  Node n;
+  n.check(kDay1);
+  const std::string left = base::files::temporaryName(n.p.file("USERS/TIDWEL.DAT"), 11);
+  const std::string live = base::files::temporaryName(n.p.file("USERS/TIDWEL.OLD"), 12);
+  n.p.dir.write("USERS/" + left.substr(left.rfind('/') + 1), std::string(512, 'x'));
+  n.p.dir.write("USERS/" + live.substr(live.rfind('/') + 1), std::string(512, 'y'));
+  struct timespec yesterday[2];
+  ::clock_gettime(CLOCK_REALTIME, &yesterday[0]);
+  yesterday[0].tv_sec -= 86400;
+  yesterday[1] = yesterday[0];
+  ASSERT_EQ(::utimensat(AT_FDCWD, left.c_str(), yesterday, 0), 0);
+
+  maintenance::dailyCheck(
+      n.p.paths, n.log,
+      {.checkFile = n.p.file("TIDWEL.CHK"), .now = kDay2, .leftoverFolders = {n.p.file("USERS")}});
+  EXPECT_FALSE(std::filesystem::exists(left));
+  EXPECT_TRUE(std::filesystem::exists(live));
+  const auto lines = n.logLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "      $ Removed 1 temporary file(s) left by interrupted calls."),
+            lines.end());
+}
+
+// A folder or a FIFO where the check file should be stops the day's work, not the call.
+TEST(DailyCheck, ACheckFileThatCannotBeKeptIsLoggedAndTheCallGoesOn) {
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "folder");
+    Node n;
+    if (fifo)
+      ASSERT_EQ(::mkfifo(n.p.file("TIDWEL.CHK").c_str(), 0600), 0);
+    else
+      std::filesystem::create_directories(n.p.file("TIDWEL.CHK"));
+    const auto result = n.check(kDay2);
+    EXPECT_TRUE(result.maintenanceFailed);
+    EXPECT_NE(result.failure.find("TIDWEL.CHK"), std::string::npos) << result.failure;
+    const auto lines = n.logLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("      ! Daily maintenance failed (error 75); ", 0), 0u)
+        << lines.back();
+  }
+}
+
 TEST(DailyCheck, DateSetBackADayAlsoRunsTheMaintenance) {
   Node n;
   n.check(kDay2);
@@ -142,7 +248,7 @@ TEST(DailyCheck, NewDayWithoutEventsLogsOnlyTheSeparator) {
   const auto lines = n.logLines();
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[3], kSeparator);
-  EXPECT_FALSE(std::filesystem::exists(n.p.file("USERS/TIDWEL.DAT")));
+  EXPECT_EQ(n.p.dir.read("USERS/TIDWEL.DAT"), "");  // looked at, left as it is
   EXPECT_FALSE(std::filesystem::exists(n.p.file("USERS/TIDWEL.OLD")));
 }
 

@@ -1,8 +1,10 @@
 // The built program's tool options: help and version, the configuration check on the sample
-// BBS directory and on a spoilt copy, and the iCalendar export read back by libical.
+// BBS directory and on a spoilt copy, the iCalendar export read back by libical, and feeds
+// imported.
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -11,6 +13,7 @@
 #include "app/events/events_file.h"
 #include "app/tools/command_line_options.h"
 #include "tests/app/calendar_fixtures.h"
+#include "tests/app/import/feed_fixtures.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -47,7 +50,12 @@ TEST(CommandLineEndToEnd, HelpAndVersionSayWhatTheyDoAndEndWithZero) {
   for (const app::tools::ToolOption& o : app::tools::toolOptions()) {
     const size_t at = out.find("tidewell " + std::string(o.name));
     ASSERT_NE(at, std::string::npos) << o.name << "\n" << out;
-    EXPECT_NE(out.substr(at, out.find('\n', at) - at).find(o.help), std::string::npos) << o.name;
+    const std::string line = out.substr(at, out.find('\n', at) - at);
+    EXPECT_NE(line.find(o.help), std::string::npos) << o.name;
+    // The usage whole, however long, and a blank before the help.
+    std::string usage = "tidewell " + std::string(o.name);
+    if (!o.arguments.empty()) usage += " " + std::string(o.arguments);
+    EXPECT_EQ(line.rfind(usage + " ", 0), 0u) << line;
   }
   for (const char* watch : {"tidewell --who", "tidewell --watch NODE"})
     EXPECT_NE(out.find(watch), std::string::npos) << out;
@@ -80,6 +88,27 @@ TEST(CommandLineEndToEnd, CheckPassesTheSampleAndNamesEveryFaultOfASpoiltCopy) {
            "A call would not run: 3 item(s) FAIL.",
        })
     EXPECT_NE(out.find(named), std::string::npos) << named << "\n" << out;
+}
+
+TEST(CommandLineEndToEnd, CheckTakesTheNodeAPackageWouldPass) {
+  SampleCopy sample;
+  std::filesystem::create_directories(sample.dir.file("NODE4"));
+  std::filesystem::rename(sample.dir.file("DOOR.SYS"), sample.dir.file("NODE4/DOOR.SYS"));
+  std::string config = sample.dir.read("TIDWEL.CFG");
+  config.replace(0, config.find("\r\n"), "NODE%NODE%\\DOOR.SYS");
+  sample.dir.write("TIDWEL.CFG", config);
+  std::string out;
+  EXPECT_EQ(runTool({"--check", "TIDWEL.CFG", "--node", "4"}, sample.dir.path(), out), 0) << out;
+  EXPECT_NE(out.find("= drop file's path (for this node: NODE4\\DOOR.SYS)"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("ok    drop file: NODE4/DOOR.SYS read as DOOR.SYS"), std::string::npos) << out;
+  EXPECT_EQ(runTool({"--check", "TIDWEL.CFG"}, sample.dir.path(), out), 2) << out;
+  EXPECT_NE(out.find("FAIL  node: line 1 names %NODE%, but no node is given"), std::string::npos)
+      << out;
+  EXPECT_EQ(runTool({"--check", "TIDWEL.CFG", "--node", "four"}, sample.dir.path(), out), 2);
+  EXPECT_NE(out.find("--node \"four\" is not a node number"), std::string::npos) << out;
+  EXPECT_EQ(runTool({"--check", "TIDWEL.CFG", "EXTRA", "--node", "4"}, sample.dir.path(), out), 2);
+  EXPECT_NE(out.find("usage: tidewell --check TIDWEL.CFG [--node N]"), std::string::npos) << out;
 }
 
 struct ComponentFree {
@@ -119,6 +148,64 @@ TEST(CommandLineEndToEnd, ExportWritesACalendarLibicalReadsAndSaysHowMany) {
       << out;
   EXPECT_EQ(runTool({"--export-ics", "MISSING.CFG", "EVENTS.ICS"}, sample.dir.path(), out), 2);
   EXPECT_NE(out.find("MISSING.CFG"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLineEndToEnd, ImportIcsBringsAFeedInOnceAndABrokenFeedChangesNothing) {
+  SampleCopy sample;
+  const std::string feed = feed_testing::townFeed(false, false);
+  sample.dir.write("TOWN.ICS", feed);
+  std::string out;
+  ASSERT_EQ(runTool({"--import-ics", "TIDWEL.CFG", "TOWN.ICS"}, sample.dir.path(), out), 0) << out;
+  EXPECT_EQ(out,
+            "TOWN.ICS: feed PORT TOWNSEND: 8 added, 0 updated, 0 killed, 0 unchanged; skipped: 1 "
+            "starting in the past\r\n");
+  EXPECT_NE(sample.dir.read("BULLETIN/EVENTS.ANS").find("County fair"), std::string::npos);
+  ASSERT_EQ(runTool({"--import-ics", "TIDWEL.CFG", "TOWN.ICS"}, sample.dir.path(), out), 0) << out;
+  EXPECT_NE(out.find(": 0 added, 0 updated, 0 killed, 8 unchanged"), std::string::npos) << out;
+
+  const std::string events = sample.dir.read("USERS/TIDWEL.DAT");
+  const std::string map = sample.dir.read("USERS/TIDWEL.FED");
+  const std::string bulletin = sample.dir.read("BULLETIN/EVENTS.ANS");
+  const std::string truncated = feed.substr(0, feed.find("SUMMARY:Concert"));
+  sample.dir.write("TOWN.ICS", truncated);
+  EXPECT_EQ(runTool({"--import-ics", "TIDWEL.CFG", "TOWN.ICS"}, sample.dir.path(), out), 2);
+  const std::string lastLine = std::to_string(std::count(truncated.begin(), truncated.end(), '\n'));
+  EXPECT_NE(out.find("tidewell: --import-ics TOWN.ICS: line " + lastLine +
+                     ": the file ends inside VEVENT"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("nothing was changed"), std::string::npos) << out;
+  EXPECT_EQ(runTool({"--import-ics", "TIDWEL.CFG", "DOOR.SYS"}, sample.dir.path(), out), 2);
+  EXPECT_NE(out.find("line 1: not an iCalendar"), std::string::npos) << out;
+  EXPECT_EQ(sample.dir.read("USERS/TIDWEL.DAT"), events);
+  EXPECT_EQ(sample.dir.read("USERS/TIDWEL.FED"), map);
+  EXPECT_EQ(sample.dir.read("BULLETIN/EVENTS.ANS"), bulletin);
+
+  EXPECT_EQ(
+      runTool({"--import-ics", "TIDWEL.CFG", "TOWN.ICS", "--like", "X"}, sample.dir.path(), out),
+      2);
+  EXPECT_NE(out.find("usage: tidewell --import-ics TIDWEL.CFG FILE [--as NAME]"), std::string::npos)
+      << out;
+}
+
+// The example feed repeats its events, so it always holds some for the coming year.
+TEST(CommandLineEndToEnd, ImportIcsTakesTheExampleFeedUnderAnotherName) {
+  SampleCopy sample;
+  std::string out;
+  ASSERT_EQ(
+      runTool({"--import-ics", "TIDWEL.CFG",
+               std::string(TIDEWELL_SOURCE_DIR) + "/examples/feeds/TOWN.ICS", "--as", "Town hall"},
+              sample.dir.path(), out),
+      0)
+      << out;
+  EXPECT_NE(out.find(": feed TOWN HALL: "), std::string::npos) << out;
+  const std::vector<app::events::EventRecord> records =
+      app::events::readAllRecords(app::events::eventsPaths(sample.dir.path()));
+  EXPECT_GE(records.size(), 52u) << out;  // a weekly event at least, over the year
 }
 
 }  // namespace

@@ -32,9 +32,11 @@ struct CheckedNode : CalendarNode {
     std::filesystem::current_path(dir.path());
   }
   ~CheckedNode() { std::filesystem::current_path(previous); }
-  ConfigurationCheck check() const {
-    return app::tools::checkConfiguration(
-        {.configPath = "TIDWEL.CFG", .programDirectory = dir.path(), .now = {2026, 12, 22, 12}});
+  ConfigurationCheck check(int node = 0) const {
+    return app::tools::checkConfiguration({.configPath = "TIDWEL.CFG",
+                                           .programDirectory = dir.path(),
+                                           .now = {2026, 12, 22, 12},
+                                           .node = node});
   }
 };
 
@@ -51,6 +53,55 @@ size_t countOf(const ConfigurationCheck& c, Verdict v) {
   size_t n = 0;
   for (const CheckedItem& i : c.items) n += i.verdict == v;
   return n;
+}
+
+TEST(ConfigurationCheck, TheNodeAndTheTransferOptionsAreShownAsACallWouldTakeThem) {
+  const std::string perNode = "NODE%NODE%/DOOR.SYS\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n";
+  auto sockets = [](const CheckedNode& n) {
+    n.dir.write("RUN/NODE1.SOCK", "");
+    n.dir.write("RUN/NODE2.SOCK", "");
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const CheckedNode&)> setUp;
+    int node;  // --node; 0: not given
+    Verdict verdict;
+    const char* what;
+    const char* detail;
+    size_t problems;  // warnings and failures in all
+  } cases[] = {
+      {"%NODE% with --node",
+       [&](const CheckedNode& n) {
+         n.configure(perNode, 0, 20);
+         n.dir.write("NODE3/DOOR.SYS", n.dir.read("DOOR.SYS"));
+         sockets(n);
+       },
+       3, Verdict::Fine, "drop file", "NODE3/DOOR.SYS read as DOOR.SYS", 0},
+      {"%NODE% without --node", [&](const CheckedNode& n) { n.configure(perNode, 0, 20); }, 0,
+       Verdict::Fails, "node", "line 1 names %NODE%, but no node is given",
+       3},  // and the drop file is not there, so DSZCFG cannot be checked
+      {"--node beside a drop file that names another node", [](const CheckedNode&) {}, 5,
+       Verdict::Warning, "node", "the drop file names node 3, not node 5", 1},
+      {"one drop file that two nodes have run with", sockets, 0, Verdict::Warning, "drop file",
+       "names one drop file for every node, but nodes 1, 2 have run here", 1},
+      {"LRZSZ with an option",
+       [](const CheckedNode& n) { n.dir.write("DSZCFG.3", "LRZSZ -e\r\n"); }, 0, Verdict::Fine,
+       "DSZCFG.3", "from PATH, with the options -e on every transfer", 0},
+      {"LRZSZ with a word that is no option",
+       [](const CheckedNode& n) { n.dir.write("DSZCFG.3", "lrzsz -e 8\r\n"); }, 0, Verdict::Warning,
+       "DSZCFG.3", "ignores 8", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckedNode node;
+    c.setUp(node);
+    const ConfigurationCheck check = node.check(c.node);
+    const CheckedItem* item = findItem(check, c.what, c.detail);
+    ASSERT_NE(item, nullptr) << app::tools::checkReport(check, "TIDWEL.CFG");
+    EXPECT_EQ(item->verdict, c.verdict);
+    EXPECT_EQ(countOf(check, Verdict::Fails) + countOf(check, Verdict::Warning), c.problems)
+        << app::tools::checkReport(check, "TIDWEL.CFG");
+  }
 }
 
 TEST(ConfigurationCheck, AProgramDirectoryReadyForACallIsFineThroughout) {

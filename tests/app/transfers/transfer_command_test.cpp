@@ -76,6 +76,33 @@ TEST(TransferCommand, AFolderHoldingSzMeansLrzszFromThatFolder) {
       dir.file("bin") + "/rz");
 }
 
+TEST(TransferCommand, LrzszLineCarriesOptionsForEveryProgram) {
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(dir.file("bin"));
+  dir.write("bin/sz", "");
+  struct Case {
+    std::string line;
+    Words send, receive;  // ZModem's programs
+  } cases[] = {
+      {"LRZSZ -e", {"sz", "-e", "-q", "E.TXT"}, {"rz", "-e", "-R", "-q"}},
+      // "4096" is not an option: it is left out rather than taken for a file to send.
+      {" lrzsz  -e -w 4096 ", {"sz", "-e", "-w", "-q", "E.TXT"}, {"rz", "-e", "-w", "-R", "-q"}},
+      {dir.file("bin") + " -e",
+       {dir.file("bin") + "/sz", "-e", "-q", "E.TXT"},
+       {dir.file("bin") + "/rz", "-e", "-R", "-q"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const DszConfig config{.command = c.line};
+    const auto zmodem = *protocolOfKey('Z');
+    EXPECT_EQ(app::transfers::downloadProgram(config, zmodem, "E.TXT").arguments, c.send);
+    EXPECT_EQ(app::transfers::uploadProgram(config, zmodem, "AD.ANS", "/in").arguments, c.receive);
+  }
+  EXPECT_EQ(app::transfers::lrzszLine(" lrzsz  -e -w 4096 ")->ignored, Words{"4096"});
+  // A DSZ-style program keeps its words as they are.
+  EXPECT_EQ(app::transfers::lrzszLine("/opt/dsz/dsz -e"), std::nullopt);
+}
+
 TEST(DszConfig, NodeNamesTheFileAndItsFirstTwoLinesAreRead) {
   testing_support::TempDir dir;
   EXPECT_EQ(app::transfers::dszConfigName(1), "DSZCFG.1");
@@ -90,9 +117,9 @@ TEST(DszConfig, NodeNamesTheFileAndItsFirstTwoLinesAreRead) {
   EXPECT_EQ(app::transfers::readDszConfig(dir.path(), 12)->portSpec, "");
   dir.write("DSZCFG.12", "  \r\n\r\n");  // blank lines: no program
   EXPECT_EQ(app::transfers::readDszConfig(dir.path(), 12), std::nullopt);
-  dir.write("DSZCFG.12", "");  // empty: absent, and removed by the presence test
+  dir.write("DSZCFG.12", "");  // empty: absent, and left as it is
   EXPECT_EQ(app::transfers::readDszConfig(dir.path(), 12), std::nullopt);
-  EXPECT_FALSE(std::filesystem::exists(dir.file("DSZCFG.12")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("DSZCFG.12")));
 }
 
 TEST(UploadName, OnlyPlainPrintableNamesAreTaken) {

@@ -101,12 +101,12 @@ TEST(Download, QAtTheProtocolMenuRunsNothingLogsNothingAndIsKeptAsTheProtocol) {
 TEST(Download, MissingListOrConfigurationIsToldAndNothingRuns) {
   {
     TransferFixture f;
-    f.home.write("EVENTS.TXT", "");  // empty counts as missing, and is removed
+    f.home.write("EVENTS.TXT", "");  // empty counts as missing, and is left as it is
     EXPECT_EQ(f.download(), std::nullopt);
     EXPECT_TRUE(f.runner.programs.empty());
     EXPECT_NE(f.takeSent().find("Unable to locate"), std::string::npos);
     EXPECT_EQ(f.logLines(), Words{"      ! Unable to locate EVENTS.TXT"});
-    EXPECT_FALSE(f.exists("EVENTS.TXT"));
+    EXPECT_TRUE(f.exists("EVENTS.TXT"));
   }
   {
     TransferFixture f;

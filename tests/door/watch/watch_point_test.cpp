@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "door/watch/node_socket.h"
 #include "door/watch/watch_messages.h"
 #include "tests/support/door_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -209,6 +211,42 @@ TEST(WatchPoint, ARunFolderThatCannotBeMadeLeavesTheCallUnwatchedWithALineForThe
       << said;
   f.keyboard.press("q");
   EXPECT_EQ(f.d.platform.keyboard->poll(), "q");
+}
+
+// A run folder another user owns, or others may write in, could hold a stranger's socket in
+// the node's place: it is refused, and the call goes on unwatched.
+TEST(WatchPoint, ARunFolderOfAnotherUserOrOpenToOthersIsRefused) {
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool otherOwner;
+    const char* said;
+  } cases[] = {
+      {"others can write", 0777, false, "other users can write in the run folder "},
+      {"the group can write", 0770, false, "other users can write in the run folder "},
+      {"another user's", 0700, true, "belongs to another user (uid 65534)"},
+      {"the door's own", 0700, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.otherOwner && ::geteuid() != 0) continue;  // only root can give a folder away
+    testing_support::TempDir dir;
+    const std::string run = dir.file("RUN");
+    ASSERT_EQ(::mkdir(run.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(run.c_str(), c.mode), 0);
+    if (c.otherOwner) {
+      ASSERT_EQ(::chown(run.c_str(), 65534, 65534), 0);
+    }
+    door::watch::Listening l = door::watch::listenOnNode(run, door::watch::socketPath(run, 4));
+    if (!c.said) {
+      EXPECT_GE(l.fd, 0) << l.problem;
+    } else {
+      EXPECT_EQ(l.fd, -1);
+      EXPECT_NE(l.problem.find(c.said), std::string::npos) << l.problem;
+      EXPECT_FALSE(std::filesystem::exists(door::watch::socketPath(run, 4)));
+    }
+    if (l.fd >= 0) ::close(l.fd);
+  }
 }
 
 TEST(WatchMessages, OnlyWellFormedKeysAreTaken) {

@@ -1,0 +1,395 @@
+// Reading a feed: the lines checked for the calendar's shape (so a failure names its line),
+// libical's parse, the repeating events expanded, and each event's fields made CP437.
+#include "app/import/ics_feed.h"
+
+#include <libical/ical.h>
+
+#include <cctype>
+#include <cmath>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "app/events/text_helpers.h"
+#include "app/import/feed_text.h"
+#include "base/convert.h"
+#include "base/dates.h"
+
+namespace app::importing {
+
+namespace {
+
+using events::EventRecord;
+
+constexpr int kMaxDays = 100;          // the longest event the add command takes
+constexpr int kMaxOccurrences = 1000;  // of one repeating event over the year
+constexpr int kMaxSteps = 200000;      // iterator steps before the year is reached
+
+struct ComponentFree {
+  void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+};
+using Component = std::unique_ptr<icalcomponent, ComponentFree>;
+struct PropertyFree {
+  void operator()(icalproperty* p) const { icalproperty_free(p); }
+};
+using Property = std::unique_ptr<icalproperty, PropertyFree>;
+struct IteratorFree {
+  void operator()(icalrecur_iterator* i) const { icalrecur_iterator_free(i); }
+};
+using Iterator = std::unique_ptr<icalrecur_iterator, IteratorFree>;
+
+// A failure at a line: what readFeed reports.
+struct Failure {
+  size_t line;
+  std::string what;
+};
+
+// A content line after unfolding, with the number of its first physical line.
+struct ContentLine {
+  size_t number;
+  std::string text;
+};
+
+bool validUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    int more = b < 0x80             ? 0
+               : (b & 0xE0) == 0xC0 ? 1
+               : (b & 0xF0) == 0xE0 ? 2
+               : (b & 0xF8) == 0xF0 ? 3
+                                    : -1;
+    if (more < 0 || (more == 1 && b < 0xC2)) return false;
+    ++i;
+    for (; more > 0; --more, ++i)
+      if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return false;
+  }
+  return true;
+}
+
+std::string shown(std::string_view line) {
+  std::string s(line.substr(0, 60));
+  if (line.size() > 60) s += "...";
+  return "\"" + s + "\"";
+}
+
+// The property name of a content line, and where its value begins (after the ":" that is not
+// inside a quoted parameter); npos when the line is not a content line.
+size_t valueStart(std::string_view line, std::string& name) {
+  size_t i = 0;
+  while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '-'))
+    ++i;
+  if (i == 0 || i >= line.size() || (line[i] != ':' && line[i] != ';')) return std::string::npos;
+  name = base::toUpper(line.substr(0, i));
+  bool quoted = false;
+  for (; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == ':' && !quoted) return i + 1;
+  }
+  return std::string::npos;
+}
+
+// The properties whose values the import reads as dates, durations or rules: each must parse.
+bool isCheckedProperty(std::string_view name) {
+  static const std::set<std::string, std::less<>> kChecked = {
+      "DTSTART", "DTEND", "DURATION", "RRULE", "RECURRENCE-ID", "EXDATE"};
+  return kChecked.count(name) > 0;
+}
+
+// Splits and unfolds the text, and checks its shape: one VCALENDAR, BEGIN and END paired, every
+// line a content line, the values the import reads readable. The first failure is returned.
+std::optional<Failure> checkShape(std::string_view text, std::vector<ContentLine>& lines) {
+  size_t number = 0;
+  size_t start = 0;
+  size_t lastNumber = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!validUtf8(line)) return Failure{number, "the line is not UTF-8 text"};
+    for (unsigned char c : line)
+      if ((c < 0x20 && c != '\t') || c == 0x7f)
+        return Failure{number, "the line holds a control code"};
+    if (line.empty()) continue;
+    lastNumber = number;
+    if (line[0] == ' ' || line[0] == '\t') {
+      if (lines.empty()) return Failure{number, "a continued line with nothing before it"};
+      lines.back().text.append(line.substr(1));
+      continue;
+    }
+    lines.push_back({number, std::string(line)});
+  }
+  if (lines.empty()) return Failure{1, "the file is empty: it is not an iCalendar file"};
+  std::vector<std::pair<std::string, size_t>> open;  // component names with their BEGIN lines
+  bool ended = false;
+  for (const ContentLine& l : lines) {
+    if (ended) return Failure{l.number, "text after END:VCALENDAR: " + shown(l.text)};
+    std::string name;
+    const size_t at = valueStart(l.text, name);
+    if (at == std::string::npos)
+      return Failure{l.number, "not an iCalendar line: " + shown(l.text)};
+    const std::string value = base::toUpper(base::trim(std::string_view(l.text).substr(at)));
+    if (open.empty() && !(name == "BEGIN" && value == "VCALENDAR"))
+      return Failure{l.number, "not an iCalendar file: it begins " + shown(l.text) +
+                                   " where BEGIN:VCALENDAR was due"};
+    if (name == "BEGIN") {
+      if (value.empty()) return Failure{l.number, "BEGIN names no component"};
+      if (open.size() >= 16) return Failure{l.number, "components nested too deep"};
+      open.emplace_back(value, l.number);
+    } else if (name == "END") {
+      if (value != open.back().first)
+        return Failure{l.number, "END:" + value + " where END:" + open.back().first +
+                                     " was due (BEGIN on line " +
+                                     std::to_string(open.back().second) + ")"};
+      open.pop_back();
+      ended = open.empty();
+    } else if (open.back().first == "VEVENT" && isCheckedProperty(name)) {
+      Property p(icalproperty_new_from_string(l.text.c_str()));
+      if (!p) return Failure{l.number, name + " cannot be read: " + shown(l.text)};
+    }
+  }
+  if (!open.empty())
+    return Failure{lastNumber, "the file ends inside " + open.back().first + " (BEGIN on line " +
+                                   std::to_string(open.back().second) + "): it is cut short"};
+  return std::nullopt;
+}
+
+std::string textOf(const char* s) {
+  return s ? std::string(s) : std::string();
+}
+
+// A text property's value made a stored field: CP437, cut to the width.
+std::string storedText(std::string_view utf8, size_t width) {
+  return cp437Of(utf8).substr(0, width);
+}
+
+// A telephone number as the door's export writes it after the contact's name: digits and the
+// usual marks with three digits at least, or "N/A".
+bool looksLikePhone(std::string_view s) {
+  if (base::toUpper(s) == "N/A") return true;
+  int digits = 0;
+  for (char c : s) {
+    if (c >= '0' && c <= '9')
+      ++digits;
+    else if (std::string_view(" +-()./#x").find(c) == std::string_view::npos)
+      return false;
+  }
+  return digits >= 3 && s.size() <= events::kContactPhoneWidth;
+}
+
+// CONTACT ("name, telephone" or either alone), else ORGANIZER (its CN, else its address).
+void setContact(icalcomponent* e, EventRecord& r) {
+  if (icalproperty* p = icalcomponent_get_first_property(e, ICAL_CONTACT_PROPERTY)) {
+    const std::string text = cp437Of(textOf(icalproperty_get_contact(p)));
+    const size_t comma = text.rfind(", ");
+    if (comma != std::string::npos && looksLikePhone(text.substr(comma + 2))) {
+      r.contactName = base::trim(text.substr(0, comma)).substr(0, events::kContactNameWidth);
+      r.contactPhone = text.substr(comma + 2);
+    } else if (looksLikePhone(text)) {
+      r.contactPhone = text;
+    } else {
+      r.contactName = text.substr(0, events::kContactNameWidth);
+    }
+    return;
+  }
+  if (icalproperty* p = icalcomponent_get_first_property(e, ICAL_ORGANIZER_PROPERTY)) {
+    std::string name;
+    if (icalparameter* cn = icalproperty_get_first_parameter(p, ICAL_CN_PARAMETER))
+      name = textOf(icalparameter_get_cn(cn));
+    if (base::trim(name).empty()) {
+      name = textOf(icalproperty_get_organizer(p));
+      if (base::toLower(name.substr(0, 7)) == "mailto:") name = name.substr(7);
+    }
+    r.contactName = storedText(name, events::kContactNameWidth);
+  }
+}
+
+// A moment as the BBS's wall clock shows it: dates and floating times as written, times in a
+// zone or in UTC moved to the host's local time.
+struct WallTime {
+  int year, month, day, hour, minute;
+};
+
+WallTime wallTime(icaltimetype t) {
+  if (t.is_date) return {t.year, t.month, t.day, 0, 0};
+  if (t.zone == nullptr) {
+    t = icaltime_normalize(t);
+    return {t.year, t.month, t.day, t.hour, t.minute};
+  }
+  const std::time_t moment = icaltime_as_timet_with_zone(t, t.zone);
+  std::tm local{};
+  ::localtime_r(&moment, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
+}
+
+double dayOf(const WallTime& w) {
+  return base::dateSerial(w.year, w.month, w.day);
+}
+
+// The days and start time of an event from its start and, when it has one, its end.
+void setDates(icaltimetype start, const icaltimetype* end, EventRecord& r) {
+  const WallTime s = wallTime(start);
+  r.startDate = dayOf(s);
+  r.startTime = start.is_date ? 0 : base::timeSerial(s.hour, s.minute, 0);
+  r.endDate = r.startDate + 1;
+  if (end != nullptr && !icaltime_is_null_time(*end)) {
+    const WallTime e = wallTime(*end);
+    // An end at midnight ends the day before; any later time ends on its own day.
+    const double after = dayOf(e) + (end->is_date || (e.hour == 0 && e.minute == 0) ? 0 : 1);
+    if (after > r.endDate) r.endDate = after;
+  }
+  if (r.endDate - r.startDate > kMaxDays) r.endDate = r.startDate + kMaxDays;
+}
+
+// The original start of an occurrence as its key: a date, a floating time, or a time in UTC.
+std::string occurrenceKey(icaltimetype t) {
+  if (!t.is_date && t.zone != nullptr && !icaltime_is_utc(t))
+    t = icaltime_convert_to_zone(t, icaltimezone_get_utc_timezone());
+  return icaltime_as_ical_string(t);
+}
+
+// The event's start, resolved against the calendar's time zones.
+icaltimetype datetimeOf(icalcomponent* e, icalproperty_kind kind) {
+  icalproperty* p = icalcomponent_get_first_property(e, kind);
+  return p ? icalproperty_get_datetime_with_component(p, e) : icaltime_null_time();
+}
+
+// The fields every occurrence shares.
+FeedEvent eventOf(icalcomponent* e) {
+  FeedEvent f;
+  f.uid = textOf(icalcomponent_get_uid(e));
+  if (icalproperty* p = icalcomponent_get_first_property(e, ICAL_URL_PROPERTY))
+    f.url = textOf(icalproperty_get_url(p));
+  EventRecord& r = f.fields;
+  r.eventName = storedText(textOf(icalcomponent_get_summary(e)), events::kEventNameWidth);
+  r.location = storedText(textOf(icalcomponent_get_location(e)), events::kLocationWidth);
+  r.description = events::replaceAll(cp437Of(textOf(icalcomponent_get_description(e))), "\"", "'")
+                      .substr(0, events::kDescriptionWidth);
+  setContact(e, r);
+  return f;
+}
+
+bool hasEnd(icalcomponent* e) {
+  return icalcomponent_get_first_property(e, ICAL_DTEND_PROPERTY) != nullptr ||
+         icalcomponent_get_first_property(e, ICAL_DURATION_PROPERTY) != nullptr;
+}
+
+struct Reader {
+  const FeedOptions& options;
+  FeedReading& out;
+  // Occurrences that have a VEVENT of their own, by UID.
+  std::map<std::string, std::set<std::string>> overridden;
+
+  void single(icalcomponent* e, icaltimetype start, const std::string& occurrence) {
+    FeedEvent f = eventOf(e);
+    f.occurrence = occurrence;
+    icaltimetype end = icalcomponent_get_dtend(e);
+    setDates(start, hasEnd(e) ? &end : nullptr, f.fields);
+    f.startsBeforeToday = f.fields.startDate < options.today;
+    out.events.push_back(std::move(f));
+  }
+
+  void repeating(icalcomponent* e, icaltimetype start, icalrecurrencetype rule) {
+    if (rule.freq != ICAL_YEARLY_RECURRENCE && rule.freq != ICAL_MONTHLY_RECURRENCE &&
+        rule.freq != ICAL_WEEKLY_RECURRENCE) {
+      ++out.skipped.tooOften;
+      return;
+    }
+    const std::string uid = textOf(icalcomponent_get_uid(e));
+    std::set<std::string> excluded = overridden[uid];
+    for (icalproperty* p = icalcomponent_get_first_property(e, ICAL_EXDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(e, ICAL_EXDATE_PROPERTY))
+      excluded.insert(occurrenceKey(icalproperty_get_datetime_with_component(p, e)));
+    const bool withEnd = hasEnd(e);
+    const icaldurationtype length =
+        withEnd ? icaltime_subtract(icalcomponent_get_dtend(e), start) : icaldurationtype{};
+    const FeedEvent shared = eventOf(e);
+    const double lastDay = options.today + 365;
+    Iterator it(icalrecur_iterator_new(rule, start));
+    if (!it) {
+      ++out.skipped.noStart;
+      return;
+    }
+    int taken = 0;
+    for (int step = 0; step < kMaxSteps && taken < kMaxOccurrences; ++step) {
+      icaltimetype t = icalrecur_iterator_next(it.get());
+      if (icaltime_is_null_time(t)) break;
+      if (t.zone == nullptr) t.zone = start.zone;
+      if (dayOf(wallTime(t)) > lastDay) break;
+      const std::string key = occurrenceKey(t);
+      if (excluded.count(key)) continue;
+      FeedEvent f = shared;
+      f.occurrence = key;
+      const icaltimetype end = icaltime_add(t, length);
+      setDates(t, withEnd ? &end : nullptr, f.fields);
+      // Occurrences that are over are not the feed's any more; one still running is.
+      if (f.fields.endDate <= options.today) continue;
+      f.startsBeforeToday = f.fields.startDate < options.today;
+      out.events.push_back(std::move(f));
+      ++taken;
+    }
+  }
+
+  void event(icalcomponent* e) {
+    const icaltimetype start = datetimeOf(e, ICAL_DTSTART_PROPERTY);
+    if (icaltime_is_null_time(start) || textOf(icalcomponent_get_uid(e)).empty()) {
+      ++out.skipped.noStart;
+      return;
+    }
+    if (icalcomponent_get_status(e) == ICAL_STATUS_CANCELLED) {
+      ++out.skipped.cancelled;
+      return;
+    }
+    if (icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) != nullptr) {
+      single(e, start, occurrenceKey(datetimeOf(e, ICAL_RECURRENCEID_PROPERTY)));
+      return;
+    }
+    if (icalproperty* rrule = icalcomponent_get_first_property(e, ICAL_RRULE_PROPERTY)) {
+      repeating(e, start, icalproperty_get_rrule(rrule));
+      return;
+    }
+    single(e, start, "");
+  }
+};
+
+}  // namespace
+
+FeedReading readFeed(std::string_view text, const FeedOptions& options) {
+  FeedReading out;
+  std::vector<ContentLine> lines;
+  if (std::optional<Failure> failure = checkShape(text, lines)) {
+    out.errorLine = failure->line;
+    out.error = failure->what;
+    return out;
+  }
+  const std::string whole(text);
+  Component calendar(icalparser_parse_string(whole.c_str()));
+  if (!calendar || icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT) {
+    out.errorLine = lines.front().number;
+    out.error = "libical does not read the file as a calendar";
+    return out;
+  }
+  out.read = true;
+  for (icalproperty* p = icalcomponent_get_first_property(calendar.get(), ICAL_X_PROPERTY); p;
+       p = icalcomponent_get_next_property(calendar.get(), ICAL_X_PROPERTY)) {
+    if (base::toUpper(textOf(icalproperty_get_x_name(p))) == "X-WR-CALNAME")
+      out.calendarName = cp437Of(textOf(icalproperty_get_x(p)));
+  }
+  Reader reader{.options = options, .out = out, .overridden = {}};
+  std::vector<icalcomponent*> vevents;
+  for (icalcomponent* e = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
+       e; e = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
+    vevents.push_back(e);
+    if (icalcomponent_get_first_property(e, ICAL_RECURRENCEID_PROPERTY) != nullptr)
+      reader.overridden[textOf(icalcomponent_get_uid(e))].insert(
+          occurrenceKey(datetimeOf(e, ICAL_RECURRENCEID_PROPERTY)));
+  }
+  for (icalcomponent* e : vevents) reader.event(e);
+  return out;
+}
+
+}  // namespace app::importing

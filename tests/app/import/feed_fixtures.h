@@ -1,0 +1,81 @@
+// The feeds of the import's tests: a town's calendar dated from the clock, and the host's
+// time zone set for one test.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "base/dates.h"
+#include "tests/app/calendar_fixtures.h"
+
+namespace feed_testing {
+
+using calendar_testing::comingYear;
+
+// Today's date serial by the host's clock.
+inline double today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  return base::dateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+// A date as iCalendar writes it ("20270105"), in the coming year unless told otherwise.
+inline std::string icsDate(int month, int day, int yearsAhead = 1) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", comingYear() - 1 + yearsAhead, month, day);
+  return text;
+}
+
+// A town's feed: a weekly meeting, an all-day fair over three days, a concert in New York time
+// (with its VTIMEZONE), a talk that the next version edits and a market that it drops.
+inline std::string townFeed(bool edited, bool shortened) {
+  std::string t =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Town//EN\r\nX-WR-CALNAME:Port Townsend\r\n"
+      "BEGIN:VTIMEZONE\r\nTZID:America/New_York\r\nBEGIN:STANDARD\r\nDTSTART:19701101T020000\r\n"
+      "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\r\nTZOFFSETFROM:-0400\r\nTZOFFSETTO:-0500\r\n"
+      "END:STANDARD\r\nBEGIN:DAYLIGHT\r\nDTSTART:19700308T020000\r\n"
+      "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\nTZOFFSETFROM:-0500\r\nTZOFFSETTO:-0400\r\n"
+      "END:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
+  t += "BEGIN:VEVENT\r\nUID:council@town\r\nDTSTART:" + icsDate(1, 5) +
+       "T190000\r\nDTEND:" + icsDate(1, 5) +
+       "T210000\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\nSUMMARY:Council meeting\r\n"
+       "LOCATION:City Hall\r\nORGANIZER;CN=Town Clerk:mailto:clerk@town.example\r\nEND:VEVENT\r\n";
+  t += "BEGIN:VEVENT\r\nUID:fair@town\r\nDTSTART;VALUE=DATE:" + icsDate(8, 14) +
+       "\r\nDTEND;VALUE=DATE:" + icsDate(8, 17) +
+       "\r\nSUMMARY:County fair\r\nDESCRIPTION:Rides\\, r\xC3\xB6sti and a parade.\r\n"
+       "URL:https://town.example/fair\r\nEND:VEVENT\r\n";
+  t += "BEGIN:VEVENT\r\nUID:concert@town\r\nDTSTART;TZID=America/New_York:" + icsDate(7, 4) +
+       "T200000\r\nDURATION:PT2H\r\nSUMMARY:Concert\r\nLOCATION:The green\r\nEND:VEVENT\r\n";
+  t += "BEGIN:VEVENT\r\nUID:talk@town\r\nDTSTART;VALUE=DATE:" + icsDate(3, 3) +
+       "\r\nSUMMARY:" + (edited ? "History talk (moved)" : "History talk") +
+       "\r\nLOCATION:" + (edited ? "Library annex" : "Library") + "\r\nEND:VEVENT\r\n";
+  if (!shortened)
+    t += "BEGIN:VEVENT\r\nUID:market@town\r\nDTSTART;VALUE=DATE:" + icsDate(5, 1) +
+         "\r\nSUMMARY:Spring market\r\nEND:VEVENT\r\n";
+  t += "BEGIN:VEVENT\r\nUID:old@town\r\nDTSTART;VALUE=DATE:" + icsDate(1, 1, -1) +
+       "\r\nSUMMARY:Last year\r\nEND:VEVENT\r\n";
+  return t + "END:VCALENDAR\r\n";
+}
+
+// The host's time zone set to `zone` while it lives.
+struct TimeZone {
+  std::optional<std::string> before;
+  explicit TimeZone(const char* zone) {
+    if (const char* tz = std::getenv("TZ")) before = tz;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~TimeZone() {
+    if (before)
+      ::setenv("TZ", before->c_str(), 1);
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+};
+
+}  // namespace feed_testing
