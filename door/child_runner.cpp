@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "door/line_relay.h"
 #include "serial/signals.h"
 
 namespace door {
@@ -131,13 +133,27 @@ class HostChildRunner : public ChildRunner {
       outcome.failure = "no program named";
       return outcome;
     }
-    const serial::ChildEndpoint endpoint = line.childEndpoint();
-    if (!endpoint.usable()) {
-      outcome.failure = "the line cannot be handed to a program";
+    if (!line.isOpen()) {
+      outcome.failure = "the line is not open";
       return outcome;
     }
+    const serial::ChildEndpoint endpoint = line.childEndpoint();
     HandedLine h;
-    if (!handOver(endpoint, h, outcome.failure)) return outcome;
+    LineRelay relay;
+    LineRelay* relayed = nullptr;  // set when the line is relayed
+    if (endpoint.usable()) {
+      if (!handOver(endpoint, h, outcome.failure)) return outcome;
+    } else {
+      // A line that cannot be handed over: the program gets a socket of its own, relayed.
+      int pair[2];
+      if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+        outcome.failure = std::string("no socket pair: ") + std::strerror(errno);
+        return outcome;
+      }
+      relay.programFd = pair[0];
+      h.inFd = h.outFd = h.openedFd = pair[1];
+      relayed = &relay;
+    }
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {
       outcome.failure = std::string("no pipe: ") + std::strerror(errno);
@@ -147,13 +163,23 @@ class HostChildRunner : public ChildRunner {
     const pid_t child = ::fork();
     if (child == 0) execOnLine(h, report[1], program);
     ::close(report[1]);
+    if (relayed) {
+      // The program's end is the program's alone now: its closing shows as an end of input.
+      ::close(h.openedFd);
+      h.openedFd = h.inFd = h.outFd = -1;
+    }
     if (child < 0) {
       outcome.failure = std::string("no process: ") + std::strerror(errno);
       ::close(report[0]);
+      if (relayed) ::close(relay.programFd);
       takeBack(h);
       return outcome;
     }
-    const int status = waitForChild(child, h, outcome);
+    const int status = waitForChild(child, h, line, relayed, outcome);
+    if (relayed) {
+      if (!outcome.carrierLost) relayProgramsLastBytes(relay, line);
+      ::close(relay.programFd);
+    }
     int failed[2] = {0, 0};
     if (::read(report[0], failed, sizeof failed) == sizeof failed) {
       outcome.failure = (failed[0] == 1 ? program.directory : program.arguments[0]) + ": " +
@@ -170,7 +196,10 @@ class HostChildRunner : public ChildRunner {
  private:
   // Waits for the child to end; after a hang-up it gets graceAfterLossMs, then SIGTERM, then
   // SIGKILL. Returns its wait status.
-  int waitForChild(pid_t child, const HandedLine& h, ChildOutcome& outcome) {
+  // With `relay`, what the program and the caller send is relayed meanwhile, and a hang-up
+  // closes the program's socket as it would close the line.
+  int waitForChild(pid_t child, const HandedLine& h, serial::Line& line, LineRelay* relay,
+                   ChildOutcome& outcome) {
     int64_t lossAt = -1;
     int64_t termAt = -1;
     bool killed = false;
@@ -179,10 +208,15 @@ class HostChildRunner : public ChildRunner {
       const pid_t r = ::waitpid(child, &status, WNOHANG);
       if (r == child) return status;
       if (r < 0 && errno != EINTR) return 0;
+      const bool moved = relay != nullptr && lossAt < 0 && relayStep(*relay, line);
       const int64_t now = o_.clock->monotonicMs();
-      if (lossAt < 0 && callerGone(h)) {
+      const bool gone = relay != nullptr
+                            ? relay->callerGone || line.carrierLost() || serial::hangupRequested()
+                            : callerGone(h);
+      if (lossAt < 0 && gone) {
         outcome.carrierLost = true;
         lossAt = now;
+        if (relay != nullptr) ::shutdown(relay->programFd, SHUT_RDWR);
       }
       if (lossAt >= 0 && termAt < 0 && now - lossAt >= o_.graceAfterLossMs) {
         ::kill(child, SIGTERM);
@@ -192,7 +226,13 @@ class HostChildRunner : public ChildRunner {
         ::kill(child, SIGKILL);
         killed = true;
       }
-      o_.clock->waitFor(now + kTickMs, {});
+      if (moved) continue;  // more may be waiting either way
+      if (relay != nullptr && lossAt < 0) {
+        base::Waitable* sources[] = {&line, relay};
+        o_.clock->waitFor(now + kTickMs, sources);
+      } else {
+        o_.clock->waitFor(now + kTickMs, {});
+      }
     }
   }
 

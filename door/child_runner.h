@@ -32,8 +32,10 @@ class ChildRunner {
  public:
   virtual ~ChildRunner() = default;
   // Runs the program with the caller's line as its standard input and output and waits for it
-  // to end. Nothing reads or writes the line meanwhile; its terminal mode and descriptor flags
-  // are what they were before, once this returns.
+  // to end. Nothing else reads or writes the line meanwhile; its terminal mode and descriptor
+  // flags are what they were before, once this returns. A line that cannot be handed over (a
+  // telnet connection) is relayed: the program runs on a socket of its own whose bytes go to and
+  // from the caller through the line.
   virtual ChildOutcome run(serial::Line& line, const ChildProgram& program) = 0;
 };
 
@@ -43,8 +45,9 @@ struct HostChildOptions {
   int64_t graceAfterTermMs = 2000;   // then from SIGTERM to SIGKILL
 };
 
-// The host's runner: fork, the line's descriptors (or its device opened afresh) on 0 and 1,
-// every other descriptor closed, default signal handling, exec without a shell.
+// The host's runner: fork, the line's descriptors (or its device opened afresh, or a relayed
+// socket) on 0 and 1, every other descriptor closed, default signal handling, exec without a
+// shell.
 std::unique_ptr<ChildRunner> makeHostChildRunner(const HostChildOptions& options);
 
 }  // namespace door

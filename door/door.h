@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "door/caller_keys.h"
 #include "door/charset/utf8_caller.h"
 #include "door/child_runner.h"
 #include "door/console/console.h"
@@ -64,7 +65,7 @@ struct State {
   bool ending = false;               // end the call is running
   int32_t statusRefreshSecond = -1;  // the 30-second refresh already done in this second
   bool stderrIsLine = false;         // standard error reaches the caller, so nothing goes there
-  uint8_t enterBegun = 0;            // the caller's CR or LF that began the last Enter
+  CallerKeyState callerKeys;         // a line end or escape sequence the caller began
   int16_t callerRows = 0;            // the caller's screen rows from the ANSI detection; 0 unknown
   bool utf8Caller = false;           // the caller's terminal speaks UTF-8, not CP437
   Utf8KeyDecoder utf8Keys;           // the UTF-8 character the caller is typing

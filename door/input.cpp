@@ -199,7 +199,9 @@ void readInput(Door& d, const InputOptions& o) {
           if (!d.caller.localMode && callerByteWaiting(d)) {
             again = true;  // more keys may be waiting: take them all before waiting
             const int byte = callerByteInCp437(d, d.platform.line->readChar());
-            if (byte >= 0) callerCode = callerKeyCode(d.st.enterBegun, static_cast<uint8_t>(byte));
+            if (byte >= 0)
+              callerCode = callerKeyCode(d.st.callerKeys, static_cast<uint8_t>(byte),
+                                         d.platform.clock->monotonicMs());
             if (d.st.useFossil && callerCode == '*') callerCode = 0;
           }
           std::string sysop = d.platform.keyboard->poll();

@@ -57,6 +57,16 @@ class Line : public base::Waitable {
   // closed line or one without descriptors.
   virtual ChildEndpoint childEndpoint() const { return {}; }
 
+  // A program's transfer relayed over the line (one that cannot be handed over): its bytes are
+  // to reach the other end unchanged both ways. A telnet line asks the client for BINARY each
+  // way it is not yet agreed; lines that carry bytes unchanged anyway do nothing.
+  virtual void beginTransfer() {}
+  // True once the line carries bytes unchanged both ways (the client agreed to all that
+  // beginTransfer asked). Reads what the client sent meanwhile, keeping its data for readChar.
+  virtual bool transferReady() { return true; }
+  // Gives the line back as it was before beginTransfer: what that turned on is turned off.
+  virtual void endTransfer() {}
+
   // Sends the bytes in order; stops early when the carrier is lost (which the carrier watch
   // records); nothing happens on a line that is not open. Copies the bytes to the trace file
   // when set.

@@ -117,4 +117,16 @@ std::string uploadedLine(std::string_view fileName) {
   return indented("# Uploaded : " + base::toUpper(fileName));
 }
 
+std::string downloadFailedLine(std::string_view eventsListFile, std::string_view protocol,
+                               std::string_view why) {
+  return indented("! Download failed: " + std::string(eventsListFile) + " via " +
+                  std::string(protocol) + " (" + std::string(why) + ")");
+}
+
+std::string uploadFailedLine(std::string_view fileName, std::string_view protocol,
+                             std::string_view why) {
+  return indented("! Upload failed : " + base::toUpper(fileName) + " via " + std::string(protocol) +
+                  " (" + std::string(why) + ")");
+}
+
 }  // namespace app::logs

@@ -39,5 +39,12 @@ std::string localDownloadLine();
 std::string copiedLine(std::string_view eventsListFile, std::string_view destination);
 std::string unableToLocateLine(std::string_view eventsListFile);
 std::string uploadedLine(std::string_view fileName);
+// A transfer that did not run or whose program reported failure, with the reason for the sysop:
+// "! Download failed: EVENTS.TXT via ZModem (sz ended with exit status 128)".
+std::string downloadFailedLine(std::string_view eventsListFile, std::string_view protocol,
+                               std::string_view why);
+// "! Upload failed : AD.ANS via ZModem (rz could not be started: ...)"
+std::string uploadFailedLine(std::string_view fileName, std::string_view protocol,
+                             std::string_view why);
 
 }  // namespace app::logs

@@ -96,9 +96,11 @@ void uploadAd(CalendarCall& call, const events::EventRecord& r) {
   if (!protocol) return;
   const std::string folder = makeReceivingFolder(call.paths, d.caller.nodeNumber);
   bool stored = false;
+  TransferResult result;
   try {
-    runTransfer(call, *protocol, uploadProgram(*config, *protocol, name, folder));
-    stored = storeUpload(folder, name, events::adFilePath(call.paths, r));
+    result = runTransfer(call, *protocol, uploadProgram(*config, *protocol, name, folder));
+    // What a failed transfer left behind may be a part of the file: it never becomes the ad.
+    if (result.done) stored = storeUpload(folder, name, events::adFilePath(call.paths, r));
   } catch (...) {
     std::error_code ec;
     fs::remove_all(folder, ec);
@@ -106,6 +108,10 @@ void uploadAd(CalendarCall& call, const events::EventRecord& r) {
   }
   std::error_code ec;
   fs::remove_all(folder, ec);
+  if (!result.done) {
+    logs::writeLine(call.activityLog, logs::uploadFailedLine(name, protocol->name, result.failure));
+    return;  // the caller was told by the transfer
+  }
   logs::writeLine(call.activityLog, logs::uploadedLine(name));
   if (!stored) {
     door::showText(d, "No file named " + name + " arrived, so no ad was stored.",

@@ -44,8 +44,11 @@ void downloadRemotely(CalendarCall& call) {
   }
   const std::optional<Protocol> protocol = chooseProtocol(call);
   if (!protocol) return;
-  runTransfer(call, *protocol, downloadProgram(*config, *protocol, list));
-  logs::writeLine(call.activityLog, logs::downloadedLine(list, protocol->name));
+  const TransferResult result =
+      runTransfer(call, *protocol, downloadProgram(*config, *protocol, list));
+  logs::writeLine(call.activityLog,
+                  result.done ? logs::downloadedLine(list, protocol->name)
+                              : logs::downloadFailedLine(list, protocol->name, result.failure));
 }
 
 void downloadLocally(CalendarCall& call) {

@@ -1,5 +1,8 @@
-// One remote transfer: the caller told to start, the program run on the line.
+// One remote transfer: the caller told to start, the program run on the line, and whether it did
+// its work.
 #pragma once
+
+#include <string>
 
 #include "app/call/calendar_call.h"
 #include "app/transfers/transfer_protocols.h"
@@ -7,10 +10,20 @@
 
 namespace app::transfers {
 
+// What a transfer came to: done, or why not (for the activity log and the sysop).
+struct TransferResult {
+  bool done = false;      // the program ran and reported success
+  std::string failure{};  // empty when done: "sz could not be started: ...", "rz ended with ..."
+};
+
+// Why a run is no finished transfer, in the sysop's words; empty when it ran and exited 0.
+std::string transferFailure(const door::ChildOutcome& outcome, const door::ChildProgram& program);
+
 // Clears the screen, asks the caller to start the protocol's transfer on their end, and runs
 // the program on the caller's line until it ends. A caller who hung up meanwhile ends the call
-// here. A program that could not be started is told to the caller on row 5 (and to the sysop).
-door::ChildOutcome runTransfer(CalendarCall& call, const Protocol& protocol,
-                               const door::ChildProgram& program);
+// here. A program that could not be started, or that reported failure, is told to the caller on
+// row 5 (and to the sysop) before this returns.
+TransferResult runTransfer(CalendarCall& call, const Protocol& protocol,
+                           const door::ChildProgram& program);
 
 }  // namespace app::transfers

@@ -37,6 +37,29 @@ class TelnetLine : public Line {
   void setDtr(bool on) override { inner_->setDtr(on); }
   bool reopenable() const override { return inner_->reopenable(); }
   bool speaking() const { return speaking_ && inner_->isOpen(); }
+  // A terminal that carries the bytes unchanged is handed over as the line beneath is.
+  ChildEndpoint childEndpoint() const override {
+    return speaking_ ? ChildEndpoint{} : inner_->childEndpoint();
+  }
+
+  void beginTransfer() override {
+    if (!speaking()) return;
+    std::string wire;
+    codec_.beginTransfer(wire);
+    sendAll(*inner_, wire);
+  }
+  bool transferReady() override {
+    if (!speaking()) return true;
+    for (int i = 0; i < kMaxPurgeReads && pump(); ++i) {
+    }
+    return codec_.binaryBothWays();
+  }
+  void endTransfer() override {
+    if (!speaking()) return;
+    std::string wire;
+    codec_.endTransfer(wire);
+    sendAll(*inner_, wire);
+  }
 
   // Whole commands are decoded before the data is dropped, so the codec never loses its place
   // in the client's stream.
@@ -86,13 +109,14 @@ class TelnetLine : public Line {
 
   size_t writeSome(std::string_view bytes) override {
     if (!speaking_) return inner_->sendSome(bytes);
-    const Encoding telnet{.encode =
-                              [this](std::string_view source) {
-                                std::string wire;
-                                codec_.send(source, wire);
-                                return wire;
-                              },
-                          .formLength = &telnetFormLength};
+    const Encoding telnet{
+        .encode =
+            [this](std::string_view source) {
+              std::string wire;
+              codec_.send(source, wire);
+              return wire;
+            },
+        .formLength = codec_.crGoesWithNul() ? &telnetFormLengthCrNul : &telnetFormLength};
     return sendSomeEncoded(*inner_, bytes, telnet);
   }
 

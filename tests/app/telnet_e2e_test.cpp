@@ -17,6 +17,7 @@
 #include "base/convert.h"
 #include "base/dates.h"
 #include "tests/app/calendar_node.h"
+#include "tests/app/telnet_served.h"
 #include "tests/support/loopback_listener.h"
 #include "tests/support/pty_session.h"
 
@@ -31,37 +32,7 @@ constexpr const char* kTelnetClient = "/usr/bin/telnet";
 using calendar_testing::kDoorSys;
 
 using Listener = testing_support::LoopbackListener;
-
-// The door started as a TCP listener such as inetd starts it: the connection as its standard
-// input and output, standard error to a file.
-struct ServedDoor {
-  pid_t pid = -1;
-  ServedDoor(int connection, const std::string& cwd, const std::string& stderrPath) {
-    pid = ::fork();
-    if (pid != 0) return;
-    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-    const int err = ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (err < 0 || ::dup2(connection, 0) < 0 || ::dup2(connection, 1) < 0 || ::dup2(err, 2) < 0)
-      ::_exit(125);
-    ::setenv("TIDEWELL_TELNET", "1", 1);
-    ::setenv("TIDEWELL_PAUSES", "0", 1);
-    ::execl(TIDEWELL_BINARY, TIDEWELL_BINARY, "TIDWEL.CFG", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ~ServedDoor() {
-    if (pid > 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
-  }
-  // The exit code, once the door has ended (its caller's client has seen the connection close).
-  int exitCode() {
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return -1;
-    pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-};
+using calendar_testing::ServedDoor;
 
 std::string fieldKeys(const std::vector<std::string>& answers) {
   std::string keys;

@@ -1,10 +1,12 @@
-// Transfers end to end with lrzsz at both ends: the built door on a pseudo-terminal runs sz or rz
-// from the node's DSZCFG, the caller's side runs rz or sz on the other end of the terminal.
+// Transfers end to end with lrzsz at both ends: the built door on a pseudo-terminal, or served
+// on a TCP connection with telnet on, runs sz or rz from the node's DSZCFG; the caller's side
+// runs rz or sz on the other end of the terminal, or behind a telnet client.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -16,15 +18,19 @@
 #include "base/files.h"
 #include "tests/app/calendar_fixtures.h"
 #include "tests/app/calendar_node.h"
+#include "tests/app/telnet_served.h"
 #include "tests/support/loopback_listener.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/socket_program.h"
+#include "tests/support/telnet_caller.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using calendar_testing::reachMenu;
 using testing_support::PtySession;
+using testing_support::TelnetCaller;
+using testing_support::TelnetCallerOptions;
 using testing_support::TempDir;
 
 using calendar_testing::kDoorSys;
@@ -50,11 +56,17 @@ constexpr int kSessionMs = 45000;
 // Waits, without reading the terminal, until the door's transfer program runs and sleeps
 // waiting for the caller's side (a caller starts theirs on seeing the door's notice); the
 // caller's program then reads everything the door sent from the protocol key on.
+// The door's child processes now.
+std::string childOf(pid_t door) {
+  const std::string doorPid = std::to_string(door);
+  std::string child;
+  std::getline(std::ifstream("/proc/" + doorPid + "/task/" + doorPid + "/children"), child, ' ');
+  return child;
+}
+
 bool transferProgramWaiting(const PtySession& door) {
-  const std::string doorPid = std::to_string(door.pid());
   for (int tries = 0; tries < 500; ++tries, ::poll(nullptr, 0, 20)) {
-    std::string child;
-    std::getline(std::ifstream("/proc/" + doorPid + "/task/" + doorPid + "/children"), child, ' ');
+    const std::string child = childOf(door.pid());
     if (child.empty()) continue;
     std::string comm, stat;
     std::getline(std::ifstream("/proc/" + child + "/comm"), comm);
@@ -125,6 +137,219 @@ TEST(TransferEndToEnd, TheCallersReceiverGetsTheEventsListAsItIs) {
   EXPECT_NE(node.activityLog().find(logged), std::string::npos) << node.activityLog();
   door.hangUp();
   door.waitExit();
+}
+
+TEST(TransferEndToEnd, AProgramThatCannotStartOrFailsIsLoggedAsFailedNotAsDone) {
+  struct Case {
+    const char* name;
+    std::string program;  // the DSZ-style program, in the node's folder
+    const char* logged;
+  } cases[] = {
+      {"missing", "", "(nodsz could not be started: "},
+      {"exits 3", "#!/bin/sh\nexit 3\n", "(nodsz ended with exit status 3)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TransferNode node;
+    node.dir.write("BULLETIN/EVENTS.TXT", "Coming events\r\n");
+    if (!c.program.empty()) {
+      node.dir.write("nodsz", c.program);
+      std::filesystem::permissions(node.dir.file("nodsz"), std::filesystem::perms::owner_all);
+    }
+    node.dir.write("DSZCFG.2", node.dir.file("nodsz") + "\r\n3F8,4\r\n");
+    PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
+    ASSERT_TRUE(reachMenu(door)) << door.output();
+    door.send("d");
+    ASSERT_TRUE(door.waitFor("Select protcol")) << door.output();
+    door.send("z");
+    ASSERT_TRUE(door.waitFor("SysOp notified!")) << door.output();
+    ASSERT_TRUE(door.waitFor("to Continue", 10000, 3)) << door.output();
+    door.send("\r");
+    ASSERT_TRUE(door.waitFor("Selection", 10000, 2)) << door.output();
+    door.send("q");
+    EXPECT_EQ(door.waitExit(), 0);
+    const std::string log = node.activityLog();
+    EXPECT_EQ(log.find("Downloaded"), std::string::npos) << log;
+    EXPECT_NE(
+        log.find("! Download failed: BULLETIN\\EVENTS.TXT via ZModem " + std::string(c.logged)),
+        std::string::npos)
+        << log;
+  }
+}
+
+// The telnet clients of the tests: one that asks for BINARY both ways as BBS terminal programs
+// do, one that never asks but agrees when the door does, one that refuses it and speaks plain
+// telnet throughout (CR NUL for a CR each way).
+struct Client {
+  const char* name;
+  TelnetCallerOptions options;
+} const kClients[] = {
+    {"asks for binary", {.asksForBinary = true, .agreesToBinary = true}},
+    {"agrees when asked", {.asksForBinary = false, .agreesToBinary = true}},
+    {"refuses binary", {.asksForBinary = false, .agreesToBinary = false}},
+};
+
+// The door served to a telnet client over a loopback TCP connection.
+struct TelnetCall {
+  TransferNode node;
+  testing_support::LoopbackListener listener;
+  std::unique_ptr<TelnetCaller> caller;
+  std::unique_ptr<calendar_testing::ServedDoor> door;
+  ino_t dropFileBefore = 0;
+
+  explicit TelnetCall(TelnetCallerOptions options) {
+    dropFileBefore = inode(node.dir.file("DOOR.SYS"));
+    const int client = calendar_testing::connectTo(listener.port);
+    const int connection = listener.accept(10000);
+    if (client < 0 || connection < 0) ADD_FAILURE() << "no loopback connection";
+    caller = std::make_unique<TelnetCaller>(client, options);
+    door = std::make_unique<calendar_testing::ServedDoor>(connection, node.dir.path(),
+                                                          node.dir.file("door.err"));
+    ::close(connection);
+  }
+  static ino_t inode(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  }
+  bool reachMenu() {
+    for (size_t pause = 1; pause <= 2; ++pause) {
+      if (!caller->waitFor("to Continue", 10000, pause)) return false;
+      caller->send("\r");
+    }
+    return caller->waitFor("Selection");
+  }
+  // From the menu to the caller's cue to start a ZModem upload of PROMO.ANS as Harbor Lights'
+  // ad, through the edit command.
+  bool reachAdUpload() {
+    const std::pair<const char*, const char*> steps[] = {
+        {"e", "dit, "},
+        {"e", "Edit which line?"},
+        {"1\r", "Event Name"},
+        {"Harbor Lights Parade\r", "Is this correct?"},
+        {"q", "Upload an ANSI Ad"},
+        {"y", "Enter filename to upload"},
+        {"promo.ans\r", "Select protcol"},
+        {"z", "transfer on your end"},
+    };
+    for (const auto& [keys, cue] : steps) {
+      caller->send(keys);
+      if (!caller->waitFor(cue)) return false;
+    }
+    return true;
+  }
+  bool reachDownload() {
+    caller->send("d");
+    if (!caller->waitFor("Select protcol")) return false;
+    caller->send("z");
+    return caller->waitFor("transfer on your end");
+  }
+  std::string diagnosis() const {
+    return caller->output() + "\n--- door's standard error:\n" + node.dir.read("door.err");
+  }
+  // The caller hangs up now: the call ends with the drop file written back and the door's
+  // transfer program, `child`, stopped and reaped.
+  void hangUpAndCheck(const std::string& child) {
+    caller->hangUp();
+    EXPECT_EQ(door->exitCode(), 0) << node.dir.read("door.err");
+    EXPECT_NE(inode(node.dir.file("DOOR.SYS")), dropFileBefore);  // rewritten
+    EXPECT_FALSE(child.empty());  // the door's program ran when the caller hung up
+    if (!child.empty()) {
+      EXPECT_FALSE(std::filesystem::exists("/proc/" + child)) << child;
+    }
+  }
+};
+
+// Every byte value that telnet gives a meaning, and CR NUL, CR LF and a lone CR.
+std::string telnetHardBytes() {
+  using namespace std::string_literals;
+  return "\xFF\xFF\xFE\xDB\xFF\xFB\x00\xFF\xFA\x18\xFF\xF0 \r\0x\r\ny\rz\xFF"s;
+}
+
+TEST(TransferOverTelnet, TheEventsListDownloadsByteForByteToEachKindOfClient) {
+  for (const Client& client : kClients) {
+    SCOPED_TRACE(client.name);
+    TelnetCall call(client.options);
+    std::string list = "              Tidewell Calendar v2.2\r\n";
+    for (int i = 0; i < 200; ++i)
+      list += "  Event   : Line " + std::to_string(i) + " " + telnetHardBytes() + "\r\n";
+    call.node.dir.write("BULLETIN/EVENTS.TXT", list);
+    ASSERT_TRUE(call.reachMenu()) << call.diagnosis();
+    const bool askedBefore = call.caller->doorSendsBinary();
+    ASSERT_TRUE(call.reachDownload()) << call.diagnosis();
+    EXPECT_EQ(call.caller->runProgram({"rz", "-q", "-y"}, call.node.caller.path(), kSessionMs), 0)
+        << call.diagnosis();
+    EXPECT_EQ(call.node.caller.read("EVENTS.TXT"), list);
+    ASSERT_TRUE(call.caller->waitFor("Selection", kSessionMs, 2)) << call.diagnosis();
+    // The line is given back as it was: BINARY only where the client had asked for it.
+    EXPECT_EQ(call.caller->doorSendsBinary(), askedBefore);
+    EXPECT_EQ(call.caller->callerSendsBinary(), askedBefore);
+    call.caller->send("q");
+    EXPECT_TRUE(call.caller->waitClosed());
+    EXPECT_EQ(call.door->exitCode(), 0) << call.node.dir.read("door.err");
+    EXPECT_NE(call.node.activityLog().find("* Downloaded: BULLETIN\\EVENTS.TXT via ZModem"),
+              std::string::npos)
+        << call.node.activityLog();
+  }
+}
+
+TEST(TransferOverTelnet, AnAdUploadsByteForByteFromEachKindOfClient) {
+  for (const Client& client : kClients) {
+    SCOPED_TRACE(client.name);
+    TelnetCall call(client.options);
+    std::string ad = "\x1b[2J\x1b[1;33mHarbor \xDB\xDB Lights\x1b[0m\r\n";
+    for (int i = 0; i < 100; ++i) ad += telnetHardBytes();
+    call.node.caller.write("PROMO.ANS", ad);
+    ASSERT_TRUE(call.reachMenu()) << call.diagnosis();
+    ASSERT_TRUE(call.reachAdUpload()) << call.diagnosis();
+    EXPECT_EQ(
+        call.caller->runProgram({"sz", "-q", "PROMO.ANS"}, call.node.caller.path(), kSessionMs), 0)
+        << call.diagnosis();
+    ASSERT_TRUE(call.caller->waitFor("to Continue", kSessionMs, 3)) << call.diagnosis();
+    call.caller->send("\r");
+    ASSERT_TRUE(call.caller->waitFor("Selection", 10000, 2)) << call.diagnosis();
+    call.caller->send("q");
+    EXPECT_TRUE(call.caller->waitClosed());
+    EXPECT_EQ(call.door->exitCode(), 0) << call.node.dir.read("door.err");
+    EXPECT_EQ(call.node.dir.read("AFILES/ADNAMEAA"), ad);
+    EXPECT_NE(call.node.activityLog().find("      # Uploaded : PROMO.ANS\r\n"), std::string::npos)
+        << call.node.activityLog();
+  }
+}
+
+TEST(TransferOverTelnet, AHangUpInTheMiddleEndsTheCallAndLeavesNoChild) {
+  for (const Client& client : kClients) {
+    SCOPED_TRACE(client.name);
+    {
+      TelnetCall call(client.options);
+      std::string list;
+      for (int i = 0; i < 20000; ++i)
+        list += "  Event   : Line " + std::to_string(i) + " " + telnetHardBytes() + "\r\n";
+      call.node.dir.write("BULLETIN/EVENTS.TXT", list);
+      ASSERT_TRUE(call.reachMenu()) << call.diagnosis();
+      ASSERT_TRUE(call.reachDownload()) << call.diagnosis();
+      EXPECT_EQ(
+          call.caller->runProgram({"rz", "-q", "-y"}, call.node.caller.path(), kSessionMs, 20000),
+          -2)
+          << call.diagnosis();
+      call.hangUpAndCheck(childOf(call.door->pid));
+      EXPECT_EQ(call.node.activityLog().find("Downloaded"), std::string::npos);
+    }
+    {
+      TelnetCall call(client.options);
+      std::string ad;
+      for (int i = 0; i < 20000; ++i) ad += telnetHardBytes();
+      call.node.caller.write("PROMO.ANS", ad);
+      ASSERT_TRUE(call.reachMenu()) << call.diagnosis();
+      ASSERT_TRUE(call.reachAdUpload()) << call.diagnosis();
+      EXPECT_EQ(call.caller->runProgram({"sz", "-q", "PROMO.ANS"}, call.node.caller.path(),
+                                        kSessionMs, 20000),
+                -2)
+          << call.diagnosis();
+      call.hangUpAndCheck(childOf(call.door->pid));
+      EXPECT_FALSE(std::filesystem::exists(call.node.dir.file("AFILES/ADNAMEAA")));
+      EXPECT_EQ(call.node.activityLog().find("Uploaded"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <fstream>
 
+#include "serial/fake_line.h"
 #include "serial/line.h"
 #include "tests/support/serial_pty.h"
 #include "tests/support/temp_dir.h"
@@ -87,6 +88,63 @@ TEST(HostChildRunner, AProgramThatOutlivesAHangUpIsStopped) {
   EXPECT_TRUE(out.stopped);
   EXPECT_EQ(out.exitStatus, -1);            // ended by the signal
   EXPECT_GE(f.clock.monotonicMs(), 10000);  // after the grace, measured on the door's clock
+}
+
+// A line that cannot be handed over (a telnet connection) carries the program's bytes both
+// ways through the line itself, every byte value unchanged.
+TEST(HostChildRunner, ALineWithoutDescriptorsIsRelayedByteForByte) {
+  base::FakeClock clock;
+  serial::FakeLine line(clock);
+  int16_t status = 0;
+  line.open(1, status, false);
+  ASSERT_FALSE(line.childEndpoint().usable());
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  line.type(all + all);
+  testing_support::TempDir dir;
+  const std::string program = dir.file("echo512");
+  std::ofstream(program) << "#!/bin/sh\nprintf 'ready'; head -c 512 > got; cat got; exit 4\n";
+  ::chmod(program.c_str(), 0755);
+  auto runner = door::makeHostChildRunner({.clock = &clock});
+  const door::ChildOutcome out =
+      runner->run(line, {.arguments = {program}, .directory = dir.path()});
+  EXPECT_TRUE(out.started);
+  EXPECT_FALSE(out.carrierLost);
+  EXPECT_EQ(out.exitStatus, 4);
+  EXPECT_EQ(dir.read("got"), all + all);
+  EXPECT_EQ(line.sent, "ready" + all + all);
+}
+
+TEST(HostChildRunner, ARelayedProgramGetsTheHangUpAndIsStoppedWhenItOutlivesIt) {
+  struct Case {
+    const char* name;
+    std::string body;
+    int64_t graceMs;  // virtual time runs far ahead of the program's: a long grace waits for it
+    bool stopped;
+  } cases[] = {
+      {"a program that ends at the end of its input", "cat > /dev/null; exit 0\n", int64_t{1} << 50,
+       false},
+      {"a program that does not", "trap '' TERM; exec 0<&- 1>&-; sleep 60\n", 10000, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    base::FakeClock clock;
+    serial::FakeLine line(clock);
+    int16_t status = 0;
+    line.open(1, status, false);
+    line.type("abc");
+    line.dropCarrierAt(1000);
+    testing_support::TempDir dir;
+    const std::string program = dir.file("standin");
+    std::ofstream(program) << "#!/bin/sh\n" << c.body;
+    ::chmod(program.c_str(), 0755);
+    auto runner = door::makeHostChildRunner({.clock = &clock, .graceAfterLossMs = c.graceMs});
+    const door::ChildOutcome out = runner->run(line, {.arguments = {program}});
+    EXPECT_TRUE(out.started);
+    EXPECT_TRUE(out.carrierLost);
+    EXPECT_EQ(out.stopped, c.stopped);
+    EXPECT_EQ(out.exitStatus, c.stopped ? -1 : 0);
+  }
 }
 
 }  // namespace

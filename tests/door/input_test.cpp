@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "door/caller_keys.h"
 #include "door/caller_line.h"
 #include "door/console/key_decoder.h"
 #include "door/console/keyboard.h"
@@ -232,6 +233,64 @@ TEST(InputEngine, BackspaceAndLineEndsAsTerminalProgramsSendThem) {
     }
     EXPECT_EQ(answers, c.answers);
     EXPECT_EQ(escaped(f.line.sent), escaped(c.echo));
+  }
+}
+
+TEST(InputEngine, EveryEscapeSequenceInTheTableIsOneKeyAndNoneOfItIsTyped) {
+  for (const door::CallerKeySequence& key : door::callerKeySequences()) {
+    SCOPED_TRACE(std::string(key.key) + " " + escaped(std::string(key.bytes)));
+    InputFixture f;
+    f.plainCaller();
+    f.line.type("ab" + std::string(key.bytes) + "c\r");
+    f.ask(0, 10);
+    const bool backspace = key.action == door::SequenceAction::kBackspace;
+    EXPECT_EQ(f.d.st.inputText, backspace ? "ac" : "abc");
+    EXPECT_EQ(escaped(f.line.sent), escaped(backspace ? "ab\b \bc\r\n" : "abc\r\n"));
+  }
+}
+
+TEST(InputEngine, EscapeSequencesOutsideTheTableBrokenOffOrAfterALoneEscape) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, int64_t>> bytes;  // what arrives, and when (ms)
+    std::string answer;
+  } cases[] = {
+      {"a lone ESC is dropped", {{"ab\x1b", 0}, {"c\r", 2000}}, "abc"},
+      {"a lone ESC before a letter",
+       {{"ab\x1b"
+         "c\r",
+         0}},
+       "abc"},
+      {"ESC ESC and a sequence",
+       {{"ab\x1b\x1b[D"
+         "c\r",
+         0}},
+       "ac"},
+      {"[ long after a lone ESC is typed", {{"ab\x1b", 0}, {"[D\r", 1000}}, "ab[D"},
+      {"a sequence that stops half-way", {{"ab\x1b[", 0}, {"5x\r", 1000}}, "ab5x"},
+      {"bytes of one sequence in two reads", {{"ab\x1b[", 0}, {"D\r", 100}}, "a"},
+      {"modified keys are ignored",
+       {{"ab\x1b[1;5C\x1b[1;2D\x1bO2P"
+         "c\r",
+         0}},
+       "abc"},
+      {"an unknown final byte is ignored",
+       {{"ab\x1b[?25h"
+         "c\r",
+         0}},
+       "abc"},
+      {"Enter breaks a sequence off", {{"ab\x1b[1\r", 0}}, "ab"},
+      {"a sequence too long is swallowed whole",
+       {{"ab\x1b[" + std::string(40, '1') + "~c\r", 0}},
+       "abc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputFixture f;
+    f.plainCaller();
+    for (const auto& [bytes, atMs] : c.bytes) f.line.type(bytes, atMs);
+    f.ask(0, 10);
+    EXPECT_EQ(f.d.st.inputText, c.answer);
   }
 }
 

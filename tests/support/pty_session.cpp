@@ -18,16 +18,9 @@
 #include <stdexcept>
 
 #include "tests/support/socket_program.h"
+#include "tests/support/terminal_waits.h"
 
 namespace testing_support {
-
-namespace {
-int64_t nowMs() {
-  struct timespec ts {};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-}  // namespace
 
 PtySession::PtySession(const std::vector<std::string>& argv, const std::string& cwd,
                        const std::vector<std::string>& env, const std::string& stderrPath) {
@@ -78,13 +71,7 @@ int PtySession::readSome(int timeoutMs) {
 
 bool PtySession::waitFor(const std::string& needle, int timeoutMs, size_t count) {
   const int64_t deadline = nowMs() + timeoutMs;
-  auto seen = [&] {
-    size_t n = 0;
-    for (size_t at = output_.find(needle); at != std::string::npos && n < count;
-         at = output_.find(needle, at + 1))
-      ++n;
-    return n >= count;
-  };
+  auto seen = [&] { return seenTimes(output_, needle, count); };
   while (!seen()) {
     int64_t left = deadline - nowMs();
     if (left <= 0) return false;

@@ -181,6 +181,22 @@ TEST(AddEvent, StoresAThreeDayEventWithItsTimeAndLogsIt) {
       << s[22];
 }
 
+TEST(AddEvent, CursorAndFunctionKeysInTheNameAreKeysNotText) {
+  AddFixture f;
+  f.screens.watch("Press (ENTER) to Continue");
+  // "Tide", Left, Right, Up, Delete, F1, " pool": Left goes back over the "e", the others do
+  // nothing.
+  const std::string name = "Tide\x1b[D\x1b[C\x1b[A\x1b[3~\x1bOP pool";
+  f.line.type(fieldKeys({name, "", "", "12", "24", "2026", "1", "0", "0", "Dock", "Lanterns", ""}) +
+              "n");
+  EXPECT_EQ(f.add(), std::nullopt);
+  ASSERT_EQ(f.records(), 1);
+  const EventRecord got =
+      app::events::decodeRecord(base::files::readAt(f.call.paths.eventsFile, 0, 512));
+  EXPECT_EQ(got.eventName, pad("Tid pool", 30));
+  EXPECT_EQ(f.screens.when("Press (ENTER) to Continue")[4], "Event name       : Tid pool");
+}
+
 TEST(AddEvent, SlashQInATextFieldAbandonsTheEventWithNothingWritten) {
   const std::vector<std::string> beforeDate = {"Harbor Lights", "Sam", "555-0100"};
   const std::vector<std::string> date = {"12", "24", "2026", "1", "0", "0"};

@@ -121,17 +121,68 @@ TEST(Download, MissingListOrConfigurationIsToldAndNothingRuns) {
   }
 }
 
-TEST(Download, AProgramThatCannotStartIsToldAndTheCallGoesOn) {
-  TransferFixture f;
-  f.runner.outcome = {.started = false, .failure = "sz: No such file or directory"};
-  f.line.type("z");
-  f.line.type("\r", 1000);
-  EXPECT_EQ(f.download(), std::nullopt);
-  EXPECT_EQ(f.line.unreadBytes(), 0u);
-  EXPECT_NE(f.takeSent().find("The transfer program could not be started."), std::string::npos);
-  ASSERT_FALSE(f.d.sysopMessages.empty());
-  EXPECT_NE(f.d.sysopMessages.back().find("sz: No such file"), std::string::npos);
-  EXPECT_EQ(f.logLines(), Words{"      * Downloaded: EVENTS.TXT via ZModem"});
+// A program that could not start, or that reports failure, is told to the caller and the sysop
+// and logged as failed, never as done; the call goes on.
+struct FailedRun {
+  door::ChildOutcome outcome;
+  const char* toCaller;
+  const char* why;      // in the log line
+  const char* toSysop;  // in the sysop's message on standard error
+};
+const FailedRun kFailedRuns[] = {
+    {{.started = false, .failure = "sz: No such file or directory"},
+     "The transfer program could not be started.",
+     "could not be started: sz: No such file or directory",
+     "sz: No such file or directory"},
+    {{.started = true, .exitStatus = 128},
+     "The transfer did not complete.",
+     "ended with exit status 128",
+     "sz ended with exit status 128"},
+    {{.started = true, .exitStatus = -1},
+     "The transfer did not complete.",
+     "was ended by a signal",
+     "sz was ended by a signal"},
+};
+
+TEST(Download, AProgramThatCannotStartOrFailsIsToldLoggedAsFailedAndTheCallGoesOn) {
+  for (const FailedRun& run : kFailedRuns) {
+    SCOPED_TRACE(run.why);
+    TransferFixture f;
+    f.runner.outcome = run.outcome;
+    f.line.type("z");
+    f.line.type("\r", 10000);  // once the line has settled after the transfer
+    EXPECT_EQ(f.download(), std::nullopt);
+    EXPECT_EQ(f.line.unreadBytes(), 0u);
+    EXPECT_NE(f.takeSent().find(run.toCaller), std::string::npos);
+    ASSERT_FALSE(f.d.sysopMessages.empty());
+    EXPECT_NE(f.d.sysopMessages.back().find(run.toSysop), std::string::npos);
+    EXPECT_EQ(f.logLines(), Words{"      ! Download failed: EVENTS.TXT via ZModem (sz " +
+                                  std::string(run.why) + ")"});
+  }
+}
+
+TEST(Upload, AProgramThatCannotStartOrFailsStoresNoAdAndIsLoggedAsFailed) {
+  for (const FailedRun& run : kFailedRuns) {
+    SCOPED_TRACE(run.why);
+    TransferFixture f;
+    const app::events::EventRecord r = f.eventWithAd("ADNAMEEE");
+    f.runner.outcome = run.outcome;
+    f.runner.during = [&](const door::ChildProgram& p) {
+      // What a broken-off transfer leaves: a part of the file under the typed name.
+      std::ofstream(std::filesystem::path(p.directory) / "ad.ans") << "\x1b[1;3";
+    };
+    f.line.type("AD.ANS\rz");
+    f.line.type("\r", 10000);
+    EXPECT_EQ(f.upload(r), std::nullopt);
+    EXPECT_EQ(f.line.unreadBytes(), 0u);
+    EXPECT_NE(f.takeSent().find(run.toCaller), std::string::npos);
+    EXPECT_FALSE(f.exists("AFILES/ADNAMEEE"));
+    EXPECT_EQ(f.logLines(),
+              Words{"      ! Upload failed : AD.ANS via ZModem (rz " + std::string(run.why) + ")"});
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.home.file("AFILES")),
+                            std::filesystem::directory_iterator()),
+              0);
+  }
 }
 
 TEST(Download, AHangUpDuringTheTransferEndsTheCallWithTheDropFileWritten) {

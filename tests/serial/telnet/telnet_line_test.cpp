@@ -170,6 +170,55 @@ TEST(TelnetLine, PurgeDropsDataButKeepsItsPlaceInTheClientsStream) {
   EXPECT_EQ(t.readAll(), "k");
 }
 
+const std::string kWillBinary = "\xFF\xFB\x00"s, kWontBinary = "\xFF\xFC\x00"s,
+                  kDoBinary = "\xFF\xFD\x00"s, kDontBinary = "\xFF\xFE\x00"s;
+
+TEST(TelnetLine, ATransferAsksForBinaryBothWaysAndGivesTheLineBackAsItWas) {
+  struct Case {
+    const char* name;
+    std::string clientFirst;  // what the client asked for on its own before the transfer
+    std::string asked;        // what the door asks for when the transfer begins
+    std::string answers;      // the client's answers
+    bool ready;
+    std::string offAfter;  // what the door turns off afterwards
+    std::string acks;      // the client's answers to that
+  } cases[] = {
+      {"client agrees", "", kWillBinary + kDoBinary, kDoBinary + kWillBinary, true,
+       kWontBinary + kDontBinary, kDontBinary + kWontBinary},
+      {"client refuses", "", kWillBinary + kDoBinary, kDontBinary + kWontBinary, false, "", ""},
+      {"client never answers", "", kWillBinary + kDoBinary, "", false, "", ""},
+      {"client asked for both before", kDoBinary + kWillBinary, "", "", true, "", ""},
+      {"client asked to send binary before", kWillBinary, kWillBinary, kDoBinary, true, kWontBinary,
+       kDontBinary},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Telnet t;
+    t.wire->type(c.clientFirst);
+    EXPECT_EQ(t.readAll(), "");
+    t.wire->sent.clear();
+    t.line->beginTransfer();
+    EXPECT_EQ(t.wire->sent, c.asked);
+    t.wire->sent.clear();
+    t.wire->type(c.answers + "\r\0z"s);  // the client's transfer program starts at once
+    EXPECT_EQ(t.line->transferReady(), c.ready);
+    EXPECT_EQ(t.wire->sent, "");  // answers to the door's own asking are not answered again
+    // The data that came with the answers is kept: a NUL after CR is data from a binary client.
+    EXPECT_EQ(t.readAll(), c.ready ? "\r\0z"s : "\rz"s);
+    t.line->send("\r\n\r\xFF");
+    EXPECT_EQ(t.wire->sent, c.ready ? "\r\n\r\xFF\xFF"s : "\r\0\n\r\0\xFF\xFF"s);
+    t.wire->sent.clear();
+    t.line->endTransfer();
+    EXPECT_EQ(t.wire->sent, c.offAfter);
+    t.wire->sent.clear();
+    t.wire->type(c.acks);
+    EXPECT_EQ(t.readAll(), "");
+    t.line->send("\r");
+    EXPECT_EQ(t.wire->sent, "\r");  // plain CR again: the door's own output is as before
+    EXPECT_EQ(t.wire->sent.find('\xFF'), std::string::npos);
+  }
+}
+
 TEST(TelnetLine, ATerminalCarriesItsBytesUnchanged) {
   testing_support::SerialPty pty;
   auto line = serial::speakTelnet(serial::makeStdioLine(pty.slave, pty.slave));
