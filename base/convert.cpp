@@ -20,7 +20,18 @@ std::string trimRight(std::string_view s) {
   return std::string(s.substr(0, n));
 }
 
-std::string trim(std::string_view s) { return trimLeft(trimRight(s)); }
+std::string trim(std::string_view s) {
+  return trimLeft(trimRight(s));
+}
+
+std::string controlBytesAsBlanks(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = ' ';
+  }
+  return out;
+}
 
 std::string toUpper(std::string_view s) {
   std::string r(s);
@@ -40,9 +51,13 @@ std::string decimalText(int64_t n) {
   return n < 0 ? std::to_string(n) : " " + std::to_string(n);
 }
 
-std::string plainNumber(int64_t n) { return decimalText(n) + " "; }
+std::string plainNumber(int64_t n) {
+  return decimalText(n) + " ";
+}
 
-std::string trimmedNumber(int64_t n) { return std::to_string(n); }
+std::string trimmedNumber(int64_t n) {
+  return std::to_string(n);
+}
 
 double numberOf(std::string_view s) {
   size_t i = 0;
@@ -102,8 +117,12 @@ uint64_t magnitude(int64_t v) {
 
 }  // namespace
 
-int16_t toInt16(double v) { return roundInto<int16_t>(v); }
-int32_t toInt32(double v) { return roundInto<int32_t>(v); }
+int16_t toInt16(double v) {
+  return roundInto<int16_t>(v);
+}
+int32_t toInt32(double v) {
+  return roundInto<int32_t>(v);
+}
 
 std::string usingPicture(std::string_view picture, const std::vector<PictureValue>& values) {
   std::string out;
@@ -143,7 +162,8 @@ std::string usingPicture(std::string_view picture, const std::vector<PictureValu
         if (auto* n = std::get_if<int64_t>(&values[next]))
           v = *n;
         else
-          v = static_cast<int64_t>(std::llround(numberOf(std::get<std::string_view>(values[next]))));
+          v = static_cast<int64_t>(
+              std::llround(numberOf(std::get<std::string_view>(values[next]))));
         ++next;
         text = comma ? grouped(magnitude(v)) : std::to_string(magnitude(v));
         if (v < 0) text = "-" + text;

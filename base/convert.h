@@ -14,6 +14,10 @@ std::string trim(std::string_view s);
 std::string trimLeft(std::string_view s);
 std::string trimRight(std::string_view s);
 
+// The text with every control byte (0 to 31, and 127) shown as a blank: a text from outside
+// shown as text, never as the terminal's commands.
+std::string controlBytesAsBlanks(std::string_view s);
+
 // ASCII case folding; bytes above 127 are left as they are.
 std::string toUpper(std::string_view s);
 std::string toLower(std::string_view s);
@@ -34,8 +38,12 @@ double numberOf(std::string_view s);
 int16_t toInt16(double v);
 int32_t toInt32(double v);
 // The number of a text stored into a 16- or 32-bit field.
-inline int16_t number16(std::string_view s) { return toInt16(numberOf(s)); }
-inline int32_t number32(std::string_view s) { return toInt32(numberOf(s)); }
+inline int16_t number16(std::string_view s) {
+  return toInt16(numberOf(s));
+}
+inline int32_t number32(std::string_view s) {
+  return toInt32(numberOf(s));
+}
 
 // One value for a fixed-layout picture.
 using PictureValue = std::variant<std::string_view, int64_t>;

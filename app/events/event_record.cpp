@@ -2,6 +2,7 @@
 #include "app/events/event_record.h"
 
 #include "app/events/record_bytes.h"
+#include "base/convert.h"
 
 namespace app::events {
 
@@ -53,25 +54,36 @@ std::string encodeRecord(const EventRecord& r) {
   return out;
 }
 
+namespace {
+
+// A text field as every reader gets it: bytes another program or a damaged record left there
+// are shown as text, never sent on as the terminal's commands. (The ad's file name is kept as
+// stored: it names a file and identifies the record.)
+std::string shownText(std::string_view in, size_t at, size_t width) {
+  return base::controlBytesAsBlanks(getText(in, at, width));
+}
+
+}  // namespace
+
 EventRecord decodeRecord(std::string_view bytes) {
   std::string full(bytes.substr(0, kRecordSize));
   full.resize(kRecordSize, '\0');
   const std::string_view in = full;
   EventRecord r;
   r.recordNumber = get<int16_t>(in, kRecordNumberAt);
-  r.postedBy = getText(in, kPostedByAt, kPostedByWidth);
+  r.postedBy = shownText(in, kPostedByAt, kPostedByWidth);
   r.posterUserNumber = get<int16_t>(in, kPosterUserNumberAt);
   r.datePosted = get<double>(in, kDatePostedAt);
-  r.contactName = getText(in, kContactNameAt, kContactNameWidth);
-  r.eventName = getText(in, kEventNameAt, kEventNameWidth);
+  r.contactName = shownText(in, kContactNameAt, kContactNameWidth);
+  r.eventName = shownText(in, kEventNameAt, kEventNameWidth);
   r.startDate = get<double>(in, kStartDateAt);
   r.startTime = get<double>(in, kStartTimeAt);
-  r.location = getText(in, kLocationAt, kLocationWidth);
-  r.description = getText(in, kDescriptionAt, kDescriptionWidth);
+  r.location = shownText(in, kLocationAt, kLocationWidth);
+  r.description = shownText(in, kDescriptionAt, kDescriptionWidth);
   r.deletedFlag = get<int16_t>(in, kDeletedFlagAt);
   r.adFileName = getText(in, kAdFileNameAt, kAdFileNameWidth);
   r.endDate = get<double>(in, kEndDateAt);
-  r.contactPhone = getText(in, kContactPhoneAt, kContactPhoneWidth);
+  r.contactPhone = shownText(in, kContactPhoneAt, kContactPhoneWidth);
   for (size_t i = 0; i < kReservedWidth; ++i)
     r.reserved[i] = static_cast<uint8_t>(in[kReservedAt + i]);
   return r;

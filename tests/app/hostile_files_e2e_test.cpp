@@ -13,6 +13,7 @@
 #include "app/events/event_record.h"
 #include "tests/app/calendar_fixtures.h"
 #include "tests/app/calendar_node.h"
+#include "tests/support/door_fixture.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -72,6 +73,43 @@ TEST(HostileFilesEndToEnd, AdsThatAreLinksOutFifosOrFoldersAreNotThere) {
   EXPECT_EQ(node.outside.read("shadow"), kSecret);
   EXPECT_EQ(node.lines().size(), 32u);  // the drop file written back after the hang-up
   EXPECT_FALSE(std::filesystem::exists(node.dir.file("PRTICO.ERR")));
+}
+
+// A record whose texts hold a title-setting OSC, a clear screen, the alternate screen and a
+// cursor-position query, as another program or a damaged file could leave them. (The sysop's
+// console draws the very bytes the caller gets.)
+TEST(HostileFilesEndToEnd, ControlBytesInARecordReachNoScreenLogOrBulletin) {
+  const std::string osc = "\x1b]0;pwned\x07";
+  app::events::EventRecord r =
+      calendar_testing::event("Gala" + osc + "Night", calendar_testing::comingYear(), 3, 1);
+  r.location = "Pier\x1b[2JSide";
+  r.description = "Dance\x1b[?1049hall\x1b[6nnight";
+  r.postedBy = "JANE DOE";
+  r.recordNumber = 1;
+  calendar_testing::CallerNode node(0, 20, 0);
+  node.dir.write("USERS/TIDWEL.DAT", app::events::encodeRecord(r));
+  PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
+  ASSERT_TRUE(reachMenu(door)) << door.output();
+  door.send("v");
+  ASSERT_TRUE(door.waitFor("uit : ")) << door.output();
+  door.send("z");
+  ASSERT_TRUE(door.waitFor("Which listing? : ")) << door.output();
+  door.send("1\r");
+  ASSERT_TRUE(door.waitFor("to Continue", 10000, 3)) << door.output();
+  door.send("\r");
+  ASSERT_TRUE(door.waitFor("Selection", 10000, 2)) << door.output();
+  door.send("q");
+  EXPECT_EQ(door.waitExit(), 0);
+  // The iCalendar file, written from the same records as the bulletins.
+  PtySession check({TIDEWELL_BINARY, "--export-ics", "TIDWEL.CFG", "EVENTS.ICS"}, node.dir.path());
+  EXPECT_EQ(check.waitExit(), 0) << check.output();
+
+  const std::string seen = door.output() + node.activityLog() + node.dir.read("EVENTS.ICS");
+  for (const std::string& sequence : {osc.substr(0, 4), std::string("Pier\x1b"),
+                                      std::string("\x1b[?1049h"), std::string("\x1b[6nnight")})
+    EXPECT_EQ(seen.find(sequence), std::string::npos) << testing_support::escaped(sequence);
+  EXPECT_NE(node.activityLog().find("Gala ]0;pwned Night"), std::string::npos)
+      << node.activityLog();
 }
 
 }  // namespace

@@ -43,11 +43,19 @@ std::string randomRecord(Rng& rng) {
   return rec;
 }
 
+// Every byte comes back as it was, but for the control bytes of the texts, which come back as
+// blanks (the texts' spans: posted by, contact, name, location, description, telephone).
 TEST(RandomRecords, RecordReaderGivesBackEveryByte) {
+  const std::pair<size_t, size_t> texts[] = {{2, 27},    {37, 62},   {62, 92},
+                                             {108, 148}, {148, 468}, {486, 501}};
   Rng rng = Rng::seeded(2024);
   for (int i = 0; i < 5000; ++i) {
     const std::string rec = randomRecord(rng);
-    ASSERT_EQ(events::encodeRecord(events::decodeRecord(rec)), rec) << "record " << i;
+    std::string want = rec;
+    for (const auto& [from, to] : texts)
+      for (size_t at = from; at < to; ++at)
+        if (static_cast<unsigned char>(want[at]) < 0x20 || want[at] == '\x7f') want[at] = ' ';
+    ASSERT_EQ(events::encodeRecord(events::decodeRecord(rec)), want) << "record " << i;
   }
 }
 

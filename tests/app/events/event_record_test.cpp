@@ -59,7 +59,8 @@ TEST(EventRecordLayout, ReadsEveryFieldAtItsOffsetAndWritesTheSameBytes) {
   EXPECT_EQ(r.posterUserNumber, -2);
   EXPECT_EQ(r.datePosted, 35400.0);
   EXPECT_EQ(r.contactName.size(), 25u);
-  EXPECT_EQ(r.eventName, std::string("Swap\0Meet\x1b[2J", 13) + std::string(17, ' '));
+  // The NUL and the ESC of the name come out as blanks: shown as text, never as commands.
+  EXPECT_EQ(r.eventName, "Swap Meet [2J" + std::string(17, ' '));
   EXPECT_EQ(r.startDate, 35429.0);
   EXPECT_EQ(r.startTime, 0.8125);
   EXPECT_EQ(r.location.substr(0, 8), "Hall \xB0 B");
@@ -70,7 +71,37 @@ TEST(EventRecordLayout, ReadsEveryFieldAtItsOffsetAndWritesTheSameBytes) {
   EXPECT_EQ(r.contactPhone, "555-0123       ");
   EXPECT_EQ(r.reserved[0], 0xF0);
   EXPECT_EQ(r.reserved[10], 0xFA);
-  EXPECT_EQ(encodeRecord(r), rec);
+  std::string shown = rec;
+  shown[62 + 4] = ' ';
+  shown[62 + 9] = ' ';
+  EXPECT_EQ(encodeRecord(r), shown);  // every other byte as it was
+}
+
+// Whatever control bytes reach a record's texts (another program, an old file, damage), no
+// reader of the record gets them: every text field shows them as blanks, and the bytes the
+// record is known by stay as they were.
+TEST(EventRecordLayout, ControlBytesInEveryTextFieldComeOutAsBlanks) {
+  const std::string evil =
+      "A\x1b]0;owned\x07"
+      "B\x1b[2J\x1b[?1049h\x1b[6n\x7f\x01\r\nZ";
+  const std::string shownEvil = "A ]0;owned B [2J [?1049h [6n    Z";
+  struct Field {
+    size_t at, width;
+    std::string EventRecord::*member;
+  } fields[] = {
+      {2, 25, &EventRecord::postedBy},       {37, 25, &EventRecord::contactName},
+      {62, 30, &EventRecord::eventName},     {108, 40, &EventRecord::location},
+      {148, 320, &EventRecord::description}, {486, 15, &EventRecord::contactPhone},
+  };
+  for (const Field& f : fields) {
+    std::string rec = handMadeRecord();
+    text(rec, f.at, f.width, evil.substr(0, f.width));
+    const EventRecord r = decodeRecord(rec);
+    std::string want = shownEvil.substr(0, f.width);
+    want.resize(f.width, ' ');
+    EXPECT_EQ(r.*f.member, want) << f.at;
+    EXPECT_EQ(app::events::identityOf(rec), app::events::identityOf(r));
+  }
 }
 
 TEST(EventRecordLayout, PadsShortTextsCutsLongOnesAndZeroesANewRecordsTail) {
