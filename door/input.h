@@ -30,7 +30,8 @@ struct InputOptions {
 };
 
 // Asks a question and waits for the answer, enforcing the call's limits; the answer is left
-// in d.st.inputText ("-1" after the question's time-out).
+// in d.st.inputText and d.st.inputTimedOut says whether the question's time-out ended it (the
+// text is then "-1"; a typed "-1" is an ordinary answer).
 void readInput(Door& d, const InputOptions& o = {});
 
 // One pass's limit checks: keyboard silence, time left, the port refresh. May end the call.
