@@ -7,15 +7,15 @@
 
 #include "app/ads/ad_upload_offer.h"
 #include "app/editing/edit_screen.h"
-#include "app/events/event_owner.h"
 #include "app/editing/line_editor.h"
+#include "app/events/event_owner.h"
 #include "app/events/event_record.h"
 #include "app/events/events_file.h"
+#include "app/events/text_helpers.h"
 #include "app/logs/activity_lines.h"
 #include "app/logs/activity_log.h"
 #include "app/prompts/ask_caller.h"
 #include "app/screens/command_bars.h"
-#include "app/events/text_helpers.h"
 #include "base/convert.h"
 #include "door/error_trap.h"
 #include "door/input.h"
@@ -69,14 +69,15 @@ bool writeEdit(CalendarCall& call, int32_t heldPosition, const EventRecord& edit
 }
 
 // The edit of one event held since the walk read it: the edit screen, the line editor, the
-// write-back when confirmed, and the ad offer (not for an event that is gone).
-void editEvent(CalendarCall& call, int32_t heldPosition, const EventRecord& held) {
+// write-back when confirmed, and the ad offer (not for an event that is gone). Says whether the
+// walk goes on or the main menu is next.
+transfers::AfterCopy editEvent(CalendarCall& call, int32_t heldPosition, const EventRecord& held) {
   EventRecord edited = held;
   showEditScreen(call.d, edited);
   if (runLineEditor(call, edited) == EditOutcome::confirmed &&
       !writeEdit(call, heldPosition, edited))
-    return;
-  ads::offerAdUpload(call, edited, 60);
+    return transfers::AfterCopy::goOn;
+  return ads::offerAdUpload(call, edited, 60);
 }
 
 void showEndOfSelections(door::Door& d) {
@@ -117,7 +118,7 @@ void walkEvents(CalendarCall& call) {
       case WalkKey::quit:
         return;
       case WalkKey::edit:
-        editEvent(call, position, r);
+        if (editEvent(call, position, r) == transfers::AfterCopy::mainMenu) return;
         door::clearScreen(d, 0);
         edited = true;
         break;

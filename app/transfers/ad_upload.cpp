@@ -115,7 +115,7 @@ void uploadAd(CalendarCall& call, const events::EventRecord& r) {
   }
 }
 
-void copyAdLocally(CalendarCall& call, const events::EventRecord& r) {
+AfterCopy copyAdLocally(CalendarCall& call, const events::EventRecord& r) {
   door::Door& d = call.d;
   const std::string destination = events::adFilePath(call.paths, r);
   for (;;) {
@@ -133,7 +133,7 @@ void copyAdLocally(CalendarCall& call, const events::EventRecord& r) {
         door::showText(d, "}Copied }" + source + " }to} " + destination,
                        {.fg = 14, .row = 5, .column = 1, .markup = true});
         door::delaySeconds(d, 2);
-        return;
+        return AfterCopy::goOn;
       }
     } catch (const base::DoorError& e) {
       // The sysop's typing (a folder, a file that may not be read) must not end the call.
@@ -145,7 +145,7 @@ void copyAdLocally(CalendarCall& call, const events::EventRecord& r) {
     const std::string key = prompts::askKey(
         call,
         {.prompt = "{[{}R}{]{e-enter filename / {[{}Q}{]{uit", .row = 7, .timeoutSeconds = 90});
-    if (key != "R") return;
+    if (key != "R") return AfterCopy::mainMenu;
   }
 }
 
