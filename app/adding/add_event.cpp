@@ -10,11 +10,11 @@
 #include "app/ads/ad_upload_offer.h"
 #include "app/events/event_record.h"
 #include "app/events/events_file.h"
+#include "app/events/text_helpers.h"
 #include "app/logs/activity_lines.h"
 #include "app/logs/activity_log.h"
 #include "app/logs/add_log.h"
 #include "app/screens/command_bars.h"
-#include "app/events/text_helpers.h"
 #include "base/convert.h"
 #include "base/dates.h"
 #include "door/error_trap.h"
@@ -44,9 +44,11 @@ void showAddScreen(door::Door& d) {
                  {.fg = 15, .row = 20, .centre = true, .markup = true});
 }
 
-void showSummary(door::Door& d, int16_t row, int16_t column, std::string_view text,
-                 bool markup = true) {
-  door::showText(d, text, {.fg = 10, .row = row, .column = column, .markup = markup});
+// A typed answer in the summary, as typed; a label before it keeps its markup.
+void showSummary(door::Door& d, int16_t row, int16_t column, std::string_view typed,
+                 std::string_view label = {}) {
+  door::showPieces(d, {{std::string(label), true}, {std::string(typed)}},
+                   {.fg = 10, .row = row, .column = column});
 }
 
 // Asks every field in order and shows each in the summary column; false when the caller
@@ -61,12 +63,12 @@ bool askFields(CalendarCall& call, events::EventRecord& r) {
   auto contact = askContactName(call);
   if (!contact) return false;
   r.contactName = base::trim(*contact).empty() ? d.caller.userName : *contact;
-  showSummary(d, 5, kSummaryColumn, r.contactName, false);
+  showSummary(d, 5, kSummaryColumn, r.contactName);
 
   auto phone = askContactPhone(call);
   if (!phone) return false;
   r.contactPhone = base::trim(*phone).empty() ? "N/A" : *phone;
-  showSummary(d, 6, 1, "}Contact Telephone:} " + r.contactPhone);
+  showSummary(d, 6, 1, r.contactPhone, "}Contact Telephone:} ");
 
   const EventDays days = askEventDays(call);
   r.startDate = days.startDate;

@@ -112,8 +112,8 @@ void walkEvents(CalendarCall& call) {
     if (!events::mayChangeEvent(d.caller, r)) continue;
     door::clearToEndOfLine(d, kEventRow, 9, 0);
     const std::string where = events::fieldText(r.location, events::kLocationWidth);
-    door::showText(d, base::trimRight(r.eventName) + " {at{ " + where,
-                   {.fg = 12, .row = kEventRow, .column = 9, .markup = true});
+    door::showPieces(d, {{base::trimRight(r.eventName)}, {" {at{ ", true}, {where}},
+                     {.fg = 12, .row = kEventRow, .column = 9});
     switch (askWalkKey(call)) {
       case WalkKey::quit:
         return;

@@ -86,10 +86,11 @@ Walk walkEvents(CalendarCall& call) {
     if (!events::mayChangeEvent(d.caller, r)) continue;
     // A shorter name must not leave the end of the one before on the row.
     door::clearToEndOfLine(d, kEventRow, 9, 0);
-    door::showText(d,
-                   base::trimRight(r.eventName) + " ^at^ " +
-                       events::fieldText(r.location, events::kLocationWidth),
-                   {.fg = 15, .row = kEventRow, .column = 9, .markup = true});
+    door::showPieces(d,
+                     {{base::trimRight(r.eventName)},
+                      {" ^at^ ", true},
+                      {events::fieldText(r.location, events::kLocationWidth)}},
+                     {.fg = 15, .row = kEventRow, .column = 9});
     const Answer answer = askKill(call);
     walk.ownsNothing = false;
     door::clearToEndOfLine(d, kGoneRow, 1, 0);

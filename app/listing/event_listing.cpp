@@ -86,8 +86,8 @@ void listEvents(CalendarCall& call) {
   for (const bulletins::SortEntry& entry : table) {
     const events::EventRecord& r = records[static_cast<size_t>(entry.position - 1)];
     ++row;
-    door::showText(d, listLine(entry.position, r, events::adFilePresent(call.paths, r)),
-                   {.fg = 14, .row = row, .column = 1, .markup = true});
+    door::showPieces(d, listLine(entry.position, r, events::adFilePresent(call.paths, r)),
+                     {.fg = 14, .row = row, .column = 1});
     if (row < kLastLineRow) continue;
     row = kFirstLineRow - 1;
     if (pagePrompt(call, count) == PageAnswer::quit) return;

@@ -78,10 +78,12 @@ Outcome offerMatch(CalendarCall& call, int32_t position, const events::EventReco
   door::Door& d = call.d;
   logs::writeLine(call.activityLog, logs::foundLine(r.eventName, position));
   door::clearToEndOfLine(d, kMatchRow, 1, 0);
-  door::showText(d,
-                 "^Event :^ " + base::trimRight(r.eventName) + "} AT }" +
-                     events::fieldText(r.location, events::kLocationWidth),
-                 {.fg = 10, .row = kMatchRow, .column = 1, .markup = true});
+  door::showPieces(d,
+                   {{"^Event :^ ", true},
+                    {base::trimRight(r.eventName)},
+                    {"} AT }", true},
+                    {events::fieldText(r.location, events::kLocationWidth)}},
+                   {.fg = 10, .row = kMatchRow, .column = 1});
   const std::string key = askWhatNext(call, events::mayChangeEvent(d.caller, r));
   if (key == "Z") {
     // Another node's pack may have moved the event since the file was read.

@@ -168,7 +168,23 @@ TEST(AddEvent, StoresAThreeDayEventWithItsTimeAndLogsIt) {
   for (int r : {13, 15, 16, 17, 18, 20, 21}) EXPECT_EQ(s[r], "") << r;
   // The notice bar keeps to its row.
   EXPECT_NE(s[22].find("Add your own events from the doors menu. -=- Past events"),
-            std::string::npos) << s[22];
+            std::string::npos)
+      << s[22];
+}
+
+TEST(AddEvent, TheSummaryShowsBracesAndTildesAsTyped) {
+  AddFixture f;
+  f.screens.watch("Press (ENTER) to Continue");
+  f.line.type(fieldKeys({"Rock {and} Roll", "Sam `Q` Lee", "555-{0100}", "12", "24", "2026", "1",
+                         "0", "0", "Dock ~7~", "Bring ^two^ chairs", ""}) +
+              "n");
+  EXPECT_EQ(f.add(), std::nullopt);
+  const Screen s = f.screens.when("Press (ENTER) to Continue");
+  EXPECT_EQ(s[4], "Event name       : Rock {and} Roll");
+  EXPECT_EQ(s[5], "Who to Contact   : Sam `Q` Lee");
+  EXPECT_EQ(s[6], "Contact Telephone: 555-{0100}");
+  EXPECT_EQ(s[8], "Where            : Dock ~7~");
+  EXPECT_EQ(s[10], "Bring ^two^ chairs");
 }
 
 TEST(AddEvent, SlashQInATextFieldAbandonsTheEventWithNothingWritten) {
