@@ -60,6 +60,8 @@ std::string askWhatNext(CalendarCall& call, bool mayKill) {
   const std::string keys = mayKill ? "KQZ" : "QZ";
   for (;;) {
     door::flushInput(call.d, 0);
+    // The prompt before may have been the longer one with Kill in it.
+    door::clearToEndOfLine(call.d, kPromptRow, 1, 0);
     const std::string key = base::toUpper(prompts::askCaller(
         call, {.maxLength = 1,
                .timeoutSeconds = 60,
