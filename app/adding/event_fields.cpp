@@ -31,6 +31,8 @@ bool isBlank(std::string_view s) {
   return base::trim(s).empty();
 }
 
+constexpr int16_t kYearColumn = 27;  // the first dot after "Event Year [yyyy - yyyy]: "
+
 std::string dots(size_t n) {
   return std::string(n, '.');
 }
@@ -202,7 +204,7 @@ EventDays askEventDays(CalendarCall& call, const DateOptions& o) {
         "[{" + std::to_string(year) + "{ -{ " + std::to_string(year + 2) + "{]";
     const int chosenYear = askNumber(call,
                                      {.label = "Event Year " + years + ": {" + dots(4) + "{",
-                                      .column = o.yearColumn,
+                                      .column = kYearColumn,
                                       .length = 4,
                                       .timeout = kNumberTimeout},
                                      year, year + 2);

@@ -1,5 +1,5 @@
 // What the caller's own terminal (pyte, 80x24) shows on a prompt's row at the moment the caller
-// answers it: the search's shorter prompt over a longer one.
+// answers it: the search's shorter prompt over a longer one, and the edit screen's year field.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -60,6 +60,16 @@ TEST(ScreenRows, TheSearchsShorterPromptLeavesNothingOfTheLongerOne) {
                5,
                "[Z]oom, [Q]uit :",
                "[Z]oom, [Q]uit :"}});
+}
+
+TEST(ScreenRows, TheEditScreensYearIsTypedOverItsDots) {
+  // 2027 is within the offered years (this one to two ahead) on the fixture's clock.
+  expectRows({{"edit year",
+               app::editing::editEvents,
+               {"e", "2\r", "3\r", "14\r", "2027\r", "1\r", "q", "n", "\r", "\r"},
+               18,
+               "Event Year",
+               "Event Year [2026 - 2028]: 2027"}});
 }
 
 }  // namespace
