@@ -27,6 +27,8 @@ struct InputOptions {
   int16_t promptRow = 0;     // 0 stays on the tracked row
   int16_t promptColumn = 0;  // 0 stays at the tracked column
   bool echo = true;          // typed characters are shown
+  char fill = ' ';           // what stood in the field before typing (the label's dots), put
+  int16_t fillFg = 15;       // back in its colour where Backspace erases
 };
 
 // Asks a question and waits for the answer, enforcing the call's limits; the answer is left

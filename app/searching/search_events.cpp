@@ -42,7 +42,8 @@ std::string askSearchText(CalendarCall& call) {
                                                  .echoFg = 14,
                                                  .echoBg = 0,
                                                  .promptRow = kPromptRow,
-                                                 .promptColumn = 22}));
+                                                 .promptColumn = 22,
+                                                 .fill = '.'}));
 }
 
 void showCounterLabel(door::Door& d) {

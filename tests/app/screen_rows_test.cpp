@@ -1,5 +1,6 @@
 // What the caller's own terminal (pyte, 80x24) shows on a prompt's row at the moment the caller
-// answers it: the search's shorter prompt over a longer one, and the edit screen's year field.
+// answers it: the search's shorter prompt over a longer one, the edit screen's year field, and
+// the fill dots that Backspace puts back.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -70,6 +71,29 @@ TEST(ScreenRows, TheEditScreensYearIsTypedOverItsDots) {
                18,
                "Event Year",
                "Event Year [2026 - 2028]: 2027"}});
+}
+
+TEST(ScreenRows, BackspacePutsTheFieldsDotsBack) {
+  expectRows({
+      {"event name",
+       app::editing::editEvents,
+       {"e", "1\r", "Rock\b\b\r", "q", "n", "\r", "\r"},
+       18,
+       "Event Name :",
+       "Event Name : Ro" + std::string(28, '.')},
+      {"month",
+       app::editing::editEvents,
+       {"e", "2\r", "12\b\r", "3\r", "14\r", "2027\r", "1\r", "q", "n", "\r", "\r"},
+       18,
+       "Event Month",
+       "Event Month [1 - 12]: 1."},
+      {"search text",
+       app::searching::searchEvents,
+       {"harb\b\b\r", "q"},
+       5,
+       "Text to Search for",
+       "Text to Search for : ha" + std::string(18, '.')},
+  });
 }
 
 }  // namespace
