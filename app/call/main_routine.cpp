@@ -30,8 +30,8 @@
 #include "door/host_terminal.h"
 #include "door/input.h"
 #include "door/output.h"
-#include "door/run_program.h"
 #include "door/pause_prompts.h"
+#include "door/run_program.h"
 #include "door/screen_files.h"
 #include "door/startup.h"
 #include "door/watch/watch_client.h"
@@ -54,8 +54,9 @@ enum CallLocation : int16_t {
 };
 
 [[noreturn]] void refuseWithoutAnsi(door::Door& d) {
+  // Without ANSI the rows are not reached: the new line keeps the two sentences apart.
   door::showText(d, "Your term program must support ANSI to operate this door.",
-                 {.fg = 12, .row = 3, .centre = true});
+                 {.fg = 12, .row = 3, .newLine = true, .centre = true});
   door::showText(d, "Please load ANSI.SYS in your CONFIG.SYS and call back.",
                  {.fg = 10, .row = 5, .centre = true});
   door::delaySeconds(d, 5);
