@@ -32,15 +32,15 @@ struct CalendarSettings {
 struct CalendarCall {
   door::Door& d;
   CalendarSettings settings{};
-  events::EventsPaths paths{};         // USERS\TIDWEL.DAT, its backup, AFILES
-  std::string screensDirectory{};      // program directory + "\SCREENS"
-  std::string workDirectory = ".";     // where the marker files and logs are looked for
-  logs::ActivityLog activityLog{};     // open from the entry lines to the end of the call
-  bool eventsChanged = false;          // the events file was written during this call
-  bool startupColor = false;           // the caller's colour setting at start, given back at the end
-  bool ripWanted = false;              // `ripOption` is "RIP"
+  events::EventsPaths paths{};      // USERS\TIDWEL.DAT, its backup, AFILES
+  std::string screensDirectory{};   // program directory + "\SCREENS"
+  std::string workDirectory = ".";  // where the marker files and logs are looked for
+  logs::ActivityLog activityLog{};  // open from the entry lines to the end of the call
+  bool eventsChanged = false;       // the events file was written during this call
+  bool startupColor = false;        // the caller's colour setting at start, given back at the end
+  bool ripWanted = false;           // `ripOption` is "RIP"
   std::string ripBulletinFile{};
-  std::string icsFile{};               // TIDEWELL_ICS: the iCalendar file kept with the bulletins
+  std::string icsFile{};  // TIDEWELL_ICS: the iCalendar file kept with the bulletins
 };
 
 // The bulletin writer's settings for this call.

@@ -246,7 +246,7 @@ class Checker {
     ItemsReading reading;
     bool complete = true;
     try {
-      reading = readCalendarItems(calendarLines, first, &levelProblems);
+      reading = readCalendarItems(calendarLines, first, {.levelProblems = &levelProblems});
     } catch (const base::DoorError& e) {
       add(Verdict::Fails, "calendar items", e.what());
       complete = false;
