@@ -78,7 +78,7 @@ TEST(TransferEndToEnd, TheCallersSenderUploadsTheAdUnderTheEventsName) {
   door.send("y");
   ASSERT_TRUE(door.waitFor("Enter filename to upload")) << door.output();
   door.send("promo.ans\r");
-  ASSERT_TRUE(door.waitFor("Select protcol")) << door.output();
+  ASSERT_TRUE(door.waitFor("Select protocol")) << door.output();
   door.send("z");
   ASSERT_TRUE(transferProgramWaiting(door));
   EXPECT_EQ(door.runOnMaster({"sz", "-q", "PROMO.ANS"}, node.caller.path(), kSessionMs), 0);
@@ -104,7 +104,7 @@ TEST(TransferEndToEnd, TheCallersReceiverGetsTheEventsListAsItIs) {
   PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
   ASSERT_TRUE(reachMenu(door)) << door.output();
   door.send("d");
-  ASSERT_TRUE(door.waitFor("Select protcol")) << door.output();
+  ASSERT_TRUE(door.waitFor("Select protocol")) << door.output();
   door.send("z");
   ASSERT_TRUE(transferProgramWaiting(door));
   EXPECT_EQ(door.runOnMaster({"rz", "-q", "-y"}, node.caller.path(), kSessionMs), 0);

@@ -84,7 +84,7 @@ TEST(Download, SendsTheListWithTheChosenProtocolAndLogsIt) {
   EXPECT_EQ(f.d.caller.defaultProtocol, "K");
   EXPECT_EQ(f.logLines(), Words{"      * Downloaded: EVENTS.TXT via YModem-1K"});
   const std::string sent = f.takeSent();
-  EXPECT_NE(sent.find("Select protcol"), std::string::npos);
+  EXPECT_NE(sent.find("Select protocol"), std::string::npos);
   EXPECT_NE(sent.find("RC_ "), std::string::npos);
 }
 
