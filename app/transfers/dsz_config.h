@@ -8,7 +8,7 @@
 namespace app::transfers {
 
 struct DszConfig {
-  std::string command{};  // `dszCommand`: the program with its path, or LRZSZ
+  std::string command{};   // `dszCommand`: the program with its path, or LRZSZ
   std::string portSpec{};  // `dszPortSpec`: what follows " portx " (empty when the line is missing)
 };
 

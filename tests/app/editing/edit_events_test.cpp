@@ -200,7 +200,7 @@ TEST(EditEvents, ALocalAdCopyThatFailedEndsTheWalkUnlessRetyped) {
     if (c.walkGoesOn)
       for (int enter = 0; enter < 2; ++enter) t.f.keyboard.press("\r", at += 5000);
     EXPECT_EQ(t.edit(), std::nullopt) << c.afterFailure;
-    EXPECT_TRUE(t.shown(5, "MISSING.ANS does not exist.")) << c.afterFailure;
+    EXPECT_TRUE(t.shown(5, "missing.ans does not exist.")) << c.afterFailure;
     EXPECT_EQ(t.offered().size(), c.walkGoesOn ? 2u : 1u) << c.afterFailure;
     EXPECT_EQ(t.shown(5, " End of Selections."), c.walkGoesOn) << c.afterFailure;
   }
