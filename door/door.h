@@ -43,6 +43,7 @@ struct State {
   int16_t cursorRow = 1;
   int16_t cursorColumn = 1;
   std::string inputText;
+  bool inputTimedOut = false;  // the latest read input ended by its question's time-out
   int32_t lastKeyTime = 0;
   int16_t keyboardTimeout = 0;
   bool highAsciiAllowed = false;

@@ -53,6 +53,8 @@ FieldEdit beginField(Door& d, const InputOptions& question) {
   f.echo = question.echo;
   f.echoFg = question.echoFg;
   f.echoBg = question.echoBg;
+  f.fill = question.fill;
+  f.fillFg = question.fillFg;
   f.startColumn = d.st.cursorColumn;
   d.st.inputText.clear();
   return f;
@@ -81,9 +83,17 @@ bool typeCharacter(Door& d, FieldEdit& f, char c) {
 void backspaceField(Door& d, FieldEdit& f) {
   std::string& line = d.st.inputText;
   if (!line.empty()) {
-    if (d.caller.localDisplay) backspaceLocally(d);
-    if (!d.caller.localMode) sendToCaller(d, "\b \b");
-    d.st.cursorColumn = static_cast<int16_t>(std::max(1, d.st.cursorColumn - 1));
+    // On the field's first line the erased place gets back what was drawn there before.
+    const char put = f.completedLines.empty() ? f.fill : ' ';
+    const auto back = static_cast<int16_t>(std::max(1, d.st.cursorColumn - 1));
+    if (put != ' ' && d.caller.ansi) {
+      showText(d, std::string(1, put), {.fg = f.fillFg, .row = d.st.cursorRow, .column = back});
+      if (!d.caller.localMode) sendToCaller(d, "\b");
+    } else {
+      if (d.caller.localDisplay) backspaceLocally(d, put);
+      if (!d.caller.localMode) sendToCaller(d, std::string("\b") + put + "\b");
+    }
+    d.st.cursorColumn = back;
     line.pop_back();
     d.console.moveTo(d.st.cursorRow, d.st.cursorColumn);
   }

@@ -23,6 +23,8 @@ struct FieldEdit {
   bool echo = true;        // typed characters are shown
   int16_t echoFg = 15;
   int16_t echoBg = 0;
+  char fill = ' ';  // put back where Backspace erases on the field's first line
+  int16_t fillFg = 15;
   int16_t startColumn = 1;                  // where typing began, right after the prompt
   std::vector<std::string> completedLines;  // earlier screen lines, each ending in its wrap blank
   size_t completedLength = 0;

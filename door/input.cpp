@@ -169,6 +169,7 @@ void readInput(Door& d, const InputOptions& o) {
       [&] {
         d.st.location = kLocInput;
         d.st.inputText.clear();
+        d.st.inputTimedOut = false;
         const int32_t questionStart = secondOfDay(d);
         d.st.lastKeyTime = questionStart;
         const int64_t limit = std::llabs(static_cast<int64_t>(o.timeoutSeconds));
@@ -234,6 +235,7 @@ void readInput(Door& d, const InputOptions& o) {
 
           if (limit != 0 && secondsSince(second, questionStart) > limit) {
             d.st.inputText = "-1";
+            d.st.inputTimedOut = true;
             return;
           }
 

@@ -27,10 +27,13 @@ struct InputOptions {
   int16_t promptRow = 0;     // 0 stays on the tracked row
   int16_t promptColumn = 0;  // 0 stays at the tracked column
   bool echo = true;          // typed characters are shown
+  char fill = ' ';           // what stood in the field before typing (the label's dots), put
+  int16_t fillFg = 15;       // back in its colour where Backspace erases
 };
 
 // Asks a question and waits for the answer, enforcing the call's limits; the answer is left
-// in d.st.inputText ("-1" after the question's time-out).
+// in d.st.inputText and d.st.inputTimedOut says whether the question's time-out ended it (the
+// text is then "-1"; a typed "-1" is an ordinary answer).
 void readInput(Door& d, const InputOptions& o = {});
 
 // One pass's limit checks: keyboard silence, time left, the port refresh. May end the call.

@@ -117,18 +117,28 @@ size_t writeBothScreensAsTaken(Door& d, std::string_view bytes) {
 }
 
 void showText(Door& d, std::string_view text, const TextOptions& o) {
+  showPieces(d, {{std::string(text), o.markup}}, o);
+}
+
+void showPieces(Door& d, const std::vector<TextPiece>& pieces, const TextOptions& o) {
   trapErrors(d, [&] {
     d.st.location = kLocShowText;
     if (o.row != 0) d.st.cursorRow = o.row;
     if (o.column != 0) d.st.cursorColumn = o.column;
 
-    std::string folded(text);
-    if (o.caseFold == CaseFold::upper) folded = base::toUpper(folded);
-    if (o.caseFold == CaseFold::lower) folded = base::toLower(folded);
-
-    MarkupForms forms = translateMarkup(
-        folded,
-        {.fg = o.fg, .bg = o.bg, .blink = o.blink, .markup = o.markup, .color = d.caller.color});
+    MarkupForms forms;
+    for (const TextPiece& piece : pieces) {
+      std::string folded = piece.text;
+      if (o.caseFold == CaseFold::upper) folded = base::toUpper(folded);
+      if (o.caseFold == CaseFold::lower) folded = base::toLower(folded);
+      MarkupForms part = translateMarkup(folded, {.fg = piece.fg < 0 ? o.fg : piece.fg,
+                                                  .bg = o.bg,
+                                                  .blink = o.blink,
+                                                  .markup = piece.markup,
+                                                  .color = d.caller.color});
+      forms.ansi += part.ansi;
+      forms.plain += part.plain;
+    }
     clampCursor(d);
     const int plainLength = static_cast<int>(forms.plain.size());
     if (o.centre && plainLength <= kLastColumn) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "door/door.h"
 
@@ -49,6 +50,21 @@ size_t writeBothScreensAsTaken(Door& d, std::string_view bytes);
 
 // Shows a text on both screens (the caller's line and the local console) in one send.
 void showText(Door& d, std::string_view text, const TextOptions& o = {});
+
+// One part of a line: the program's own text with its markup, or a text shown exactly as it is
+// (a caller's or a record's words, whose braces and tildes are letters, not colours).
+struct TextPiece {
+  std::string text;
+  bool markup = false;
+  int16_t fg = -1;  // its own foreground; -1 takes the line's
+  bool operator==(const TextPiece&) const = default;
+};
+
+// Shows the pieces one after another as one text, in one send: the options hold for each piece
+// (their `markup` is ignored: each piece says its own), and `centre` centres the whole line.
+//
+//   showPieces(d, {{r.eventName}, {" ^at^ ", true}, {r.location}}, {.fg = 15, .row = 4});
+void showPieces(Door& d, const std::vector<TextPiece>& pieces, const TextOptions& o = {});
 
 // Moves both screens to the start of the next line, `count` times.
 void newLines(Door& d, int16_t count);

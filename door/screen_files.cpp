@@ -85,11 +85,12 @@ void showLines(Door& d, const std::vector<std::string>& lines) {
 
 void showTextFile(Door& d, std::string_view pathText, int16_t pauseAtEnd) {
   const std::string path = base::trim(pathText);
+  // The screen is cleared either way: what is drawn next expects it empty.
+  clearScreen(d, 0);
   if (!screenFileThere(path)) {
     fileNotFound(d);
     return;
   }
-  clearScreen(d, 0);
   const std::vector<std::string> lines = base::files::splitLines(readScreenFile(d, path));
   bool animation = false;
   for (const std::string& line : lines) {

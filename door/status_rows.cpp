@@ -68,9 +68,10 @@ std::string timesOnText(int16_t timesOn) {
 void paintStatusItems(Door& d) {
   const dropfiles::Caller& c = d.caller;
   paintNode(d);
-  std::string who = "(" + c.connectSpeed;
-  if (c.errorCorrecting && !c.localMode) who += "E";
-  who += ") " + c.userName;
+  // A drop file without a field leaves out its brackets rather than showing them empty.
+  std::string speed = c.connectSpeed;
+  if (c.errorCorrecting && !c.localMode) speed += "E";
+  const std::string who = (speed.empty() ? "" : "(" + speed + ") ") + c.userName;
   paint(d, kTopRow, 3, who, kBarAttr);
   const std::string title = d.st.programTitle + d.st.programVersion;
   int titleColumn = (79 - static_cast<int>(title.size())) / 2;
@@ -83,7 +84,7 @@ void paintStatusItems(Door& d) {
   paint(d, kTopRow, 75, c.loginTime, kBarAttr);
 
   paint(d, kBottomRow, 1, c.ansi ? "G" : "A", kBarAttr);
-  paint(d, kBottomRow, 3, "(" + c.lastCallDate + ")  ", kBarAttr);
+  if (!c.lastCallDate.empty()) paint(d, kBottomRow, 3, "(" + c.lastCallDate + ")  ", kBarAttr);
   paint(d, kBottomRow, 15, "Sec(0)=" + base::trimmedNumber(c.securityLevel), kBarAttr);
   const std::string counts = "Times On=" + timesOnText(c.timesOn) +
                              "  Up:Dn=" + base::trimmedNumber(c.uploads) + ":" +

@@ -45,9 +45,11 @@ void showAddScreen(door::Door& d) {
                  {.fg = 15, .row = 20, .centre = true, .markup = true});
 }
 
-void showSummary(door::Door& d, int16_t row, int16_t column, std::string_view text,
-                 bool markup = true) {
-  door::showText(d, text, {.fg = 10, .row = row, .column = column, .markup = markup});
+// A typed answer in the summary, as typed; a label before it keeps its markup.
+void showSummary(door::Door& d, int16_t row, int16_t column, std::string_view typed,
+                 std::string_view label = {}) {
+  door::showPieces(d, {{std::string(label), true}, {std::string(typed)}},
+                   {.fg = 10, .row = row, .column = column});
 }
 
 // Asks every field in order and shows each in the summary column; false when the caller
@@ -62,12 +64,12 @@ bool askFields(CalendarCall& call, events::EventRecord& r) {
   auto contact = askContactName(call);
   if (!contact) return false;
   r.contactName = base::trim(*contact).empty() ? d.caller.userName : *contact;
-  showSummary(d, 5, kSummaryColumn, r.contactName, false);
+  showSummary(d, 5, kSummaryColumn, r.contactName);
 
   auto phone = askContactPhone(call);
   if (!phone) return false;
   r.contactPhone = base::trim(*phone).empty() ? "N/A" : *phone;
-  showSummary(d, 6, 1, "}Contact Telephone:} " + r.contactPhone);
+  showSummary(d, 6, 1, r.contactPhone, "}Contact Telephone:} ");
 
   const EventDays days = askEventDays(call);
   r.startDate = days.startDate;

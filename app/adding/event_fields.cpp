@@ -31,6 +31,9 @@ bool isBlank(std::string_view s) {
   return base::trim(s).empty();
 }
 
+constexpr int16_t kDotsFg = 14;      // the labels' { pairs
+constexpr int16_t kYearColumn = 27;  // the first dot after "Event Year [yyyy - yyyy]: "
+
 std::string dots(size_t n) {
   return std::string(n, '.');
 }
@@ -44,6 +47,8 @@ struct RowQuestion {
   int16_t length = 1;
   int32_t timeout = kTextTimeout;
   int16_t echoFg = 15;
+  bool dotted = true;        // the label ends in a dot for each character of the answer
+  int16_t dotsFg = kDotsFg;  // and their colour, put back where Backspace erases
 };
 
 std::string askOnRow(CalendarCall& call, const RowQuestion& q) {
@@ -53,7 +58,9 @@ std::string askOnRow(CalendarCall& call, const RowQuestion& q) {
                                    .timeoutSeconds = q.timeout,
                                    .echoFg = q.echoFg,
                                    .promptRow = q.row,
-                                   .promptColumn = q.column});
+                                   .promptColumn = q.column,
+                                   .fill = q.dotted ? '.' : ' ',
+                                   .fillFg = q.dotsFg});
 }
 
 // A text field on the working row: asked again while blank when `required`, the row cleared
@@ -125,7 +132,8 @@ int askTimePart(CalendarCall& call, int16_t row, const std::string& part, int hi
                     .column = column,
                     .length = 2,
                     .timeout = kNumberTimeout,
-                    .echoFg = 14},
+                    .echoFg = 14,
+                    .dotsFg = 15},
                    0, highest);
 }
 
@@ -202,7 +210,7 @@ EventDays askEventDays(CalendarCall& call, const DateOptions& o) {
         "[{" + std::to_string(year) + "{ -{ " + std::to_string(year + 2) + "{]";
     const int chosenYear = askNumber(call,
                                      {.label = "Event Year " + years + ": {" + dots(4) + "{",
-                                      .column = o.yearColumn,
+                                      .column = kYearColumn,
                                       .length = 4,
                                       .timeout = kNumberTimeout},
                                      year, year + 2);
@@ -210,7 +218,8 @@ EventDays askEventDays(CalendarCall& call, const DateOptions& o) {
                                {.label = "Number of days event will last. : ",
                                 .column = 35,
                                 .length = 2,
-                                .timeout = kNumberTimeout},
+                                .timeout = kNumberTimeout,
+                                .dotted = false},
                                1, 100);
     if (o.dateHelp) clearRows(d, 13, 16);
     door::clearToEndOfLine(d, kWorkingRow, 1, 0);

@@ -51,8 +51,7 @@ struct EventDays {
 
 // How the date is asked: the add screen's way unless told otherwise.
 struct DateOptions {
-  bool dateHelp = true;     // the Date Help box, and the refusal of a start not after today
-  int16_t yearColumn = 27;  // where the year is typed
+  bool dateHelp = true;  // the Date Help box, and the refusal of a start not after today
 };
 // Month, day, year and number of days on the working row; with the Date Help box, asked again
 // until the event starts after today (the refusal shows both dates and waits for Enter). The day

@@ -9,19 +9,18 @@
 
 namespace app::ads {
 
-void offerAdUpload(CalendarCall& call, const events::EventRecord& r, int32_t timeoutSeconds) {
+transfers::AfterCopy offerAdUpload(CalendarCall& call, const events::EventRecord& r,
+                                   int32_t timeoutSeconds) {
   door::Door& d = call.d;
   door::clearScreen(d, 0);
   const std::string key =
       prompts::askKey(call, {.prompt = "Would you like to Upload an ANSI Ad? @(@{y{/{N{@)@ ",
                              .row = 3,
                              .timeoutSeconds = timeoutSeconds});
-  if (key != "Y") return;
-  if (d.caller.localMode) {
-    transfers::copyAdLocally(call, r);
-  } else {
-    transfers::uploadAd(call, r);
-  }
+  if (key != "Y") return transfers::AfterCopy::goOn;
+  if (d.caller.localMode) return transfers::copyAdLocally(call, r);
+  transfers::uploadAd(call, r);
+  return transfers::AfterCopy::goOn;
 }
 
 }  // namespace app::ads

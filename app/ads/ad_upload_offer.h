@@ -5,12 +5,15 @@
 
 #include "app/call/calendar_call.h"
 #include "app/events/event_record.h"
+#include "app/transfers/ad_upload.h"
 
 namespace app::ads {
 
 // Clears the screen and asks "Would you like to Upload an ANSI Ad? (y/N)" on row 3, one key
 // within `timeoutSeconds`; on Y takes the ad for the event's `adFileName`. Any other key skips
-// it. A time-out logs the caller off.
-void offerAdUpload(CalendarCall& call, const events::EventRecord& r, int32_t timeoutSeconds);
+// it. A time-out logs the caller off. Says whether the command goes on or the main menu is next
+// (a local copy that failed and was not typed again).
+transfers::AfterCopy offerAdUpload(CalendarCall& call, const events::EventRecord& r,
+                                   int32_t timeoutSeconds);
 
 }  // namespace app::ads

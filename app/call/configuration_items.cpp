@@ -25,6 +25,23 @@ const char* const kItemNames[] = {
     "bulletinLastLine",
 };
 
+// What a local run takes for an item its file lacks; the README lists them.
+const char* const kItemDefaults[] = {
+    "0",
+    "0",
+    "0",
+    "NONE",
+    "EVENTS.ANS",
+    "EVENTS.ASC",
+    "OTHER",
+    ".",
+    "N",
+    "EVENTS.TXT",
+    "EVTHEAD.TXT",
+    "Coming events",
+    "Post your own events with Tidewell Calendar!",
+};
+
 std::string itemLabel(size_t number) {
   return "configuration item " + std::to_string(number) + " (" + std::string(itemName(number)) +
          ")";
@@ -108,11 +125,21 @@ std::vector<ConfigItem> itemsOfLines(const std::vector<std::string>& lines,
   return items;
 }
 
+std::string_view defaultItem(size_t number) {
+  constexpr size_t count = sizeof kItemDefaults / sizeof kItemDefaults[0];
+  return number >= 1 && number <= count ? kItemDefaults[number - 1] : "";
+}
+
 ItemsReading readCalendarItems(const std::vector<std::string>& lines, size_t firstLineNumber,
-                               std::vector<std::string>* levelProblems) {
-  const std::vector<ConfigItem> items = itemsOfLines(lines, firstLineNumber);
+                               const ItemsReadingOptions& o) {
+  std::vector<ConfigItem> items = itemsOfLines(lines, firstLineNumber);
   size_t next = 0;
+  ItemsReading r;
   auto take = [&](size_t number) -> const ConfigItem& {
+    if (next >= items.size() && o.defaultsForMissing) {
+      if (r.firstDefaulted == 0) r.firstDefaulted = number;
+      items.push_back({std::string(defaultItem(number)), 0});
+    }
     if (next >= items.size()) {
       const size_t line = firstLineNumber + lines.size();
       throw base::DoorError(base::kInputPastEnd,
@@ -123,15 +150,14 @@ ItemsReading readCalendarItems(const std::vector<std::string>& lines, size_t fir
     return items[next++];
   };
 
-  ItemsReading r;
   CalendarSettings& s = r.settings;
   auto level = [&](size_t number) -> int32_t {
     const ConfigItem& item = take(number);
-    if (!levelProblems) return levelItem(item, number);
+    if (!o.levelProblems) return levelItem(item, number);
     try {
       return levelItem(item, number);
     } catch (const base::DoorError& e) {
-      levelProblems->push_back(e.what());
+      o.levelProblems->push_back(e.what());
       return 0;
     }
   };
@@ -155,18 +181,21 @@ ItemsReading readCalendarItems(const std::vector<std::string>& lines, size_t fir
   return r;
 }
 
-std::vector<std::string> localCalendarLines(std::string_view configPath, size_t& firstLineNumber) {
+LocalConfiguration readLocalConfiguration(std::string_view configPath) {
   if (!base::files::exists(configPath))
     throw base::DoorError(base::kFileNotFound,
                           "the configuration file " + std::string(configPath) + " is missing");
   std::vector<std::string> lines = base::files::readLines(configPath, kMaxConfigLines);
+  LocalConfiguration c;
+  if (lines.size() >= 2) c.bbsName = base::trim(lines[1]);
   size_t skip = 4;
   if (!lines.empty() &&
       dropfiles::chooseKind(base::toUpper(base::trim(lines[0]))) == dropfiles::kGtuserBbs)
     skip = 6;
   if (skip > lines.size()) skip = lines.size();
-  firstLineNumber = skip + 1;
-  return {lines.begin() + static_cast<std::ptrdiff_t>(skip), lines.end()};
+  c.firstLineNumber = skip + 1;
+  c.calendarLines.assign(lines.begin() + static_cast<std::ptrdiff_t>(skip), lines.end());
+  return c;
 }
 
 std::string ripBulletinPath(std::string_view ansiBulletinFile) {

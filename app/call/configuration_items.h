@@ -23,8 +23,7 @@ struct ConfigItem {
 };
 
 // The items of the lines in order; `firstLineNumber` is the number of the first line in the file.
-std::vector<ConfigItem> itemsOfLines(const std::vector<std::string>& lines,
-                                     size_t firstLineNumber);
+std::vector<ConfigItem> itemsOfLines(const std::vector<std::string>& lines, size_t firstLineNumber);
 
 // The name of calendar item `number` (1 to 13: "the reserved item", "accessSecurityLevel" ...);
 // empty for any other number.
@@ -34,20 +33,37 @@ std::string_view itemName(size_t number);
 struct ItemsReading {
   CalendarSettings settings{};
   size_t extraItems = 0;
+  size_t firstDefaulted = 0;  // the first item that took its default (0: every item was read)
+};
+
+// The value a local run takes for calendar item `number` (1 to 13) that its file lacks.
+std::string_view defaultItem(size_t number);
+
+// How the items are read.
+struct ItemsReadingOptions {
+  // A security level that is not a number is not thrown: its message is added here and the
+  // level read as 0.
+  std::vector<std::string>* levelProblems = nullptr;
+  // The items after the file's last take their defaults instead of stopping (a local run).
+  bool defaultsForMissing = false;
 };
 
 // Reads items 1 to 11 from the lines, and 12 and 13 when `bbsType` is neither "WC" nor "PCB".
 // A missing item, or a security level that is not a whole number in the 32-bit range, throws
 // DoorError (62 or 6) whose text names the item and its line in the file; `firstLineNumber` is
-// the number of the first of `lines` in the file. With `levelProblems`, a security level that
-// is not a number is not thrown: its message is added there and the level read as 0.
+// the number of the first of `lines` in the file.
 ItemsReading readCalendarItems(const std::vector<std::string>& lines, size_t firstLineNumber,
-                               std::vector<std::string>* levelProblems = nullptr);
+                               const ItemsReadingOptions& o = {});
 
-// The lines of the configuration file that hold the calendar's items when the door runs locally
-// and the framework has read none: those after its four lines (six when the drop file named is
-// GTUSER.BBS, whose port and node follow them). Sets `firstLineNumber`.
-std::vector<std::string> localCalendarLines(std::string_view configPath, size_t& firstLineNumber);
+// What a local run takes from the configuration file, which the framework has not read.
+struct LocalConfiguration {
+  std::string bbsName;  // line 2, trimmed ("" when the file has none)
+  // The lines after the framework's four (six when the drop file named is GTUSER.BBS, whose
+  // port and node follow them), and the number of the first of them.
+  std::vector<std::string> calendarLines;
+  size_t firstLineNumber = 5;
+};
+LocalConfiguration readLocalConfiguration(std::string_view configPath);
 
 // The RIP bulletin beside the colour bulletin: its path up to and including the last ".",
 // then "RIP" (just "RIP" when there is no "." at all).

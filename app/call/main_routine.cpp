@@ -54,8 +54,9 @@ enum CallLocation : int16_t {
 };
 
 [[noreturn]] void refuseWithoutAnsi(door::Door& d) {
+  // Without ANSI the rows are not reached: the new line keeps the two sentences apart.
   door::showText(d, "Your term program must support ANSI to operate this door.",
-                 {.fg = 12, .row = 3, .centre = true});
+                 {.fg = 12, .row = 3, .newLine = true, .centre = true});
   door::showText(d, "Please load ANSI.SYS in your CONFIG.SYS and call back.",
                  {.fg = 10, .row = 5, .centre = true});
   door::delaySeconds(d, 5);
@@ -76,9 +77,22 @@ std::string programDirectory() {
   return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string(".");
 }
 
+// Where a local run's defaults came from, for the sysop: what would set the items instead.
+std::string defaultsNotice(const std::string& configPath, const ItemsReading& r) {
+  const std::string items = r.firstDefaulted == 1
+                                ? "the calendar's items"
+                                : "calendar items " + std::to_string(r.firstDefaulted) + " on";
+  if (configPath.empty())
+    return "No configuration file named: " + items +
+           " take their defaults (tidewell TIDWEL.CFG LOCAL would read them from TIDWEL.CFG)";
+  return configPath + " ends before " + items + ": they take their defaults (add them to " +
+         configPath + " to set them)";
+}
+
 // The calendar's items: from the framework's still-open configuration file, or, in a local
-// run, from the file the command line names. Anything missing or unreadable stops the program
-// with a message naming it.
+// run, from the file the command line names, where items it lacks (or all of them, with no file
+// named) take their defaults. Anything else missing or unreadable stops the program with a
+// message naming it.
 void readItems(CalendarCall& call) {
   door::Door& d = call.d;
   d.st.location = kLocItems;
@@ -88,21 +102,27 @@ void readItems(CalendarCall& call) {
   const std::string configPath =
       door::commandLineIsLocal(d.st.configPath) ? std::string() : d.st.configPath;
   try {
-    if (local) {
-      if (configPath.empty())
-        throw base::DoorError(base::kFileNotFound,
-                              "no configuration file is named on the command line "
-                              "(run: tidewell TIDWEL.CFG LOCAL)");
-      lines = localCalendarLines(configPath, firstLine);
-    } else {
+    if (local && !configPath.empty()) {
+      LocalConfiguration c = readLocalConfiguration(configPath);
+      lines = std::move(c.calendarLines);
+      firstLine = c.firstLineNumber;
+      if (!c.bbsName.empty()) d.st.bbsName = c.bbsName;
+    } else if (!local) {
       std::string line;
       while (door::readConfigLine(d, line)) lines.push_back(line);
     }
-    const ItemsReading r = readCalendarItems(lines, firstLine);
+    const ItemsReading r = readCalendarItems(lines, firstLine, {.defaultsForMissing = local});
     call.settings = r.settings;
     if (r.extraItems > 0)
       door::tellSysop(d, configPath + ": " + std::to_string(r.extraItems) +
                              " item(s) after the calendar's last item are ignored");
+    if (r.firstDefaulted != 0) {
+      const std::string notice = defaultsNotice(configPath, r);
+      door::tellSysop(d, notice);
+      door::clearScreen(d, 0);
+      door::showText(d, notice, {.fg = 14, .row = 3, .column = 1});
+      door::delaySeconds(d, 3);
+    }
   } catch (const base::DoorError& e) {
     stopAtStart(d, e.number(), configPath + ": " + e.what());
   }

@@ -70,14 +70,15 @@ bool writeEdit(CalendarCall& call, int32_t heldPosition, const EventRecord& edit
 }
 
 // The edit of one event held since the walk read it: the edit screen, the line editor, the
-// write-back when confirmed, and the ad offer (not for an event that is gone).
-void editEvent(CalendarCall& call, int32_t heldPosition, const EventRecord& held) {
+// write-back when confirmed, and the ad offer (not for an event that is gone). Says whether the
+// walk goes on or the main menu is next.
+transfers::AfterCopy editEvent(CalendarCall& call, int32_t heldPosition, const EventRecord& held) {
   EventRecord edited = held;
   showEditScreen(call.d, edited);
   if (runLineEditor(call, edited) == EditOutcome::confirmed &&
       !writeEdit(call, heldPosition, edited))
-    return;
-  ads::offerAdUpload(call, edited, 60);
+    return transfers::AfterCopy::goOn;
+  return ads::offerAdUpload(call, edited, 60);
 }
 
 void showEndOfSelections(door::Door& d) {
@@ -112,13 +113,13 @@ void walkEvents(CalendarCall& call) {
     if (!importing::mayChangeEvent(call.paths, d.caller, r)) continue;
     door::clearToEndOfLine(d, kEventRow, 9, 0);
     const std::string where = events::fieldText(r.location, events::kLocationWidth);
-    door::showText(d, base::trimRight(r.eventName) + " {at{ " + where,
-                   {.fg = 12, .row = kEventRow, .column = 9, .markup = true});
+    door::showPieces(d, {{base::trimRight(r.eventName)}, {" {at{ ", true}, {where}},
+                     {.fg = 12, .row = kEventRow, .column = 9});
     switch (askWalkKey(call)) {
       case WalkKey::quit:
         return;
       case WalkKey::edit:
-        editEvent(call, position, r);
+        if (editEvent(call, position, r) == transfers::AfterCopy::mainMenu) return;
         door::clearScreen(d, 0);
         edited = true;
         break;

@@ -40,8 +40,7 @@ void editLine(CalendarCall& call, events::EventRecord& r, int line) {
       showNewValue(d, row, r.eventName);
       break;
     case 2: {
-      const adding::EventDays days =
-          adding::askEventDays(call, {.dateHelp = false, .yearColumn = 28});
+      const adding::EventDays days = adding::askEventDays(call, {.dateHelp = false});
       r.startDate = days.startDate;
       r.endDate = days.endDate;
       showNewValue(d, row, events::dateText(r.startDate, "mmmm d, yyyy"));

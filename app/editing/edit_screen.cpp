@@ -2,6 +2,7 @@
 #include "app/editing/edit_screen.h"
 
 #include <string>
+#include <vector>
 
 #include "app/events/date_text.h"
 #include "app/events/text_helpers.h"
@@ -20,18 +21,18 @@ constexpr size_t kDescriptionWidth = 75;
 
 void showEditScreen(door::Door& d, const events::EventRecord& r) {
   for (int16_t row = kFirstLineRow; row <= 21; ++row) door::clearToEndOfLine(d, row, 1, 0);
-  const std::string lines[] = {
-      "1. `Event      :` " + r.eventName,
-      "2. `Event Date :` " + events::dateText(r.startDate, "mmmm d, yyyy"),
-      "3. `Event Time :` " + events::dateText(r.startTime, "h:mm AM/PM"),
-      "4. `Location   :` " + r.location,
-      "5. `Contact    :` " + r.contactName,
-      "6. `Contact Tel:` " + r.contactPhone,
-      "7. `Description:` ",
+  const std::vector<door::TextPiece> lines[] = {
+      {{"1. `Event      :` ", true}, {r.eventName}},
+      {{"2. `Event Date :` ", true}, {events::dateText(r.startDate, "mmmm d, yyyy")}},
+      {{"3. `Event Time :` ", true}, {events::dateText(r.startTime, "h:mm AM/PM")}},
+      {{"4. `Location   :` ", true}, {r.location}},
+      {{"5. `Contact    :` ", true}, {r.contactName}},
+      {{"6. `Contact Tel:` ", true}, {r.contactPhone}},
+      {{"7. `Description:` ", true}},
   };
   int16_t row = kFirstLineRow;
-  for (const std::string& line : lines)
-    door::showText(d, line, {.fg = 15, .row = row++, .column = 1, .markup = true});
+  for (const std::vector<door::TextPiece>& line : lines)
+    door::showPieces(d, line, {.fg = 15, .row = row++, .column = 1});
   showDescriptionLines(d, r.description, 15);
 }
 
@@ -46,7 +47,7 @@ void showDescriptionLines(door::Door& d, std::string_view description, int16_t f
 
 void showNewValue(door::Door& d, int16_t row, std::string_view text) {
   door::clearToEndOfLine(d, row, kValueColumn, 0);
-  door::showText(d, text, {.fg = 14, .row = row, .column = kValueColumn, .markup = true});
+  door::showText(d, text, {.fg = 14, .row = row, .column = kValueColumn});
 }
 
 }  // namespace app::editing

@@ -20,7 +20,7 @@ void showEditScreen(door::Door& d, const events::EventRecord& r);
 // the first empty line.
 void showDescriptionLines(door::Door& d, std::string_view description, int16_t fg);
 
-// A new value on its line (3 to 9) from column 17, in yellow with markup, over what stood there.
+// A new value on its line (3 to 9) from column 17, in yellow and as it is, over what stood there.
 void showNewValue(door::Door& d, int16_t row, std::string_view text);
 
 }  // namespace app::editing

@@ -50,22 +50,28 @@ Answer askKill(CalendarCall& call) {
   }
 }
 
-// Kills the held event wherever it now is, logs it and deletes its ad file.
-void killEvent(CalendarCall& call, int32_t position, const events::EventRecord& r) {
+// Kills the held event wherever it now is, logs it and deletes its ad file; true when it was
+// still there to kill.
+bool killEvent(CalendarCall& call, int32_t position, const events::EventRecord& r) {
   door::Door& d = call.d;
   const events::HeldWrite kill = events::killHeld(call.paths, position, r);
   if (!kill.written) {
     door::showText(d, events::kEventGoneLine, {.fg = 12, .row = kGoneRow, .column = 1});
     door::pausePrompt(d);
-    return;
+    return false;
   }
   call.eventsChanged = true;
   logs::writeLine(call.activityLog, logs::killedLine(r.eventName, kill.position));
   if (events::adFilePresent(call.paths, r)) base::files::remove(events::adFilePath(call.paths, r));
+  return true;
 }
 
-// The walk; true when the caller was offered no event at all.
-bool walkEvents(CalendarCall& call) {
+struct Walk {
+  bool ownsNothing = true;  // the caller was offered no event at all
+  bool packDue = false;     // a record is marked killed: this walk's or one left unpacked before
+};
+
+Walk walkEvents(CalendarCall& call) {
   door::Door& d = call.d;
   door::showText(d, "Event : ", {.fg = 10, .row = kEventRow, .column = 1, .markup = true});
   door::showText(d, "Would you like to Kill this event? (}y}/}N}/}q}uit) : ",
@@ -73,37 +79,44 @@ bool walkEvents(CalendarCall& call) {
   // One consistent reading of the file; each kill then finds its event again, since another
   // node may pack the file while this caller thinks.
   const std::vector<events::EventRecord> records = events::readAllRecords(call.paths);
-  bool ownsNothing = true;
+  Walk walk;
+  for (const events::EventRecord& r : records)
+    if (r.deletedFlag == events::kKilled) walk.packDue = true;
   for (size_t i = 0; i < records.size(); ++i) {
     const events::EventRecord& r = records[i];
     if (!importing::mayChangeEvent(call.paths, d.caller, r)) continue;
     // A shorter name must not leave the end of the one before on the row.
     door::clearToEndOfLine(d, kEventRow, 9, 0);
-    door::showText(d,
-                   base::trimRight(r.eventName) + " ^at^ " +
-                       events::fieldText(r.location, events::kLocationWidth),
-                   {.fg = 15, .row = kEventRow, .column = 9, .markup = true});
+    door::showPieces(d,
+                     {{base::trimRight(r.eventName)},
+                      {" ^at^ ", true},
+                      {events::fieldText(r.location, events::kLocationWidth)}},
+                     {.fg = 15, .row = kEventRow, .column = 9});
     const Answer answer = askKill(call);
-    ownsNothing = false;
+    walk.ownsNothing = false;
     door::clearToEndOfLine(d, kGoneRow, 1, 0);
     if (answer == Answer::quit) break;
-    if (answer == Answer::kill) killEvent(call, static_cast<int32_t>(i + 1), r);
+    if (answer == Answer::kill && killEvent(call, static_cast<int32_t>(i + 1), r))
+      walk.packDue = true;
   }
-  return ownsNothing;
+  return walk;
 }
 
 void killAndPack(CalendarCall& call) {
   door::Door& d = call.d;
   d.st.location = kLocKillEvents;
   screens::showCommandScreen(d);
-  if (walkEvents(call)) {
+  const Walk walk = walkEvents(call);
+  if (walk.ownsNothing) {
     door::clearToEndOfLine(d, kQuestionRow, 1, 0);
     door::showText(d, "Sorry! You are ineligible to Kill listings.",
                    {.fg = 14, .row = kQuestionRow, .column = 1, .markup = true});
     door::flushInput(d, 0);
     door::pausePrompt(d);
   }
-  if (call.eventsChanged) packEventsFile(call, Packer::killCommand);
+  // A pack with nothing to drop would still make TIDWEL.OLD a copy of the packed file, losing
+  // the killed records it keeps: the call's earlier changes alone are no reason to pack.
+  if (walk.packDue) packEventsFile(call, Packer::killCommand);
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include "app/events/ad_file.h"
 #include "app/events/events_file.h"
 #include "app/events/file_helpers.h"
-#include "app/listing/ask.h"
 #include "app/listing/event_view.h"
 #include "app/listing/list_line.h"
 #include "app/listing/listing_choice.h"
+#include "app/prompts/ask_caller.h"
 #include "app/screens/command_bars.h"
 #include "base/convert.h"
 #include "door/error_trap.h"
@@ -32,14 +32,14 @@ enum class PageAnswer { goOn, quit };
 // Asks until the answer names a listed event; returns its number.
 int32_t askWhichListing(CalendarCall& call, int32_t count) {
   for (;;) {
-    ask(call, {.maxLength = 3,
-               .timeoutSeconds = 60,
-               .echoFg = 15,
-               .echoBg = 0,
-               .prompt = "Which listing? : ",
-               .promptFg = 10,
-               .promptRow = kPromptRow,
-               .promptColumn = 1});
+    prompts::askCaller(call, {.maxLength = 3,
+                              .timeoutSeconds = 60,
+                              .echoFg = 15,
+                              .echoBg = 0,
+                              .prompt = "Which listing? : ",
+                              .promptFg = 10,
+                              .promptRow = kPromptRow,
+                              .promptColumn = 1});
     if (std::optional<int32_t> n = chosenListing(call.d.st.inputText, count)) return *n;
     door::clearToEndOfLine(call.d, kPromptRow, 1, 0);
   }
@@ -50,14 +50,14 @@ int32_t askWhichListing(CalendarCall& call, int32_t count) {
 PageAnswer pagePrompt(CalendarCall& call, int32_t count) {
   door::Door& d = call.d;
   door::flushInput(d, 0);
-  ask(call, {.maxLength = 1,
-             .timeoutSeconds = 60,
-             .autoEnter = true,
-             .prompt = "{[{@Z@{]{oom, {[{@Q@{]{uit : ",
-             .promptFg = 12,
-             .promptRow = kPromptRow,
-             .promptColumn = 1,
-             .echo = false});
+  prompts::askCaller(call, {.maxLength = 1,
+                            .timeoutSeconds = 60,
+                            .autoEnter = true,
+                            .prompt = "{[{@Z@{]{oom, {[{@Q@{]{uit : ",
+                            .promptFg = 12,
+                            .promptRow = kPromptRow,
+                            .promptColumn = 1,
+                            .echo = false});
   const std::string key = base::toUpper(d.st.inputText);
   if (key == "Q") return PageAnswer::quit;
   if (key == "Z" && count > 0) {
@@ -86,8 +86,8 @@ void listEvents(CalendarCall& call) {
   for (const bulletins::SortEntry& entry : table) {
     const events::EventRecord& r = records[static_cast<size_t>(entry.position - 1)];
     ++row;
-    door::showText(d, listLine(entry.position, r, events::adFilePresent(call.paths, r)),
-                   {.fg = 14, .row = row, .column = 1, .markup = true});
+    door::showPieces(d, listLine(entry.position, r, events::adFilePresent(call.paths, r)),
+                     {.fg = 14, .row = row, .column = 1});
     if (row < kLastLineRow) continue;
     row = kFirstLineRow - 1;
     if (pagePrompt(call, count) == PageAnswer::quit) return;

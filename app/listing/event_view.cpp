@@ -10,8 +10,8 @@
 #include "app/events/events_file.h"
 #include "app/events/text_helpers.h"
 #include "app/import/feed_map.h"
-#include "app/listing/ask.h"
 #include "app/logs/activity_lines.h"
+#include "app/prompts/ask_caller.h"
 #include "app/screens/command_bars.h"
 #include "base/convert.h"
 #include "base/error.h"
@@ -60,14 +60,14 @@ void offerAd(CalendarCall& call, const EventRecord& r) {
   door::Door& d = call.d;
   if (!events::adFilePresent(call.paths, r)) return;
   door::flushInput(d, 0);
-  ask(call, {.maxLength = 1,
-             .timeoutSeconds = 120,
-             .autoEnter = true,
-             .prompt = "Would you like to view the ANSI Ad? ({Y{/{n{)",
-             .promptFg = 10,
-             .promptRow = 20,
-             .promptColumn = 1,
-             .echo = false});
+  prompts::askCaller(call, {.maxLength = 1,
+                            .timeoutSeconds = 120,
+                            .autoEnter = true,
+                            .prompt = "Would you like to view the ANSI Ad? ({Y{/{n{)",
+                            .promptFg = 10,
+                            .promptRow = 20,
+                            .promptColumn = 1,
+                            .echo = false});
   if (base::toUpper(d.st.inputText) == "N") return;
   door::clearScreen(d, 0);
   door::sendFile(d, events::adFilePath(call.paths, r), 1, 0);

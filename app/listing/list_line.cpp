@@ -6,12 +6,21 @@
 
 namespace app::listing {
 
-std::string listLine(int32_t position, const events::EventRecord& r, bool hasAd) {
+namespace {
+
+constexpr int16_t kNameFg = 15;  // white, like the program's } pairs
+
+}  // namespace
+
+std::vector<door::TextPiece> listLine(int32_t position, const events::EventRecord& r, bool hasAd) {
   std::string number = std::to_string(position);
   if (number.size() < 3) number.insert(0, 3 - number.size(), ' ');
-  return number + ".}" + events::fieldText(r.eventName, events::kEventNameWidth) + "} ^" +
-         (hasAd ? "*" : " ") + "^ ~" + events::dateText(r.startDate, "ddmmmyy") + "~  " +
-         r.location.substr(0, 29);
+  return {{number + ".", true},
+          {events::fieldText(r.eventName, events::kEventNameWidth), false, kNameFg},
+          {std::string(" ^") + (hasAd ? "*" : " ") + "^ ~" +
+               events::dateText(r.startDate, "ddmmmyy") + "~  ",
+           true},
+          {r.location.substr(0, 29)}};
 }
 
 }  // namespace app::listing

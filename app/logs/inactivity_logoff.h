@@ -9,9 +9,6 @@
 
 namespace app::logs {
 
-// The mark the input engine leaves in the answer when a prompt timed out.
-inline constexpr std::string_view kInactivityMark = "-1";
-
 // Writes "+ Logged off for inactivity.", closes the activity log and, when the events changed
 // during the call, leaves CHANGE.FIL in the work directory.
 void logOffForInactivity(ActivityLog& log, bool eventsChanged, std::string_view workDirectory);

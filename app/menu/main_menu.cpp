@@ -11,8 +11,8 @@
 #include "app/killing/kill_events.h"
 #include "app/listing/event_listing.h"
 #include "app/logs/change_notice.h"
-#include "app/logs/inactivity_logoff.h"
 #include "app/menu/dedication_screen.h"
+#include "app/prompts/ask_caller.h"
 #include "app/searching/search_events.h"
 #include "app/transfers/download_events_list.h"
 #include "base/clock.h"
@@ -57,18 +57,15 @@ void showMenuScreen(CalendarCall& call, const MenuVariant& variant, int32_t reco
 
 // Asks until the caller types one of the variant's keys; returns it in upper case.
 char askForKey(CalendarCall& call, const MenuVariant& variant) {
-  door::Door& d = call.d;
   for (;;) {
-    door::readInput(d, {.maxLength = 1,
-                        .timeoutSeconds = 90,
-                        .autoEnter = true,
-                        .prompt = variant.prompt,
-                        .promptFg = 10,
-                        .promptRow = variant.promptRow,
-                        .promptColumn = 1,
-                        .echo = false});
-    if (d.st.inputText == logs::kInactivityMark) logOffForInactivity(call);
-    const std::string key = base::toUpper(d.st.inputText);
+    const std::string key = base::toUpper(prompts::askCaller(call, {.maxLength = 1,
+                                                                    .timeoutSeconds = 90,
+                                                                    .autoEnter = true,
+                                                                    .prompt = variant.prompt,
+                                                                    .promptFg = 10,
+                                                                    .promptRow = variant.promptRow,
+                                                                    .promptColumn = 1,
+                                                                    .echo = false}));
     if (key.size() == 1 && variant.keys.find(key[0]) != std::string::npos) return key[0];
   }
 }

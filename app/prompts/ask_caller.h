@@ -12,8 +12,8 @@
 namespace app::prompts {
 
 // Asks and returns the answer. When the question's time-out passed without an answer the caller
-// is logged off for inactivity and this does not return. A caller who types "-1" in time gets
-// "-1" back: the input engine's time-out mark alone does not decide, the time taken does.
+// is logged off for inactivity and this does not return. A caller who types "-1" gets "-1" back
+// as an ordinary answer: only read input's time-out report decides.
 std::string askCaller(CalendarCall& call, const door::InputOptions& o);
 
 // A question answered by one key, not echoed and taken at once, its prompt at column 1 of `row`.

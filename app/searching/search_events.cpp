@@ -43,7 +43,8 @@ std::string askSearchText(CalendarCall& call) {
                                                  .echoFg = 14,
                                                  .echoBg = 0,
                                                  .promptRow = kPromptRow,
-                                                 .promptColumn = 22}));
+                                                 .promptColumn = 22,
+                                                 .fill = '.'}));
 }
 
 void showCounterLabel(door::Door& d) {
@@ -61,6 +62,8 @@ std::string askWhatNext(CalendarCall& call, bool mayKill) {
   const std::string keys = mayKill ? "KQZ" : "QZ";
   for (;;) {
     door::flushInput(call.d, 0);
+    // The prompt before may have been the longer one with Kill in it.
+    door::clearToEndOfLine(call.d, kPromptRow, 1, 0);
     const std::string key = base::toUpper(prompts::askCaller(
         call, {.maxLength = 1,
                .timeoutSeconds = 60,
@@ -79,10 +82,12 @@ Outcome offerMatch(CalendarCall& call, int32_t position, const events::EventReco
   door::Door& d = call.d;
   logs::writeLine(call.activityLog, logs::foundLine(r.eventName, position));
   door::clearToEndOfLine(d, kMatchRow, 1, 0);
-  door::showText(d,
-                 "^Event :^ " + base::trimRight(r.eventName) + "} AT }" +
-                     events::fieldText(r.location, events::kLocationWidth),
-                 {.fg = 10, .row = kMatchRow, .column = 1, .markup = true});
+  door::showPieces(d,
+                   {{"^Event :^ ", true},
+                    {base::trimRight(r.eventName)},
+                    {"} AT }", true},
+                    {events::fieldText(r.location, events::kLocationWidth)}},
+                   {.fg = 10, .row = kMatchRow, .column = 1});
   const std::string key = askWhatNext(call, importing::mayChangeEvent(call.paths, d.caller, r));
   if (key == "Z") {
     // Another node's pack may have moved the event since the file was read.

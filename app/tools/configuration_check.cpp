@@ -165,7 +165,7 @@ class Checker {
       return false;
     }
     add(Verdict::Fine, "configuration file",
-        base::files::hostPath(o_.configPath) + ", " + std::to_string(lines_.size()) + " lines");
+        o_.configPath + ", " + std::to_string(lines_.size()) + " lines");
     auto line = [&](size_t n) { return n <= lines_.size() ? lines_[n - 1] : std::string(); };
     caller_.dropFilePath = door::dropFilePathOf(line(1), o_.node);
     std::string dropMeaning = "drop file's path";
@@ -241,8 +241,7 @@ class Checker {
       switch (stop.kind) {
         case dropfiles::ReaderStop::Kind::MissingFile:
           add(Verdict::Fails, "drop file",
-              base::files::hostPath(path) +
-                  " is missing; a call stops at the start (the BBS writes it for each call)");
+              path + " is missing; a call stops at the start (the BBS writes it for each call)");
           return;
         case dropfiles::ReaderStop::Kind::ShortPcboardSys:
           add(Verdict::Fails, "drop file", path + " is too short for PCBOARD.SYS");
@@ -262,7 +261,7 @@ class Checker {
     std::string nodeText = "node " + std::to_string(caller_.nodeNumber);
     if (o_.node > 0 && fileNode < 1) nodeText += " (from --node)";
     add(Verdict::Fine, "drop file",
-        base::files::hostPath(path) + " read as " + kindName + ": caller " +
+        path + " read as " + kindName + ": caller " +
             inQuotes(caller_.userName) + ", security level " +
             std::to_string(caller_.securityLevel) + ", " + nodeText);
     if (o_.node > 0 && fileNode >= 1 && fileNode != o_.node)
@@ -282,7 +281,7 @@ class Checker {
     ItemsReading reading;
     bool complete = true;
     try {
-      reading = readCalendarItems(calendarLines, first, &levelProblems);
+      reading = readCalendarItems(calendarLines, first, {.levelProblems = &levelProblems});
     } catch (const base::DoorError& e) {
       add(Verdict::Fails, "calendar items", e.what());
       complete = false;
@@ -350,13 +349,12 @@ class Checker {
     }
     if (!dropRead_) {
       add(::access(host.c_str(), W_OK) == 0 ? Verdict::Fine : Verdict::Fails, "activity-log folder",
-          host + " (the log's name needs the node from the drop file)");
+          folder + " (the log's name needs the node from the drop file)");
       return;
     }
     const bool wildcat = base::files::exists("WILDCAT.4");
-    const std::string log =
-        base::files::hostPath(logs::activityLogPath(folder, caller_.nodeNumber, wildcat));
-    if (mayWrite(log))
+    const std::string log = logs::activityLogPath(folder, caller_.nodeNumber, wildcat);
+    if (mayWrite(base::files::hostPath(log)))
       add(Verdict::Fine, "activity log", log + " can be written");
     else
       add(Verdict::Fails, "activity log", log + " cannot be written; a call stops at the start");
@@ -368,14 +366,15 @@ class Checker {
       add(Verdict::Fails, what, "no path is given");
       return;
     }
+    // Shown as the sysop wrote it; only a folder the system lacks is named as the system has it.
     const std::string host = base::files::hostPath(path);
     if (!base::files::isDirectory(folderOf(host)))
       add(Verdict::Fails, what,
-          host + ": the folder " + folderOf(host) + " is missing; it cannot be written");
+          path + ": the folder " + folderOf(host) + " is missing; it cannot be written");
     else if (!mayWrite(host))
-      add(Verdict::Fails, what, host + " cannot be written");
+      add(Verdict::Fails, what, path + " cannot be written");
     else
-      add(Verdict::Fine, what, host);
+      add(Verdict::Fine, what, path);
   }
 
   void checkBulletins() {
@@ -392,7 +391,7 @@ class Checker {
     checkWritten("events list", settings_.eventsListFile);
     const std::string header = settings_.eventsListHeaderFile;
     if (base::files::exists(header))
-      add(Verdict::Fine, "events list's header", base::files::hostPath(header));
+      add(Verdict::Fine, "events list's header", header);
     else
       add(Verdict::Fine, "events list's header",
           inQuotes(header) + " is not there: the list starts without a header");
@@ -477,13 +476,12 @@ class Checker {
       return false;
     }
     if (!command.empty() && base::files::isDirectory(base::files::hostPath(command))) {
-      add(Verdict::Warning, name,
-          "names the folder " + base::files::hostPath(command) + ", which holds no sz and rz");
+      add(Verdict::Warning, name, "names the folder " + command + ", which holds no sz and rz");
       return false;
     }
     const std::string program = base::files::hostPath(command.substr(0, command.find(' ')));
     if (isExecutable(program))
-      add(Verdict::Fine, name, "the transfer program " + program);
+      add(Verdict::Fine, name, "the transfer program " + command.substr(0, command.find(' ')));
     else
       add(Verdict::Warning, name,
           "the transfer program " + inQuotes(command) + " is not an executable file");

@@ -61,9 +61,9 @@ int runImportIcs(const std::vector<std::string>& arguments, std::ostream& out, s
   try {
     const std::vector<std::string> lines = door::readConfigurationLines(configPath);
     const std::string bbsName = lines.size() >= 2 ? base::trim(lines[1]) : std::string();
-    size_t firstLine = 0;
+    const LocalConfiguration local = readLocalConfiguration(configPath);
     const CalendarSettings settings =
-        readCalendarItems(localCalendarLines(configPath, firstLine), firstLine).settings;
+        readCalendarItems(local.calendarLines, local.firstLineNumber).settings;
     const events::EventsPaths paths = events::eventsPaths(directory);
     if (!base::files::isDirectory(paths.usersDirectory))
       throw base::DoorError(base::kPathNotFound, "the USERS folder is missing: " +

@@ -15,6 +15,7 @@
 #include "app/logs/activity_lines.h"
 #include "app/prompts/ask_caller.h"
 #include "app/screens/command_bars.h"
+#include "app/transfers/copy_notice.h"
 #include "app/transfers/dsz_config.h"
 #include "app/transfers/protocol_menu.h"
 #include "app/transfers/transfer_command.h"
@@ -121,37 +122,43 @@ void uploadAd(CalendarCall& call, const events::EventRecord& r) {
   }
 }
 
-void copyAdLocally(CalendarCall& call, const events::EventRecord& r) {
+AfterCopy copyAdLocally(CalendarCall& call, const events::EventRecord& r) {
   door::Door& d = call.d;
   const std::string destination = events::adFilePath(call.paths, r);
   for (;;) {
     door::clearScreen(d, 0);
     door::showText(d, "Enter filename to upload : ^[^" + std::string(40, ' ') + "^]^",
                    {.fg = 10, .row = 3, .column = 1, .markup = true});
-    const std::string source = base::toUpper(base::trim(prompts::askCaller(
-        call, {.maxLength = 40, .timeoutSeconds = 120, .promptRow = 3, .promptColumn = 29})));
+    // Kept as typed: the file layer finds a file whatever the letter case of its name.
+    const std::string source = base::trim(prompts::askCaller(
+        call, {.maxLength = 40, .timeoutSeconds = 120, .promptRow = 3, .promptColumn = 29}));
     std::string failure;
     try {
       if (!source.empty() && events::fileIsPresent(source)) {
         door::showText(d, "Copying file....", {.fg = 14, .row = 5, .column = 1});
         base::files::remove(destination);
         events::copyFile(source, destination);
-        door::showText(d, "}Copied }" + source + " }to} " + destination,
-                       {.fg = 14, .row = 5, .column = 1, .markup = true});
+        showCopyNotice(d, {.lead = "Copied",
+                           .source = source,
+                           .destination = destination,
+                           .row = 5,
+                           .pathFg = 14,
+                           .wordsFg = 15});
         door::delaySeconds(d, 2);
-        return;
+        return AfterCopy::goOn;
       }
     } catch (const base::DoorError& e) {
       // The sysop's typing (a folder, a file that may not be read) must not end the call.
       failure = e.what();
     }
     door::clearToEndOfLine(d, 5, 1, 0);
-    door::showText(d, source + (failure.empty() ? " {does not exist.{" : " {could not be copied.{"),
-                   {.fg = 12, .row = 5, .column = 1, .markup = true});
+    door::showPieces(
+        d, {{source}, {failure.empty() ? " {does not exist.{" : " {could not be copied.{", true}},
+        {.fg = 12, .row = 5, .column = 1});
     const std::string key = prompts::askKey(
         call,
         {.prompt = "{[{}R}{]{e-enter filename / {[{}Q}{]{uit", .row = 7, .timeoutSeconds = 90});
-    if (key != "R") return;
+    if (key != "R") return AfterCopy::mainMenu;
   }
 }
 

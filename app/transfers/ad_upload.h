@@ -12,7 +12,11 @@ namespace app::transfers {
 // a transfer configuration.
 void uploadAd(CalendarCall& call, const events::EventRecord& r);
 
-// The sysop's copy of a file into the ads directory under the event's `adFileName`.
-void copyAdLocally(CalendarCall& call, const events::EventRecord& r);
+// What follows the local copy: the command that offered it goes on, or the main menu is shown.
+enum class AfterCopy { goOn, mainMenu };
+
+// The sysop's copy of a file into the ads directory under the event's `adFileName`. After a
+// copy that failed, R asks for the name again and any other key means the main menu.
+AfterCopy copyAdLocally(CalendarCall& call, const events::EventRecord& r);
 
 }  // namespace app::transfers

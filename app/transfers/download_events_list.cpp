@@ -7,6 +7,7 @@
 #include "app/logs/activity_lines.h"
 #include "app/prompts/ask_caller.h"
 #include "app/screens/command_bars.h"
+#include "app/transfers/copy_notice.h"
 #include "app/transfers/dsz_config.h"
 #include "app/transfers/protocol_menu.h"
 #include "app/transfers/transfer_command.h"
@@ -75,16 +76,14 @@ void downloadLocally(CalendarCall& call) {
     events::copyFile(list, destination);
   } catch (const base::DoorError& e) {
     // The path is the sysop's own typing: a slip there must not end the call.
-    door::showText(
-        d, "{Could not copy{ " + base::toUpper(list) + " {to{ " + base::toUpper(destination),
-        {.fg = 12, .row = 3, .column = 1, .markup = true});
-    door::showText(d, e.what(), {.fg = 12, .row = 4, .column = 1});
+    showCopyNotice(d, {.lead = "Could not copy", .source = list, .destination = destination});
+    door::showText(d, e.what(), {.fg = 12, .row = 5, .column = 1});  // row 4 may hold "to ..."
+
     door::flushInput(d, 0);
     door::pausePrompt(d);
     return;
   }
-  door::showText(d, "{Copied{ " + base::toUpper(list) + " {to{ " + base::toUpper(destination),
-                 {.fg = 12, .row = 3, .column = 1, .markup = true});
+  showCopyNotice(d, {.lead = "Copied", .source = list, .destination = destination});
   logs::writeLine(call.activityLog, logs::localDownloadLine());
   logs::writeLine(call.activityLog, logs::copiedLine(list, destination));
   door::flushInput(d, 0);

@@ -25,7 +25,7 @@ std::optional<Protocol> chooseProtocol(CalendarCall& call) {
   std::string key;
   while (key.size() != 1 || kKeys.find(key[0]) == std::string_view::npos) {
     key = prompts::askKey(
-        call, {.prompt = "Select protcol {<{}Z}{/{}X}{/{}1}{/{}C}{/{}Y}{/{}K}{/}Q}uit>{ : ",
+        call, {.prompt = "Select protocol {<{}Z}{/{}X}{/{}1}{/{}C}{/{}Y}{/{}K}{/}Q}uit>{ : ",
                .row = 10,
                .timeoutSeconds = 75});
   }

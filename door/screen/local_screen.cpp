@@ -7,7 +7,7 @@ ScreenCells saveScreen(const Door& d) {
   return d.console.cells();
 }
 
-std::pair<int, int> backspaceLocally(Door& d) {
+std::pair<int, int> backspaceLocally(Door& d, char put) {
   int row = d.console.row();
   int col = d.console.col();
   if (col > 1) {
@@ -17,7 +17,7 @@ std::pair<int, int> backspaceLocally(Door& d) {
     col = kConsoleCols;
   }
   d.console.moveTo(row, col);
-  d.console.write(" ");
+  d.console.write(std::string_view(&put, 1));
   return {row, col};
 }
 

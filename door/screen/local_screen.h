@@ -11,8 +11,9 @@ namespace door {
 // A copy of the local text screen (80 x 25 cells).
 ScreenCells saveScreen(const Door& d);
 
-// Erases the character left of the local cursor; returns the erased cell's (row, column).
-std::pair<int, int> backspaceLocally(Door& d);
+// Erases the character left of the local cursor, leaving `put` there; returns the erased cell's
+// (row, column).
+std::pair<int, int> backspaceLocally(Door& d, char put = ' ');
 
 // Discards every key waiting on the local keyboard.
 void flushKeyboard(Door& d);

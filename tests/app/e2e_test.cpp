@@ -166,6 +166,38 @@ TEST(EndToEnd, LocalRunReadsItsItemsAndGivesTheSysopTheFullMenu) {
   EXPECT_NE(node.activityLog().find("      > SysOp [ 0 ] entered Door at "), std::string::npos);
 }
 
+TEST(EndToEnd, ALocalRunWithoutTheCalendarsItemsTakesTheDefaultsAndSaysWhere) {
+  struct Case {
+    std::vector<std::string> arguments;  // after the program's name
+    const char* told;
+    const char* banner;
+  } cases[] = {
+      {{"LOCAL"},
+       "No configuration file named: the calendar's items take their defaults",
+       "Local presents"},
+      {{"SHORT.CFG", "LOCAL"},
+       "SHORT.CFG ends before the calendar's items: they take their defaults",
+       "Harbor Light BBS presents"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    Node node;
+    node.dir.write("SHORT.CFG", calendar_testing::kFrameworkLines);
+    std::vector<std::string> argv = {TIDEWELL_BINARY};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    PtySession door(argv, node.dir.path());
+    ASSERT_TRUE(door.waitFor(c.told)) << withoutEscapes(door.output());
+    ASSERT_TRUE(passLocalScreens(door)) << door.output();
+    ASSERT_TRUE(door.waitFor("Selection")) << withoutEscapes(door.output());
+    EXPECT_NE(withoutEscapes(door.output()).find(c.banner), std::string::npos)
+        << withoutEscapes(door.output());
+    door.send("q");
+    EXPECT_EQ(door.waitExit(), 0);
+    // The defaults keep the activity log in the program directory.
+    EXPECT_NE(node.dir.read("ACTIVITY.001").find("      > SysOp [ "), std::string::npos);
+  }
+}
+
 TEST(EndToEnd, TooFewItemsOrAMissingFolderAreNamedOnStandardError) {
   struct Case {
     const char* what;

@@ -98,7 +98,7 @@ TEST(TransferEndToEnd, TheCallersSenderUploadsTheAdUnderTheEventsName) {
   door.send("y");
   ASSERT_TRUE(door.waitFor("Enter filename to upload")) << door.output();
   door.send("promo.ans\r");
-  ASSERT_TRUE(door.waitFor("Select protcol")) << door.output();
+  ASSERT_TRUE(door.waitFor("Select protocol")) << door.output();
   door.send("z");
   ASSERT_TRUE(transferProgramWaiting(door));
   EXPECT_EQ(door.runOnMaster({"sz", "-q", "PROMO.ANS"}, node.caller.path(), kSessionMs), 0);
@@ -124,7 +124,7 @@ TEST(TransferEndToEnd, TheCallersReceiverGetsTheEventsListAsItIs) {
   PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
   ASSERT_TRUE(reachMenu(door)) << door.output();
   door.send("d");
-  ASSERT_TRUE(door.waitFor("Select protcol")) << door.output();
+  ASSERT_TRUE(door.waitFor("Select protocol")) << door.output();
   door.send("z");
   ASSERT_TRUE(transferProgramWaiting(door));
   EXPECT_EQ(door.runOnMaster({"rz", "-q", "-y"}, node.caller.path(), kSessionMs), 0);
@@ -160,7 +160,7 @@ TEST(TransferEndToEnd, AProgramThatCannotStartOrFailsIsLoggedAsFailedNotAsDone) 
     PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
     ASSERT_TRUE(reachMenu(door)) << door.output();
     door.send("d");
-    ASSERT_TRUE(door.waitFor("Select protcol")) << door.output();
+    ASSERT_TRUE(door.waitFor("Select protocol")) << door.output();
     door.send("z");
     ASSERT_TRUE(door.waitFor("SysOp notified!")) << door.output();
     ASSERT_TRUE(door.waitFor("to Continue", 10000, 3)) << door.output();
@@ -228,7 +228,7 @@ struct TelnetCall {
         {"Harbor Lights Parade\r", "Is this correct?"},
         {"q", "Upload an ANSI Ad"},
         {"y", "Enter filename to upload"},
-        {"promo.ans\r", "Select protcol"},
+        {"promo.ans\r", "Select protocol"},
         {"z", "transfer on your end"},
     };
     for (const auto& [keys, cue] : steps) {
@@ -239,7 +239,7 @@ struct TelnetCall {
   }
   bool reachDownload() {
     caller->send("d");
-    if (!caller->waitFor("Select protcol")) return false;
+    if (!caller->waitFor("Select protocol")) return false;
     caller->send("z");
     return caller->waitFor("transfer on your end");
   }
@@ -479,7 +479,7 @@ TEST(TransferEndToEnd, WithLrzszsEscapingADownloadCrossesABbsThatRewritesLineFee
     }
     ASSERT_TRUE(caller.waitFor("Selection")) << caller.seen();
     caller.send("d");
-    ASSERT_TRUE(caller.waitFor("Select protcol")) << caller.seen();
+    ASSERT_TRUE(caller.waitFor("Select protocol")) << caller.seen();
     caller.send("z");
     const int code = caller.runCallersProgram({"rz", "-q", "-y"}, node.caller.path(), kSessionMs);
     const std::string got = base::files::exists(node.caller.file("EVENTS.TXT"))

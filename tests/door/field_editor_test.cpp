@@ -6,12 +6,34 @@
 #include <string>
 
 #include "door/input.h"
+#include "door/output.h"
 #include "tests/support/door_fixture.h"
+#include "tests/support/pyte_screen.h"
 
 namespace {
 
 using testing_support::DoorFixture;
 using testing_support::escaped;
+
+TEST(FieldEditor, BackspacePutsTheFillBackOnBothScreens) {
+  for (const bool ansi : {false, true}) {
+    SCOPED_TRACE(ansi ? "with ANSI" : "without ANSI");
+    DoorFixture f;
+    if (!ansi) f.plainCaller();
+    door::showText(f.d, "Name : .....", {.row = 5, .column = 1});
+    f.line.type("ab\bc\r");
+    door::readInput(f.d, {.maxLength = 5, .promptRow = 5, .promptColumn = 8, .fill = '.'});
+    EXPECT_EQ(f.d.st.inputText, "ac");
+    EXPECT_EQ(f.consoleRow(5), "Name : ac...");
+    if (ansi) {
+      const auto screen = testing_support::feedTerminal(f.line.sent, 80, 24);
+      ASSERT_EQ(screen.error, "");
+      EXPECT_EQ(screen.rows[4], "Name : ac..." + std::string(68, ' '));
+    } else {
+      EXPECT_EQ(escaped(f.line.sent), escaped("Name : .....ab\b.\bc\r\n"));
+    }
+  }
+}
 
 TEST(FieldEditor, KeysMakeTheAnswerAndWhatTheCallerSees) {
   // A caller without ANSI gets exactly the echoed bytes, so the whole exchange is readable.

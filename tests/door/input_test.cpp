@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "door/caller_keys.h"
@@ -126,6 +127,33 @@ TEST(InputEngine, QuestionTimeoutIgnoresControlCharactersAndReturnsMinusOne) {
   EXPECT_EQ(f.d.st.inputText, "-1");
   EXPECT_EQ(f.seconds(), 91);
   EXPECT_EQ(f.line.sent.find("\r\n"), std::string::npos) << "no new line after a time-out";
+}
+
+TEST(InputEngine, OnlyTheQuestionsTimeOutIsReportedAsOneAndATypedMinusOneIsAnAnswer) {
+  struct Case {
+    const char* name;
+    std::string typed;                                  // at second 5; "" types nothing
+    std::vector<std::pair<std::string, bool>> answers;  // text and time-out report, in order
+  };
+  const std::vector<Case> cases = {
+      {"typed -1", "-1\r", {{"-1", false}, {"-1", true}}},
+      {"silence", "", {{"-1", true}, {"-1", true}}},
+      {"empty answer", "\r", {{"", false}, {"-1", true}}},
+  };
+  for (const Case& c : cases) {
+    InputFixture f;
+    if (!c.typed.empty()) f.line.type(c.typed, 5000);
+    for (const auto& [text, timedOut] : c.answers) {
+      f.ask(10, 30);
+      EXPECT_EQ(f.d.st.inputText, text) << c.name;
+      EXPECT_EQ(f.d.st.inputTimedOut, timedOut) << c.name;
+    }
+    // A question answered after one that timed out is not reported as timed out.
+    f.line.type("7\r", f.clock.monotonicMs() + 1000);
+    f.ask(10, 30);
+    EXPECT_EQ(f.d.st.inputText, "7") << c.name;
+    EXPECT_FALSE(f.d.st.inputTimedOut) << c.name;
+  }
 }
 
 TEST(InputEngine, NegativeTimeoutCountsAsItsAbsoluteValueAndDropsWrappedLines) {

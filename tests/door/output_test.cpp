@@ -133,6 +133,19 @@ TEST(DisplayTest, OutputForEachKindOfCaller) {
   }
 }
 
+TEST(DisplayTest, PiecesShowAsOneTextEachWithOrWithoutMarkupInItsColour) {
+  DoorFixture f;
+  showPieces(f.d, {{"Rock {and} Roll"}, {" {at{ ", true}, {"Dock ~7~", false, 11}},
+             {.fg = 15, .row = 4, .centre = true});
+  ASSERT_EQ(f.line.sends.size(), 1u);
+  // 27 characters centred: column 26. Braces and tildes of the plain pieces are letters.
+  EXPECT_EQ(escaped(f.line.sends[0]),
+            escaped("\x1b[4;26f" + C(15) + "Rock {and} Roll" + C(15) + " " + R + C(14) + "at" + R +
+                    C(15) + " " + C(11) + "Dock ~7~" + R));
+  EXPECT_EQ(f.consoleRow(4), std::string(25, ' ') + "Rock {and} Roll at Dock ~7~");
+  EXPECT_EQ(f.d.st.cursorColumn, 26 + 27);
+}
+
 TEST(DisplayTest, TrackedPositionIsKeptClampedAndAdvanced) {
   DoorFixture f;
   f.d.st.cursorRow = 5;

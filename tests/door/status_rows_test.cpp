@@ -80,6 +80,21 @@ TEST_F(StatusTest, DoorSysCallerRowsCellForCell) {
   EXPECT_TRUE(f.line.sent.empty());
 }
 
+TEST_F(StatusTest, FieldsADropFileLacksLeaveNoEmptyBrackets) {
+  // DOOR32.SYS has no last-call date; some drop files give no speed either.
+  struct Case {
+    std::string speed;
+    std::string top;
+  };
+  for (const Case& c : {Case{"38400", "(38400) JANE DOE"}, Case{"", "JANE DOE"}}) {
+    f.d.caller.connectSpeed = c.speed;
+    f.d.caller.lastCallDate.clear();
+    door::redrawStatusRows(f.d);
+    EXPECT_EQ(rowText(f.d, 24).substr(2, c.top.size() + 1), c.top + " ") << c.speed;
+    EXPECT_EQ(rowText(f.d, 25).substr(0, 14), "G             ") << c.speed;
+  }
+}
+
 TEST_F(StatusTest, PcboardCallerShowsSysopNextBlinkingAtColumn74) {
   f.d.caller.dropFileKind = dropfiles::kPcboardSys;
   f.d.caller.sysopNext = "X";

@@ -197,6 +197,21 @@ TEST(AddEvent, CursorAndFunctionKeysInTheNameAreKeysNotText) {
   EXPECT_EQ(f.screens.when("Press (ENTER) to Continue")[4], "Event name       : Tid pool");
 }
 
+TEST(AddEvent, TheSummaryShowsBracesAndTildesAsTyped) {
+  AddFixture f;
+  f.screens.watch("Press (ENTER) to Continue");
+  f.line.type(fieldKeys({"Rock {and} Roll", "Sam `Q` Lee", "555-{0100}", "12", "24", "2026", "1",
+                         "0", "0", "Dock ~7~", "Bring ^two^ chairs", ""}) +
+              "n");
+  EXPECT_EQ(f.add(), std::nullopt);
+  const Screen s = f.screens.when("Press (ENTER) to Continue");
+  EXPECT_EQ(s[4], "Event name       : Rock {and} Roll");
+  EXPECT_EQ(s[5], "Who to Contact   : Sam `Q` Lee");
+  EXPECT_EQ(s[6], "Contact Telephone: 555-{0100}");
+  EXPECT_EQ(s[8], "Where            : Dock ~7~");
+  EXPECT_EQ(s[10], "Bring ^two^ chairs");
+}
+
 TEST(AddEvent, SlashQInATextFieldAbandonsTheEventWithNothingWritten) {
   const std::vector<std::string> beforeDate = {"Harbor Lights", "Sam", "555-0100"};
   const std::vector<std::string> date = {"12", "24", "2026", "1", "0", "0"};

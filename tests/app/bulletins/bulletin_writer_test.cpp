@@ -161,6 +161,25 @@ TEST(Bulletins, OtherBbsGetsTheAnsiAndPlainPairAndTheRipBulletin) {
                                              "EVENTS.TXT", "HEADER.TXT", "USERS"}));
 }
 
+TEST(Bulletins, EveryKindHoldsTheCallersWordsAsTyped) {
+  for (const char* bbsType : {"WC", "PCB", "Synchronet"}) {
+    Calendar c;
+    events::EventRecord r = event("Rock {and} Roll", 1997, 1, 2);
+    r.location = "Dock ~7~";
+    r.contactName = "Sam `Q` Lee";
+    r.description = "Bring ^two^ chairs|and| a @lamp@.";
+    events::appendRecord(c.p.paths, r);
+    c.write(c.settings(bbsType));
+    std::vector<std::string> files = {"BLT5.ANS", "EVENTS.TXT"};
+    if (std::string(bbsType) == "Synchronet") files.insert(files.end(), {"BLT5.ASC", "BLT5.RIP"});
+    for (const std::string& name : files) {
+      const std::string text = base::files::readAll(c.p.file(name));
+      for (const char* typed : {"Rock {and} Roll", "Dock ~7~", "Sam `Q` Lee", "^two^ chairs|and|"})
+        EXPECT_NE(text.find(typed), std::string::npos) << bbsType << " " << name << ": " << typed;
+    }
+  }
+}
+
 TEST(Bulletins, HighToLowMarkerPutsTheLatestFirst) {
   Calendar c;
   c.p.dir.write("hi2lo.srt", "");

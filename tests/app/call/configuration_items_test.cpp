@@ -10,6 +10,7 @@
 
 namespace {
 
+using app::defaultItem;
 using app::ItemsReading;
 using app::readCalendarItems;
 
@@ -154,21 +155,56 @@ TEST(ConfigurationItems, SecurityLevelsAreWholeNumbersOrNamedAsWrong) {
   }
 }
 
-TEST(ConfigurationItems, LocalRunReadsTheLinesAfterTheFrameworksOwn) {
+TEST(ConfigurationItems, LocalRunReadsTheBbsNameAndTheLinesAfterTheFrameworksOwn) {
   testing_support::TempDir dir;
-  std::string cfg = "DOOR.SYS\r\nHarbor Light BBS\r\nMorgan\r\nTidewater\r\n";
+  std::string cfg = "DOOR.SYS\r\n  Harbor Light BBS \r\nMorgan\r\nTidewater\r\n";
   for (const std::string& l : sampleLines()) cfg += l + "\r\n";
   dir.write("TIDWEL.CFG", cfg);
-  size_t first = 0;
-  EXPECT_EQ(app::localCalendarLines(dir.file("TIDWEL.CFG"), first), sampleLines());
-  EXPECT_EQ(first, 5u);
+  app::LocalConfiguration c = app::readLocalConfiguration(dir.file("TIDWEL.CFG"));
+  EXPECT_EQ(c.calendarLines, sampleLines());
+  EXPECT_EQ(c.firstLineNumber, 5u);
+  EXPECT_EQ(c.bbsName, "Harbor Light BBS");
 
   // GTUSER.BBS's port and node lines belong to the framework too.
   dir.write("GT.CFG", "C:\\GT\\GTUSER.BBS\r\nBBS\r\nA\r\nB\r\n1\r\n2\r\n0\r\n");
-  EXPECT_EQ(app::localCalendarLines(dir.file("GT.CFG"), first), std::vector<std::string>{"0"});
-  EXPECT_EQ(first, 7u);
+  c = app::readLocalConfiguration(dir.file("GT.CFG"));
+  EXPECT_EQ(c.calendarLines, std::vector<std::string>{"0"});
+  EXPECT_EQ(c.firstLineNumber, 7u);
 
-  EXPECT_THROW(app::localCalendarLines(dir.file("MISSING.CFG"), first), base::DoorError);
+  dir.write("ONE.CFG", "DOOR.SYS\r\n");
+  c = app::readLocalConfiguration(dir.file("ONE.CFG"));
+  EXPECT_EQ(c.bbsName, "");
+  EXPECT_TRUE(c.calendarLines.empty());
+
+  EXPECT_THROW(app::readLocalConfiguration(dir.file("MISSING.CFG")), base::DoorError);
+}
+
+TEST(ConfigurationItems, ALocalRunTakesDefaultsForTheItemsItsFileLacks) {
+  struct Case {
+    size_t lines;  // of the sample's 13
+    size_t firstDefaulted;
+  };
+  for (const Case& c : {Case{0, 1}, Case{4, 5}, Case{12, 13}, Case{13, 0}}) {
+    const std::vector<std::string> sample = sampleLines();
+    const std::vector<std::string> lines(sample.begin(),
+                                         sample.begin() + static_cast<std::ptrdiff_t>(c.lines));
+    const ItemsReading r = readCalendarItems(lines, 5, {.defaultsForMissing = true});
+    EXPECT_EQ(r.firstDefaulted, c.firstDefaulted) << c.lines;
+    const ItemsReading whole = readCalendarItems(sample, 5);
+    // Read items keep the file's values; the rest are the defaults.
+    EXPECT_EQ(r.settings.editSecurityLevel, c.lines >= 3 ? 20 : 0) << c.lines;
+    EXPECT_EQ(r.settings.ansiBulletinFile,
+              c.lines >= 5 ? whole.settings.ansiBulletinFile : "EVENTS.ANS")
+        << c.lines;
+    EXPECT_EQ(r.settings.activityLogDirectory, c.lines >= 8 ? "ACTIVITY" : ".") << c.lines;
+    EXPECT_EQ(r.settings.bulletinLastLine,
+              c.lines >= 13 ? whole.settings.bulletinLastLine : defaultItem(13))
+        << c.lines;
+    // Without the option the same lines stop at the first missing item.
+    if (c.firstDefaulted != 0) {
+      EXPECT_THROW(readCalendarItems(lines, 5), base::DoorError) << c.lines;
+    }
+  }
 }
 
 TEST(ConfigurationItems, RipBulletinBesideTheColourBulletin) {

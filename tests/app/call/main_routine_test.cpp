@@ -5,17 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "base/files.h"
 #include "tests/app/calendar_node.h"
 #include "tests/support/door_fixture.h"
+#include "tests/support/pyte_screen.h"
 
 namespace {
 
 using testing_support::DoorFixture;
 
 struct StartFixture : DoorFixture {
-  StartFixture() {
+  // `answersAnsi`: the caller's terminal answers the ANSI query.
+  explicit StartFixture(bool answersAnsi = true) {
     for (const char* folder : {"USERS", "AFILES", "ACTIVITY", "SCREENS", "BULLETIN"})
       std::filesystem::create_directories(home.file(folder));
     home.write("SCREENS/WELCOME.ANS", "WELCOME IN COLOUR\r\n");
@@ -24,8 +27,8 @@ struct StartFixture : DoorFixture {
     d.caller.comPortText = "COM1:";
     d.configLines = base::files::splitLines(calendar_testing::kFrameworkLines +
                                             calendar_testing::calendarItems(0, 20));
-    d.configNext = 4;             // the framework read its four lines
-    line.type("\x1b[1;1R", 100);  // the terminal answers the ANSI query
+    d.configNext = 4;  // the framework read its four lines
+    if (answersAnsi) line.type("\x1b[1;1R", 100);
   }
   // Runs to the end of the call with Enter for every pause and Q at the menu; the exit code.
   int run() {
@@ -39,6 +42,21 @@ struct StartFixture : DoorFixture {
     return -1;
   }
 };
+
+TEST(MainRoutine, ACallerWithoutAnsiReadsTheRefusalOnTwoLines) {
+  StartFixture f(false);
+  f.d.caller.ansi = false;  // the terminal never answered the query
+  EXPECT_EQ(f.run(), 0);
+  const testing_support::TerminalScreen screen = testing_support::feedTerminal(f.line.sent, 80, 24);
+  ASSERT_EQ(screen.error, "");
+  const std::string first = "Your term program must support ANSI to operate this door.";
+  const std::string second = "Please load ANSI.SYS in your CONFIG.SYS and call back.";
+  size_t row = 0;
+  while (row < screen.rows.size() && !screen.rows[row].starts_with(first)) ++row;
+  ASSERT_LT(row + 1, screen.rows.size()) << "the refusal is not at the start of a row";
+  EXPECT_EQ(screen.rows[row], first + std::string(80 - first.size(), ' '));
+  EXPECT_EQ(screen.rows[row + 1], second + std::string(80 - second.size(), ' '));
+}
 
 TEST(MainRoutine, SysopListGrantsCalendarSysopRights) {
   struct Case {

@@ -177,6 +177,35 @@ TEST(EditEvents, QAfterAChangeWritesNothingButStillAsksAboutTheAd) {
   EXPECT_TRUE(t.shown(3, kAdQuestion));
 }
 
+TEST(EditEvents, ALocalAdCopyThatFailedEndsTheWalkUnlessRetyped) {
+  // After "does not exist." R asks for the name again; any other key shows the main menu, so
+  // the walk offers no further event.
+  struct Case {
+    const char* afterFailure;
+    bool walkGoesOn;
+  };
+  for (const Case& c : {Case{"q", false}, Case{"x", false}, Case{"\r", false}, Case{"r", true}}) {
+    EditFixture t({postedBy("JANE DOE", "Harbor Lights"), postedBy("JANE DOE", "Second")});
+    t.f.localCall();
+    t.f.home.write("promo.ans", "ad");
+    std::vector<std::string> keys = {"e", "1\r",           "Changed\r",   "q",
+                                     "y", "missing.ans\r", c.afterFailure};
+    if (c.walkGoesOn) keys.push_back(t.f.home.file("promo.ans") + "\r");
+    int64_t at = 1000;
+    for (const std::string& k : keys) {
+      for (char ch : k) t.f.keyboard.press(std::string(1, ch), at);
+      at += 1000;
+    }
+    // After the copy's pause: Enter at the next event, Enter at the end.
+    if (c.walkGoesOn)
+      for (int enter = 0; enter < 2; ++enter) t.f.keyboard.press("\r", at += 5000);
+    EXPECT_EQ(t.edit(), std::nullopt) << c.afterFailure;
+    EXPECT_TRUE(t.shown(5, "missing.ans does not exist.")) << c.afterFailure;
+    EXPECT_EQ(t.offered().size(), c.walkGoesOn ? 2u : 1u) << c.afterFailure;
+    EXPECT_EQ(t.shown(5, " End of Selections."), c.walkGoesOn) << c.afterFailure;
+  }
+}
+
 TEST(EditEvents, SilenceAtTheConfirmationLogsOffAndLosesTheEdit) {
   EditFixture t({postedBy("JANE DOE", "Harbor Lights")});
   const std::string before = t.file();

@@ -108,7 +108,7 @@ TEST(KillEvents, EnterSkipsOtherKeysAskAgainAndQuitEndsTheWalk) {
   EXPECT_FALSE(base::files::exists(t.f.home.file("AFILES/SECOND")));
 }
 
-TEST(KillEvents, ACallerWithNoEventsIsToldAfterTheWalkAndAnEarlierChangeIsStillPacked) {
+TEST(KillEvents, ACallerWithNoEventsIsToldAfterTheWalkAndAKillLeftUnpackedIsStillPacked) {
   KillFixture t;
   EventRecord leftOver = postedBy("SAM SYSOP", "Killed before a time-out");
   leftOver.deletedFlag = app::events::kKilled;
@@ -122,6 +122,40 @@ TEST(KillEvents, ACallerWithNoEventsIsToldAfterTheWalkAndAnEarlierChangeIsStillP
   EXPECT_NE(listing_testing::rowOf(s, 23).find("Press (ENTER) to Continue"), std::string::npos);
   EXPECT_EQ(t.names(), std::vector<std::string>{"Sam's"});
   EXPECT_TRUE(t.activityLines().empty());
+}
+
+TEST(KillEvents, AWalkThatKillsNothingLeavesTheFileAndItsBackupAlone) {
+  // The pack that a kill earlier in the call left behind keeps its backup: a later K that
+  // kills nothing, or an add, does not pack again over it.
+  struct Case {
+    const char* name;
+    std::vector<std::string> secondKeys;  // the second K's keys; the first K kills "Mine"
+  };
+  for (const Case& c : {Case{"no own event left", {"\r"}}, Case{"own event skipped", {"n"}},
+                        Case{"quit at once", {"q"}}}) {
+    KillFixture t;
+    const bool ownLeft = c.secondKeys[0] != "\r";
+    t.addEvents({postedBy("JANE DOE", "Mine"), postedBy("SAM SYSOP", "Sam's")});
+    if (ownLeft) t.addEvents({postedBy("JANE DOE", "Also mine")});
+    t.keys({"y"});
+    if (ownLeft) t.keys({"n"});
+    ASSERT_EQ(t.run(kill), std::nullopt) << c.name;
+    const std::string backup = t.f.home.read("USERS/TIDWEL.OLD");
+    const std::string packed = t.f.home.read("USERS/TIDWEL.DAT");
+    ASSERT_EQ(app::events::decodeRecord(backup.substr(0, app::events::kRecordSize)).deletedFlag,
+              app::events::kKilled)
+        << c.name;
+
+    t.keys(c.secondKeys);
+    ASSERT_EQ(t.run(kill), std::nullopt) << c.name;
+    EXPECT_EQ(t.f.home.read("USERS/TIDWEL.OLD"), backup) << c.name;
+    EXPECT_EQ(t.f.home.read("USERS/TIDWEL.DAT"), packed) << c.name;
+    EXPECT_EQ(t.f.line.unreadBytes(), 0u) << c.name;
+    if (!ownLeft) {
+      EXPECT_EQ(t.f.consoleRow(6), "Sorry! You are ineligible to Kill listings.") << c.name;
+    }
+    EXPECT_EQ(t.f.consoleRow(3).find("Scanning database"), std::string::npos) << c.name;
+  }
 }
 
 TEST(KillEvents, ATimeOutEndsTheCallWithTheKillMarkedAndTheChangeNoticeLeft) {

@@ -122,7 +122,8 @@ TEST(EventListing, SortsByStartDateLatestFirstWithHi2Lo) {
 TEST(EventListing, WhichListingAsksAgainInPlaceUntilTheNumberIsListed) {
   ListingFixture t;
   t.addEvents(shuffledFebruary(5));
-  const std::vector<std::string> answers = {"0", "6", "abc", "1e9", "-0", "3"};
+  // "-1" is an answer like any other: out of range, asked again, no log-off.
+  const std::vector<std::string> answers = {"0", "6", "abc", "1e9", "-0", "-1", "3"};
   t.keys({"Z"});
   for (const std::string& a : answers) t.keys({a + "\r"});
   t.keys({"\r"});
@@ -134,7 +135,7 @@ TEST(EventListing, WhichListingAsksAgainInPlaceUntilTheNumberIsListed) {
   for (const std::string& a : answers)
     for (size_t k = 1; k <= a.size(); ++k) rows.insert("Which listing? : " + a.substr(0, k));
 
-  EXPECT_EQ(occurrences(t.f.line.sent, "Which listing? : "), 6u);
+  EXPECT_EQ(occurrences(t.f.line.sent, "Which listing? : "), answers.size());
   for (const auto& s : t.screens.screens)
     if (rowOf(s, 22).starts_with("Which listing?")) {
       EXPECT_TRUE(rows.contains(rowOf(s, 22))) << rowOf(s, 22);

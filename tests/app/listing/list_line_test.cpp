@@ -5,6 +5,9 @@
 
 #include <limits>
 #include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "app/listing/listing_choice.h"
 #include "tests/app/calendar_fixtures.h"
@@ -15,23 +18,40 @@ using app::listing::chosenListing;
 using app::listing::listLine;
 using calendar_testing::event;
 
-TEST(ListLine, NumberNameAdMarkDateAndPlaceInTheirMarkup) {
+using Pieces = std::vector<door::TextPiece>;
+
+}  // namespace
+
+namespace door {
+// Shown in a failure as ("text", markup, colour).
+void PrintTo(const TextPiece& p, std::ostream* os) {
+  *os << "(\"" << p.text << "\", " << (p.markup ? "markup" : "as is") << ", " << p.fg << ")";
+}
+}  // namespace door
+
+namespace {
+
+TEST(ListLine, NumberNameAdMarkDateAndPlaceWithTheEventsWordsOutsideTheMarkup) {
   app::events::EventRecord r = event("Harbor Fish Fry", 1996, 1, 5);
   r.location = "Community Hall, 1200 Water Street, Port";  // 40 wide: only 29 are listed
   struct Case {
     int32_t position;
     bool hasAd;
-    std::string expected;
+    std::string number;
+    std::string mark;
   };
   const std::string name = "Harbor Fish Fry               ";  // padded to 30
-  const std::string rest = "~05Jan96~  Community Hall, 1200 Water St";
   for (const Case& c : {
-           Case{7, false, "  7.}" + name + "} ^ ^ " + rest},
-           Case{42, true, " 42.}" + name + "} ^*^ " + rest},
-           Case{512, false, "512.}" + name + "} ^ ^ " + rest},
-           Case{1024, true, "1024.}" + name + "} ^*^ " + rest},
+           Case{7, false, "  7.", " "},
+           Case{42, true, " 42.", "*"},
+           Case{512, false, "512.", " "},
+           Case{1024, true, "1024.", "*"},
        }) {
-    EXPECT_EQ(listLine(c.position, r, c.hasAd), c.expected) << c.position;
+    EXPECT_EQ(listLine(c.position, r, c.hasAd), (Pieces{{c.number, true},
+                                                        {name, false, 15},
+                                                        {" ^" + c.mark + "^ ~05Jan96~  ", true},
+                                                        {"Community Hall, 1200 Water St"}}))
+        << c.position;
   }
 }
 
@@ -39,7 +59,10 @@ TEST(ListLine, NameLongerThanItsFieldIsCutAndADamagedDateStillShows) {
   app::events::EventRecord r = event(std::string(40, 'N'), 1996, 1, 5);
   r.startDate = std::numeric_limits<double>::quiet_NaN();
   r.location = "";
-  EXPECT_EQ(listLine(1, r, false), "  1.}" + std::string(30, 'N') + "} ^ ^ ~30Dec99~  ");
+  EXPECT_EQ(
+      listLine(1, r, false),
+      (Pieces{
+          {"  1.", true}, {std::string(30, 'N'), false, 15}, {" ^ ^ ~30Dec99~  ", true}, {""}}));
 }
 
 TEST(WhichListing, TakesTheNearestWholeNumberWithinTheListing) {

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
+#include <string>
 
 #include "door/console/attribute.h"
 #include "door/console/console.h"
+#include "door/output.h"
 #include "tests/app/call_fixture.h"
+#include "tests/support/pyte_screen.h"
+#include "tests/support/sent_snapshot.h"
 
 namespace {
 
@@ -161,6 +166,24 @@ TEST(MainMenu, TimeOutLogsOffForInactivityWithoutTouchingTheBulletins) {
   EXPECT_TRUE(f.exists("CHANGE.FIL"));
   EXPECT_EQ(f.home.read("BULLETIN/EVENTS.ANS"), "old bulletin");
   EXPECT_TRUE(f.d.caller.color);
+}
+
+TEST(MainMenu, AMissingMenuScreenIsToldOnAClearedScreen) {
+  CallFixture f;
+  f.addEvents(1);
+  for (const char* name : {"EVTMENU", "EVTMENU1", "EVTMENU2"})
+    for (const char* kind : {".ANS", ".ASC"})
+      std::filesystem::remove(f.home.file(std::string("SCREENS/") + name + kind));
+  door::showText(f.d, "What the command before left", {.row = 10, .column = 1});
+  testing_support::SentWhileShown atPrompt(f, 22, "Event Listings");
+  f.d.platform.keyboard.borrow(atPrompt);
+  f.line.type("q", 5000);
+  EXPECT_EQ(runMenu(f), 0);
+  const testing_support::TerminalScreen screen =
+      testing_support::feedTerminal(atPrompt.sent, 80, 24);
+  ASSERT_EQ(screen.error, "");
+  EXPECT_EQ(screen.rows[1], std::string(31, ' ') + "File not found!" + std::string(34, ' '));
+  EXPECT_EQ(screen.rows[9], std::string(80, ' '));
 }
 
 TEST(MainMenu, GoodbyeNoTakesGAway) {

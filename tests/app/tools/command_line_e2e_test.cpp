@@ -101,7 +101,7 @@ TEST(CommandLineEndToEnd, CheckTakesTheNodeAPackageWouldPass) {
   EXPECT_EQ(runTool({"--check", "TIDWEL.CFG", "--node", "4"}, sample.dir.path(), out), 0) << out;
   EXPECT_NE(out.find("= drop file's path (for this node: NODE4\\DOOR.SYS)"), std::string::npos)
       << out;
-  EXPECT_NE(out.find("ok    drop file: NODE4/DOOR.SYS read as DOOR.SYS"), std::string::npos) << out;
+  EXPECT_NE(out.find("ok    drop file: NODE4\\DOOR.SYS read as DOOR.SYS"), std::string::npos) << out;
   EXPECT_EQ(runTool({"--check", "TIDWEL.CFG"}, sample.dir.path(), out), 2) << out;
   EXPECT_NE(out.find("FAIL  node: line 1 names %NODE%, but no node is given"), std::string::npos)
       << out;

@@ -238,9 +238,20 @@ TEST(ConfigurationCheck, ReadsTheLinesAsACallDoes) {
             "item 1: reserved, read and ignored; "
             "item 2: lowest security level to use the calendar (accessSecurityLevel); "
             "item 3: lowest security level to add, edit and kill (editSecurityLevel)");
-  EXPECT_NE(findItem(c, "drop file", "NODE7/DOOR.SYS read as DOOR.SYS"), nullptr);
+  EXPECT_NE(findItem(c, "drop file", "NODE7\\DOOR.SYS read as DOOR.SYS"), nullptr);
   EXPECT_NE(findItem(c, "security levels", "access 5, full menu 20"), nullptr);
   EXPECT_TRUE(c.callWouldRun()) << app::tools::checkReport(c, "TIDWEL.CFG");
+
+  // Paths from the file are shown as the sysop wrote them.
+  for (const auto& [what, shown] : std::vector<std::pair<std::string, std::string>>{
+           {"colour bulletin", "BULLETIN\\EVENTS.ANS"},
+           {"events list", "BULLETIN\\EVENTS.TXT"},
+           {"events list's header", "SCREENS\\EVTHEAD.TXT"},
+           {"activity log", "ACTIVITY\\ACTIVITY.00"}}) {
+    const CheckedItem* item = findItem(c, what, shown);
+    EXPECT_TRUE(item != nullptr && item->detail.starts_with(shown))
+        << what << ": " << app::tools::checkReport(c, "TIDWEL.CFG");
+  }
 }
 
 TEST(ConfigurationCheck, ChangesNothingInTheProgramDirectory) {

@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/ads/ad_upload_offer.h"
 #include "app/transfers/ad_upload.h"
+#include "app/transfers/copy_notice.h"
 #include "app/transfers/download_events_list.h"
 #include "tests/app/call_fixture.h"
 #include "tests/support/fake_child_runner.h"
@@ -85,7 +88,7 @@ TEST(Download, SendsTheListWithTheChosenProtocolAndLogsIt) {
   EXPECT_EQ(f.d.caller.defaultProtocol, "K");
   EXPECT_EQ(f.logLines(), Words{"      * Downloaded: EVENTS.TXT via YModem-1K"});
   const std::string sent = f.takeSent();
-  EXPECT_NE(sent.find("Select protcol"), std::string::npos);
+  EXPECT_NE(sent.find("Select protocol"), std::string::npos);
   EXPECT_NE(sent.find("RC_ "), std::string::npos);
 }
 
@@ -299,7 +302,7 @@ TEST(LocalDownload, CopiesToTheTypedFolderAndReportsAPathThatCannotBeWritten) {
     f.press("\r", 1000);
     EXPECT_EQ(f.download(), std::nullopt);
     EXPECT_EQ(f.home.read("OUT/EVENTS.TXT"), "Coming events\r\n");
-    EXPECT_EQ(f.consoleRow(3), "Copied EVENTS.TXT to OUT\\EVENTS.TXT");
+    EXPECT_EQ(f.consoleRow(3), "Copied EVENTS.TXT to OUT/EVENTS.TXT");
     EXPECT_EQ(f.logLines(),
               (Words{"      * Local Download", "      * Copied EVENTS.TXT to OUT\\EVENTS.TXT"}));
     EXPECT_TRUE(f.runner.programs.empty());
@@ -310,7 +313,7 @@ TEST(LocalDownload, CopiesToTheTypedFolderAndReportsAPathThatCannotBeWritten) {
     f.press("NOWHERE\\DEEP\r");
     f.press("\r", 1000);
     EXPECT_EQ(f.download(), std::nullopt);
-    EXPECT_EQ(f.consoleRow(3), "Could not copy EVENTS.TXT to NOWHERE\\DEEP\\EVENTS.TXT");
+    EXPECT_EQ(f.consoleRow(3), "Could not copy EVENTS.TXT to NOWHERE/DEEP/EVENTS.TXT");
     EXPECT_EQ(f.logLines(), Words{});
   }
   {
@@ -319,6 +322,31 @@ TEST(LocalDownload, CopiesToTheTypedFolderAndReportsAPathThatCannotBeWritten) {
     f.press("/quit\r");
     EXPECT_EQ(f.download(), std::nullopt);
     EXPECT_EQ(f.logLines(), Words{});
+  }
+}
+
+TEST(CopyNotice, PathsAsWrittenAndAsTheSystemHasThemWithinEightyColumns) {
+  struct Case {
+    std::string source;
+    std::string destination;
+    std::vector<std::string> rows;  // rows 5 and 6
+  };
+  const std::string longSource = "/home/bbs/quilts/harbor-lights/QUILT-SHOW.ANS";  // 45
+  for (const Case& c : {
+           Case{"/home/bbs/quilt.ans",
+                "C:\\BBS\\DOOR\\AFILES\\ZSRISHOZ",
+                {"Copied /home/bbs/quilt.ans to /BBS/DOOR/AFILES/ZSRISHOZ", ""}},
+           Case{"Rock {and} Roll.ANS",
+                "AFILES\\ADNAMEEE",
+                {"Copied Rock {and} Roll.ANS to AFILES/ADNAMEEE", ""}},
+           Case{longSource,
+                "C:\\BBS\\DOOR\\AFILES\\ZSRISHOZ",
+                {"Copied " + longSource, "to /BBS/DOOR/AFILES/ZSRISHOZ"}},
+       }) {
+    testing_support::DoorFixture f;
+    app::transfers::showCopyNotice(
+        f.d, {.lead = "Copied", .source = c.source, .destination = c.destination, .row = 5});
+    EXPECT_EQ((std::vector<std::string>{f.consoleRow(5), f.consoleRow(6)}), c.rows) << c.source;
   }
 }
 
