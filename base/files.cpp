@@ -195,15 +195,14 @@ bool isTemporaryName(std::string_view name) {
   return true;
 }
 
-int removeLeftovers(std::string_view folder, int64_t olderThanSeconds,
-                    std::string_view folderPrefix) {
+int removeLeftovers(std::string_view folder, int64_t changedBefore, std::string_view folderPrefix) {
   const std::string dir = folder.empty() ? std::string(".") : hostPath(folder);
   DIR* d = ::opendir(dir.c_str());
   if (!d) return 0;
   std::vector<std::string> names;
   while (dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
   ::closedir(d);
-  const int64_t cutoff = static_cast<int64_t>(std::time(nullptr)) - olderThanSeconds;
+  const int64_t cutoff = changedBefore;
   int removed = 0;
   for (const std::string& name : names) {
     const std::string path = dir + "/" + name;
@@ -489,6 +488,12 @@ LockedFile::LockedFile(std::string_view path, Mode mode) : path_(hostPath(path))
 
 LockedFile::~LockedFile() {
   if (fd_ >= 0) ::close(fd_);  // closing drops the lock
+}
+
+int64_t LockedFile::changedAt() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
+  return static_cast<int64_t>(st.st_mtime);
 }
 
 int64_t LockedFile::size() const {

@@ -55,10 +55,10 @@ std::string temporaryName(std::string_view target, uint64_t seed);
 bool isTemporaryName(std::string_view name);
 // Removes from `folder` the temporary files that writeAll leaves behind when the program is
 // killed, and the folders named `<folderPrefix>...` (an upload's, with all they hold; none when
-// the prefix is empty), that were last changed more than `olderThanSeconds` ago. Links are
-// removed as links, never followed. Returns how many entries went; a folder that cannot be
-// read or an entry that cannot be removed is passed over.
-int removeLeftovers(std::string_view folder, int64_t olderThanSeconds,
+// the prefix is empty), that were last changed before `changedBefore` (seconds since the epoch,
+// as the file system keeps them). Links are removed as links, never followed. Returns how many
+// entries went; a folder that cannot be read or an entry that cannot be removed is passed over.
+int removeLeftovers(std::string_view folder, int64_t changedBefore,
                     std::string_view folderPrefix = {});
 // Appends under an exclusive lock, creating the file when it is missing.
 void append(std::string_view path, std::string_view data);
@@ -89,6 +89,9 @@ class LockedFile {
   LockedFile& operator=(const LockedFile&) = delete;
 
   int64_t size() const;
+  // When the file was last changed, in seconds since the epoch as the file system keeps it
+  // (which on a shared network folder is the server's clock).
+  int64_t changedAt() const;
   // Up to `length` bytes at `offset` (fewer at the end of the file).
   std::string readUpTo(int64_t offset, size_t length) const;
   // Writes bytes at `offset`, extending the file; flushed to disk by sync().

@@ -61,9 +61,14 @@ DailyCheckResult checkTheDay(const events::EventsPaths& paths, logs::ActivityLog
   // call goes on, and the next call of the day tries again. So does one killed on its way.
   result.maintenanceRan = true;
   try {
-    result.eventsChanged = dailyMaintenance(
-        paths, log,
-        {.today = today, .standBy = options.standBy, .leftoverFolders = options.leftoverFolders});
+    result.eventsChanged =
+        dailyMaintenance(paths, log,
+                         {.today = today,
+                          .standBy = options.standBy,
+                          .leftoverFolders = options.leftoverFolders,
+                          // The check file was just written: its time is "now" as the folders' file
+                          // system keeps it, whatever this machine's clock says.
+                          .leftoversBefore = check.changedAt() - kLeftoverSeconds});
     r.lastCheckDate = today;
     check.writeAt(0, encodeCheckRecord(r));
     check.sync();

@@ -10,7 +10,7 @@ bool dailyMaintenance(const events::EventsPaths& paths, logs::ActivityLog& log,
                       const MaintenanceOptions& options) {
   int leftovers = 0;
   for (const std::string& folder : options.leftoverFolders)
-    leftovers += base::files::removeLeftovers(folder, kLeftoverSeconds, ".upload-");
+    leftovers += base::files::removeLeftovers(folder, options.leftoversBefore, ".upload-");
   if (leftovers > 0) logs::writeLine(log, logs::leftoversRemovedLine(leftovers));
   if (!events::eventsFilePresent(paths)) {
     logs::writeLine(log, logs::separatorLine());

@@ -18,9 +18,10 @@ struct MaintenanceOptions {
   // the caller's screen).
   std::function<void()> standBy{};
   // The folders the door writes files in (USERS, AFILES, the bulletins', the drop file's):
-  // temporary copies and upload folders an interrupted call left there an hour ago or more
-  // are removed.
+  // temporary copies and upload folders an interrupted call left there, last changed before
+  // `leftoversBefore` (seconds since the epoch as the file system keeps them), are removed.
   std::vector<std::string> leftoverFolders{};
+  int64_t leftoversBefore = 0;
 };
 
 // A temporary file or upload folder this old is an interrupted call's, never a live one's.

@@ -214,11 +214,16 @@ TEST(FileErrors, AFifoOrADeviceIsRefusedWithoutWaiting) {
             75);
 }
 
-// Marks a path as last changed `seconds` ago (a link itself, not what it names).
-void age(const std::string& path, int seconds) {
-  struct timespec times[2];
-  ::clock_gettime(CLOCK_REALTIME, &times[0]);
-  times[0].tv_sec -= seconds;
+// When the file system says a path was last changed (a link itself, not what it names).
+int64_t changedAt(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_mtime) : 0;
+}
+
+// Marks a path as last changed `seconds` before `now` (a link itself, not what it names).
+void age(const std::string& path, int64_t now, int seconds) {
+  struct timespec times[2] = {};
+  times[0].tv_sec = static_cast<time_t>(now - seconds);
   times[1] = times[0];
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
@@ -238,15 +243,17 @@ TEST(Leftovers, OldTemporaryCopiesAndUploadFoldersGoAndNothingElse) {
   std::filesystem::create_symlink(outside.path(), dir.file(".upload-2-AbC123/away"));
   dir.write(".upload-3-XyZ789/NEW.ANS", "arriving");
   dir.write("TIDWEL.DAT", "the events");
+  // "Now" as the file system keeps it (which a faked clock does not move).
+  const int64_t now = changedAt(dir.file(".upload-3-XyZ789/NEW.ANS"));
   dir.write(".hidden.tw-notours", "a name of another form");
   std::filesystem::create_symlink(outside.file("KEEP.TXT"), dir.file(".link.tw-abcdefghij"));
   for (const char* old : {"TIDWEL.DAT", ".hidden.tw-notours", ".upload-2-AbC123/PROMO.ANS",
                           ".upload-2-AbC123/away", ".upload-2-AbC123", ".link.tw-abcdefghij"})
-    age(dir.file(old), 7200);
-  age(stale, 7200);
+    age(dir.file(old), now, 7200);
+  age(stale, now, 7200);
 
   EXPECT_TRUE(base::files::isTemporaryName(staleName));
-  EXPECT_EQ(base::files::removeLeftovers(dir.path(), 3600, ".upload-"), 3);
+  EXPECT_EQ(base::files::removeLeftovers(dir.path(), now - 3600, ".upload-"), 3);
   EXPECT_FALSE(std::filesystem::exists(stale));
   EXPECT_FALSE(std::filesystem::exists(dir.file(".upload-2-AbC123")));
   EXPECT_FALSE(std::filesystem::is_symlink(dir.file(".link.tw-abcdefghij")));
@@ -255,7 +262,7 @@ TEST(Leftovers, OldTemporaryCopiesAndUploadFoldersGoAndNothingElse) {
   EXPECT_TRUE(std::filesystem::exists(dir.file(".upload-3-XyZ789/NEW.ANS")));
   EXPECT_EQ(dir.read("TIDWEL.DAT"), "the events");
   EXPECT_TRUE(std::filesystem::exists(dir.file(".hidden.tw-notours")));
-  EXPECT_EQ(base::files::removeLeftovers(dir.file("NO-SUCH-FOLDER"), 3600), 0);
+  EXPECT_EQ(base::files::removeLeftovers(dir.file("NO-SUCH-FOLDER"), now), 0);
 }
 
 TEST(SplitLines, EveryLineEnd) {

@@ -190,9 +190,11 @@ TEST(DailyCheck, TheNewDaysFirstCallRemovesYesterdaysLeftovers) {
   const std::string live = base::files::temporaryName(n.p.file("USERS/TIDWEL.OLD"), 12);
   n.p.dir.write("USERS/" + left.substr(left.rfind('/') + 1), std::string(512, 'x'));
   n.p.dir.write("USERS/" + live.substr(live.rfind('/') + 1), std::string(512, 'y'));
-  struct timespec yesterday[2];
-  ::clock_gettime(CLOCK_REALTIME, &yesterday[0]);
-  yesterday[0].tv_sec -= 86400;
+  // A day before "now" as the file system keeps it (which a faked clock does not move).
+  struct stat written {};
+  ASSERT_EQ(::stat(live.c_str(), &written), 0);
+  struct timespec yesterday[2] = {};
+  yesterday[0].tv_sec = written.st_mtime - 86400;
   yesterday[1] = yesterday[0];
   ASSERT_EQ(::utimensat(AT_FDCWD, left.c_str(), yesterday, 0), 0);
 
