@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "dropfiles/drop_text.h"
 #include "dropfiles/fields.h"
+#include "dropfiles/line_table.h"
 #include "dropfiles/readers.h"
 #include "dropfiles/writers.h"
 
@@ -39,6 +40,34 @@ int32_t levelOfClass(char cls) {
   return 63;
 }
 
+using C = Caller;
+
+// Line 4: the port, written COM0 for a local call.
+void readDorinfoPort(Caller& c, const std::string& line) {
+  c.comPortText = line;
+}
+
+std::string writeDorinfoPort(const Caller& c) {
+  return c.localMode ? "COM0" : c.comPortText;
+}
+
+constexpr LineRow kDorinfoRows[] = {
+    {1, &C::dropBbsName, Convert::TrimmedOut},
+    {2, &C::dorinfoSysopFirstName},
+    {3, &C::dorinfoSysopLastName},
+    {4, {}, Convert::Own, nullptr, readDorinfoPort, writeDorinfoPort},
+    {5, &C::baudLineText},  // the connect speed up to its first blank
+    {6, &C::recordLockingText},
+    {7, &C::firstName},
+    {8, &C::lastName},
+    {9, &C::city},
+    {10, &C::graphicsText},
+    {11, &C::securityLevel, Convert::Decimal},
+    {12, &C::timeLimit, Convert::Decimal, &C::timeLeft},
+    {13, &C::dorinfoLine13Text},
+};
+static_assert(std::size(kDorinfoRows) == kDorinfoLines);
+
 }  // namespace
 
 int16_t dorinfoNode(std::string_view dropFilePath) {
@@ -55,25 +84,11 @@ void readDorinfoDef(Caller& c, std::string_view bytes, const ReadContext& ctx) {
   const DropText t = splitDropText(bytes, "DORINFOx.DEF");
   requireCaller(t, "DORINFOx.DEF", kDorinfoNeeded, 7);
   keepShape(c, t, kDorinfoLines);
-  auto line = [&](size_t n) { return lineAt(t, n); };
+  readLines(c, t, kDorinfoRows);
 
-  c.dropBbsName = line(1);
-  c.dorinfoSysopFirstName = line(2);
-  c.dorinfoSysopLastName = line(3);
-  c.comPortText = line(4);
-  c.baudLineText = line(5);
   if (auto blank = c.baudLineText.find(' '); blank != std::string::npos)
     c.connectSpeed = c.baudLineText.substr(0, blank);
-  c.recordLockingText = line(6);
-  c.firstName = line(7);
-  c.lastName = line(8);
-  c.city = line(9);
-  c.graphicsText = line(10);
   c.color = c.graphicsText != "0";
-  c.securityLevel = base::number32(line(11));
-  c.timeLimit = base::number16(line(12));
-  c.dorinfoLine13Text = line(13);
-
   c.userName = c.firstName + " " + c.lastName;
   c.comPort = base::number16(dropLeft(c.comPortText, 3));
   if (c.comPort < 1 || c.comPort > 15) {
@@ -267,22 +282,7 @@ void readTribbsSys(Caller& c, std::string_view bytes, const ReadContext& ctx) {
 }
 
 std::string writeDorinfoDef(const Caller& c) {
-  const std::vector<std::string> l = {
-      base::trim(c.dropBbsName),
-      c.dorinfoSysopFirstName,
-      c.dorinfoSysopLastName,
-      c.localMode ? "COM0" : c.comPortText,
-      c.baudLineText,
-      c.recordLockingText,
-      c.firstName,
-      c.lastName,
-      c.city,
-      c.graphicsText,
-      base::decimalText(c.securityLevel),
-      base::decimalText(c.timeLeft),
-      c.dorinfoLine13Text,
-  };
-  return joinDropText(c, l, c.dorinfoLine13Text.empty() ? 12 : 13);
+  return joinDropText(c, writeLines(c, kDorinfoRows), c.dorinfoLine13Text.empty() ? 12 : 13);
 }
 
 std::string writeSfdoorsDat(const Caller& c) {
