@@ -68,6 +68,43 @@ constexpr LineRow kDorinfoRows[] = {
 };
 static_assert(std::size(kDorinfoRows) == kDorinfoLines);
 
+constexpr LineRow kSfdoorsRows[] = {
+    {1, &C::userRecordNumber, Convert::Number},
+    {2, &C::userName},
+    {3, &C::password},
+    {4, &C::firstName},
+    {5, &C::connectSpeed, Convert::LocalAsZero},  // any text of value 0 is a local call
+    {6, &C::comPort, Convert::Number},
+    {7, &C::timeLimit, Convert::Number, &C::timeLeft},
+    {8, &C::sfdoorsLine8Text},
+    {9, &C::sfdoorsLine9Text},
+    {10, &C::ansiText},
+    {11, &C::securityLevel, Convert::Number},
+    {12, &C::uploads, Convert::Number},
+    {13, &C::downloads, Convert::Number},
+    {14, &C::minutesAllowedText},
+    {15, &C::loginSeconds, Convert::Number},
+    {16, &C::sfdoorsLine16Text},
+    {17, &C::sfdoorsLine17Text},
+    {18, &C::sfdoorsLine18Text},
+    {19, &C::sfdoorsLine19Text},
+    {20, &C::sfdoorsLine20Text},
+    {21, &C::errorCorrecting, Convert::TrueFlag},
+    {22, &C::sfdoorsLine22Text},
+    {23, &C::sfdoorsLine23Text},
+    {24, &C::nodeNumber, Convert::Number},
+    {25, &C::sfdoorsLine25Text},
+    {26, &C::filesDownloadedTodayText},
+    {27, &C::dailyDownloadLimitKText},
+    {28, &C::dailyDownloadKText},
+    {29, &C::uploadKText},
+    {30, &C::downloadKText},
+    {31, &C::homePhone},
+    {32, &C::city},
+    {33, &C::sfdoorsLine33Text},
+};
+static_assert(std::size(kSfdoorsRows) == kSfdoorsLines);
+
 }  // namespace
 
 int16_t dorinfoNode(std::string_view dropFilePath) {
@@ -116,46 +153,13 @@ void readSfdoorsDat(Caller& c, std::string_view bytes, const ReadContext& ctx) {
   c.lastCallDate = dateMmDdYy(ctx.now);
   setLoginNow(c, ctx.now);
   c.timesOn = 1;
-  auto line = [&](size_t n) { return lineAt(t, n); };
+  readLines(c, t, kSfdoorsRows);
 
-  c.userRecordNumber = base::number16(line(1));
-  c.userName = line(2);
-  c.password = line(3);
-  c.firstName = line(4);
-  c.connectSpeed = base::numberOf(line(5)) == 0 ? "LOCAL" : line(5);
-  c.comPort = base::number16(line(6));
-  c.timeLimit = base::number16(line(7));
-  c.sfdoorsLine8Text = line(8);
-  c.sfdoorsLine9Text = line(9);
-  c.ansiText = line(10);
+  if (base::numberOf(c.connectSpeed) == 0) c.connectSpeed = "LOCAL";
   if (isTrueText(c.ansiText)) {
     c.ansi = true;
     c.color = true;
   }
-  c.securityLevel = base::number32(line(11));
-  c.uploads = base::number32(line(12));
-  c.downloads = base::number32(line(13));
-  c.minutesAllowedText = line(14);
-  c.loginSeconds = base::number32(line(15));
-  c.sfdoorsLine16Text = line(16);
-  c.sfdoorsLine17Text = line(17);
-  c.sfdoorsLine18Text = line(18);
-  c.sfdoorsLine19Text = line(19);
-  c.sfdoorsLine20Text = line(20);
-  c.errorCorrecting = isTrueText(line(21));
-  c.sfdoorsLine22Text = line(22);
-  c.sfdoorsLine23Text = line(23);
-  c.nodeNumber = base::number16(line(24));
-  c.sfdoorsLine25Text = line(25);
-  c.filesDownloadedTodayText = line(26);
-  c.dailyDownloadLimitKText = line(27);
-  c.dailyDownloadKText = line(28);
-  c.uploadKText = line(29);
-  c.downloadKText = line(30);
-  c.homePhone = line(31);
-  c.city = line(32);
-  c.sfdoorsLine33Text = line(33);
-
   c.loginTime =
       std::to_string(c.loginSeconds / 3600) + ":" + std::to_string(c.loginSeconds % 3600 / 60);
 }
@@ -286,43 +290,7 @@ std::string writeDorinfoDef(const Caller& c) {
 }
 
 std::string writeSfdoorsDat(const Caller& c) {
-  using base::trimmedNumber;
-  const std::vector<std::string> l = {
-      trimmedNumber(c.userRecordNumber),
-      c.userName,
-      c.password,
-      c.firstName,
-      c.connectSpeed == "LOCAL" ? "0" : c.connectSpeed,
-      trimmedNumber(c.comPort),
-      trimmedNumber(c.timeLeft),
-      c.sfdoorsLine8Text,
-      c.sfdoorsLine9Text,
-      c.ansiText,
-      trimmedNumber(c.securityLevel),
-      trimmedNumber(c.uploads),
-      trimmedNumber(c.downloads),
-      c.minutesAllowedText,
-      trimmedNumber(c.loginSeconds),
-      c.sfdoorsLine16Text,
-      c.sfdoorsLine17Text,
-      c.sfdoorsLine18Text,
-      c.sfdoorsLine19Text,
-      c.sfdoorsLine20Text,
-      trueFalse(c.errorCorrecting),
-      c.sfdoorsLine22Text,
-      c.sfdoorsLine23Text,
-      trimmedNumber(c.nodeNumber),
-      c.sfdoorsLine25Text,
-      c.filesDownloadedTodayText,
-      c.dailyDownloadLimitKText,
-      c.dailyDownloadKText,
-      c.uploadKText,
-      c.downloadKText,
-      c.homePhone,
-      c.city,
-      c.sfdoorsLine33Text,
-  };
-  return joinDropText(c, l, c.sfdoorsLine33Text.empty() ? 32 : 33);
+  return joinDropText(c, writeLines(c, kSfdoorsRows), c.sfdoorsLine33Text.empty() ? 32 : 33);
 }
 
 std::string writeUserinfoDat(Caller& c) {
