@@ -105,6 +105,29 @@ constexpr LineRow kSfdoorsRows[] = {
 };
 static_assert(std::size(kSfdoorsRows) == kSfdoorsLines);
 
+constexpr LineRow kUserinfoRows[] = {
+    {1, &C::userName},
+    {2, &C::connectSpeed},
+    {3, &C::userInfoLine3Text},
+    {4, &C::ansiNgText},
+    {5, &C::errorCorrecting, Convert::YesFlag},
+    {6, &C::loginTimeText},  // the logon time in its first five characters
+    {7, &C::userInfoLine7Text},
+    {8, &C::timeLimit, Convert::Number, &C::timeLeft},
+    {9, &C::userInfoLine9Text},
+    {10, &C::userInfoConferenceText},
+    {11, &C::userInfoLine11Text},
+    {12, &C::userInfoLine12Text},
+    {13, &C::userInfoLine13Text},
+    {14, &C::userInfoLine14Text},
+    {15, &C::alias},
+    {16, &C::logoffFlag},  // "Y" once the caller said goodbye
+    {17, &C::userInfoLine17Text},
+    {18, &C::userInfoLine18Text},
+    {19, &C::newFilesScanDate, Convert::TrimmedOut},
+};
+static_assert(std::size(kUserinfoRows) == kUserinfoLines);
+
 }  // namespace
 
 int16_t dorinfoNode(std::string_view dropFilePath) {
@@ -169,29 +192,10 @@ void readUserinfoDat(Caller& c, std::string_view bytes, const ReadContext&) {
   const DropText t = splitDropText(bytes, "USERINFO.DAT");
   requireCaller(t, "USERINFO.DAT", kUserinfoNeeded, 1);
   keepShape(c, t, kUserinfoLines);
-  auto line = [&](size_t n) { return lineAt(t, n); };
+  readLines(c, t, kUserinfoRows);
 
-  c.userName = line(1);
-  c.connectSpeed = line(2);
-  c.userInfoLine3Text = line(3);
-  c.ansiNgText = line(4);
-  c.errorCorrecting = line(5) == "Y";
-  c.loginTimeText = line(6);
-  c.loginTime = base::trim(leftOf(line(6), 5));
+  c.loginTime = base::trim(leftOf(c.loginTimeText, 5));
   c.loginMinute = base::minuteOfText(c.loginTime);
-  c.userInfoLine7Text = line(7);
-  c.timeLimit = base::number16(line(8));
-  c.userInfoLine9Text = line(9);
-  c.userInfoConferenceText = line(10);
-  c.userInfoLine11Text = line(11);
-  c.userInfoLine12Text = line(12);
-  c.userInfoLine13Text = line(13);
-  c.userInfoLine14Text = line(14);
-  c.alias = line(15);
-  c.logoffFlag = line(16);
-  c.userInfoLine17Text = line(17);
-  c.userInfoLine18Text = line(18);
-  c.newFilesScanDate = line(19);
 }
 
 void readGtuserBbs(Caller& c, std::string_view bytes, const ReadContext& ctx) {
@@ -294,30 +298,8 @@ std::string writeSfdoorsDat(const Caller& c) {
 }
 
 std::string writeUserinfoDat(Caller& c) {
-  using base::trimmedNumber;
   if (c.loggingOff) c.logoffFlag = "Y";
-  const std::vector<std::string> l = {
-      c.userName,
-      c.connectSpeed,
-      c.userInfoLine3Text,
-      c.ansiNgText,
-      yesNo(c.errorCorrecting),
-      c.loginTimeText,
-      c.userInfoLine7Text,
-      trimmedNumber(c.timeLeft),
-      c.userInfoLine9Text,
-      c.userInfoConferenceText,
-      c.userInfoLine11Text,
-      c.userInfoLine12Text,
-      c.userInfoLine13Text,
-      c.userInfoLine14Text,
-      c.alias,
-      c.logoffFlag,
-      c.userInfoLine17Text,
-      c.userInfoLine18Text,
-      base::trim(c.newFilesScanDate),
-  };
-  return joinDropText(c, l, kUserinfoLines);
+  return joinDropText(c, writeLines(c, kUserinfoRows), kUserinfoLines);
 }
 
 std::string writeTribbsSys(const Caller& c) {
