@@ -128,6 +128,38 @@ constexpr LineRow kUserinfoRows[] = {
 };
 static_assert(std::size(kUserinfoRows) == kUserinfoLines);
 
+// Line 14: the port speed, "0" for the connect speed.
+void readTribbsPortSpeed(Caller& c, const std::string& line) {
+  c.portSpeed = line == "0" ? c.connectSpeed : line;
+}
+
+std::string writeTribbsPortSpeed(const Caller& c) {
+  return c.portSpeed == "LOCAL" ? "0" : c.portSpeed;
+}
+
+// Read as the file has its lines, blanks and all.
+constexpr LineRow kTribbsRows[] = {
+    {1, &C::userRecordNumber, Convert::Number},
+    {2, &C::userName},
+    {3, &C::password},
+    {4, &C::securityLevel, Convert::Number},
+    {5, &C::expertMode, Convert::TrimmedIn},
+    {6, &C::ansi, Convert::YesFlag},
+    {7, &C::timeLimit, Convert::Number, &C::timeLeft},
+    {8, &C::homePhone},
+    {9, &C::city},
+    {10, &C::birthDate},
+    {11, &C::nodeNumber, Convert::Number},
+    {12, &C::comPort, Convert::Number},
+    {13, &C::connectSpeed, Convert::LocalAsZero},
+    {14, {}, Convert::Own, nullptr, readTribbsPortSpeed, writeTribbsPortSpeed},
+    {15, &C::rtsCtsText},
+    {16, &C::errorCorrecting, Convert::YesFlag},
+    {17, &C::dropBbsName},
+    {18, &C::sysopName, Convert::TrimmedIn},  // the sysop's first and last name
+};
+static_assert(std::size(kTribbsRows) == kTribbsLines);
+
 }  // namespace
 
 int16_t dorinfoNode(std::string_view dropFilePath) {
@@ -255,29 +287,11 @@ void readTribbsSys(Caller& c, std::string_view bytes, const ReadContext& ctx) {
   const DropText t = splitDropText(bytes, "TRIBBS.SYS");
   requireCaller(t, "TRIBBS.SYS", kTribbsNeeded, 2);
   keepShape(c, t, kTribbsLines);
-  auto line = [&](size_t n) { return rawLineAt(t, n); };
+  readLines(c, t, kTribbsRows, LineText::AsRead);
 
-  c.userRecordNumber = base::number16(line(1));
   c.sysopPrivilege = c.userRecordNumber == 1;
-  c.userName = line(2);
   if (auto blank = c.userName.find(' '); blank != std::string::npos)
     c.firstName = c.userName.substr(0, blank);
-  c.password = line(3);
-  c.securityLevel = base::number32(line(4));
-  c.expertMode = base::trim(line(5));
-  c.ansi = base::trim(line(6)) == "Y";
-  c.timeLimit = base::number16(line(7));
-  c.homePhone = line(8);
-  c.city = line(9);
-  c.birthDate = line(10);
-  c.nodeNumber = base::number16(line(11));
-  c.comPort = base::number16(line(12));
-  c.connectSpeed = line(13) == "0" ? "LOCAL" : line(13);
-  c.portSpeed = line(14) == "0" ? c.connectSpeed : line(14);
-  c.rtsCtsText = line(15);
-  c.errorCorrecting = base::trim(line(16)) == "Y";
-  c.dropBbsName = line(17);
-  c.sysopName = base::trim(line(18));
   if (auto blank = c.sysopName.find(' '); blank != std::string::npos) {
     c.sysopFirstName = c.sysopName.substr(0, blank);
     c.sysopLastName = c.sysopName.substr(blank + 1);
@@ -303,28 +317,7 @@ std::string writeUserinfoDat(Caller& c) {
 }
 
 std::string writeTribbsSys(const Caller& c) {
-  using base::trimmedNumber;
-  const std::vector<std::string> l = {
-      trimmedNumber(c.userRecordNumber),
-      c.userName,
-      c.password,
-      trimmedNumber(c.securityLevel),
-      c.expertMode,
-      yesNo(c.ansi),
-      trimmedNumber(c.timeLeft),
-      c.homePhone,
-      c.city,
-      c.birthDate,
-      trimmedNumber(c.nodeNumber),
-      trimmedNumber(c.comPort),
-      c.connectSpeed == "LOCAL" ? "0" : c.connectSpeed,
-      c.portSpeed == "LOCAL" ? "0" : c.portSpeed,
-      c.rtsCtsText,
-      yesNo(c.errorCorrecting),
-      c.dropBbsName,
-      c.sysopName,
-  };
-  return joinDropText(c, l, kTribbsLines);
+  return joinDropText(c, writeLines(c, kTribbsRows), kTribbsLines);
 }
 
 }  // namespace dropfiles
