@@ -8,7 +8,6 @@
 #include "base/files.h"
 #include "door/console/attribute.h"
 #include "door/screen/big_text.h"
-#include "dropfiles/readers.h"
 
 namespace door {
 
@@ -24,39 +23,10 @@ void localWrite(Door& d, std::string_view text, uint8_t attr) {
   d.console.write(text);
 }
 
-struct LocationName {
-  int location;
-  std::string_view name;
-};
-constexpr LocationName kLocationNames[] = {
-    {kLocNone, "before the first step"},
-    {kLocStartCommandLine, "reading the command line"},
-    {kLocStartConfig, "reading the configuration file"},
-    {kLocStartDropChoice, "choosing the drop file"},
-    {kLocStartOpenLine, "opening the caller's line"},
-    {dropfiles::kLocationCallinfo, "reading CALLINFO.BBS"},
-    {dropfiles::kLocationDoorSys, "reading DOOR.SYS"},
-    {dropfiles::kLocationDorinfo, "reading DORINFOx.DEF"},
-    {dropfiles::kLocationGtuser, "reading GTUSER.BBS"},
-    {dropfiles::kLocationPcboard, "reading PCBOARD.SYS or USERS.SYS"},
-    {kLocWriteBack, "writing the drop file back"},
-    {dropfiles::kLocationTribbs, "reading TRIBBS.SYS"},
-    {dropfiles::kLocationUserinfo, "reading USERINFO.DAT"},
-    {kLocShowText, "showing text"},
-    {kLocClearLine, "clearing a line"},
-    {kLocBox, "drawing a box"},
-    {kLocInput, "reading input"},
-    {kLocScreenFile, "showing a screen file"},
-    {kLocEndCall, "ending the call"},
-    {dropfiles::kLocationSfdoors, "reading SFDOORS.DAT"},
-};
-
 }  // namespace
 
 std::string_view locationName(int location) {
-  for (const LocationName& l : kLocationNames)
-    if (l.location == location) return l.name;
-  return {};
+  return base::locationStep(location);
 }
 
 std::string errorLogLine(int number, int location, const base::LocalTime& t) {

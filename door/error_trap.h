@@ -8,27 +8,15 @@
 #include <string>
 
 #include "base/error.h"
+#include "base/error_locations.h"
 #include "door/console/attribute.h"
 #include "door/door.h"
 
 namespace door {
 
-// Location labels of the framework's steps (stable numbers, reported in PRTICO.ERR).
-enum Location : int16_t {
-  kLocNone = 0,
-  kLocStartCommandLine = 10,
-  kLocStartConfig = 11,
-  kLocStartDropChoice = 12,
-  kLocStartOpenLine = 13,
-  // The drop-file readers report their own numbers (dropfiles/readers.h): 20 to 120.
-  kLocWriteBack = 70,
-  kLocShowText = 80,
-  kLocClearLine = 85,
-  kLocBox = 87,
-  kLocInput = 90,
-  kLocScreenFile = 95,
-  kLocEndCall = 100,
-};
+// The location numbers (base/error_locations.h), by their names in the door's own namespace.
+using base::Location;
+using enum base::Location;
 
 // The step a location label stands for, in words ("reading DOOR.SYS"); empty for a number that
 // labels no step.
@@ -75,6 +63,5 @@ decltype(auto) trapErrors(Door& d, F&& body, bool clearFirst = false) {
   if (clearFirst) d.console.clearAll(kGreyOnBlack);
   reportError(d, number, d.st.location);
 }
-
 
 }  // namespace door

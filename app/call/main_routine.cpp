@@ -23,6 +23,7 @@
 #include "app/tools/command_line_options.h"
 #include "base/convert.h"
 #include "base/error.h"
+#include "base/error_locations.h"
 #include "base/files.h"
 #include "door/charset/caller_charset.h"
 #include "door/end_call.h"
@@ -42,16 +43,8 @@ namespace app {
 
 namespace {
 
-// Where the main routine's trap reports a failure (stable numbers, written to PRTICO.ERR).
-enum CallLocation : int16_t {
-  kLocItems = 200,
-  kLocFolders = 205,
-  kLocActivityLog = 210,
-  kLocDailyCheck = 220,
-  kLocSysops = 230,
-  kLocScreens = 240,
-  kLocMenu = 250,
-};
+// Where the main routine's trap reports a failure (base/error_locations.h).
+using enum base::Location;
 
 [[noreturn]] void refuseWithoutAnsi(door::Door& d) {
   // Without ANSI the rows are not reached: the new line keeps the two sentences apart.

@@ -15,6 +15,7 @@
 #include "app/prompts/ask_caller.h"
 #include "app/screens/command_bars.h"
 #include "base/convert.h"
+#include "base/error_locations.h"
 #include "base/files.h"
 #include "door/error_trap.h"
 #include "door/input.h"
@@ -26,8 +27,6 @@ namespace app::killing {
 
 namespace {
 
-// The kill command's label in the error log.
-constexpr int16_t kLocKillEvents = 200;
 constexpr int16_t kEventRow = 4;
 constexpr int16_t kQuestionRow = 6;
 constexpr int16_t kGoneRow = 8;
@@ -104,7 +103,7 @@ Walk walkEvents(CalendarCall& call) {
 
 void killAndPack(CalendarCall& call) {
   door::Door& d = call.d;
-  d.st.location = kLocKillEvents;
+  d.st.location = base::kLocKillEvents;
   screens::showCommandScreen(d);
   const Walk walk = walkEvents(call);
   if (walk.ownsNothing) {

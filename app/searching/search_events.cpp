@@ -16,6 +16,7 @@
 #include "app/screens/command_bars.h"
 #include "app/searching/search_text.h"
 #include "base/convert.h"
+#include "base/error_locations.h"
 #include "door/error_trap.h"
 #include "door/input.h"
 #include "door/output.h"
@@ -26,8 +27,6 @@ namespace app::searching {
 
 namespace {
 
-// The search command's label in the error log.
-constexpr int16_t kLocSearchEvents = 210;
 constexpr int16_t kMatchRow = 3;
 constexpr int16_t kPromptRow = 5;
 constexpr int16_t kCounterRow = 7;
@@ -115,7 +114,7 @@ Outcome offerMatch(CalendarCall& call, int32_t position, const events::EventReco
 
 void search(CalendarCall& call) {
   door::Door& d = call.d;
-  d.st.location = kLocSearchEvents;
+  d.st.location = base::kLocSearchEvents;
   screens::showCommandScreen(d);
   const std::string text = askSearchText(call);
   logs::writeLine(call.activityLog, logs::searchLine(text));
