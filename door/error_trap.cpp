@@ -47,18 +47,31 @@ void bigErrorScreen(Door& d) {
   d.console.moveTo(20, 20);
 }
 
-void reportError(Door& d, int number, int location) {
+void reportError(Door& d, int number, int location, const ErrorReportOptions& o) {
   try {
     std::string message(base::errorMessage(number));
-    // The label is the last framework step passed; the failure is in it or after it.
-    std::string step(locationName(location));
-    tellSysop(d, "error " + std::to_string(number) + " (" + message + ") at location " +
-                     std::to_string(location) + (step.empty() ? "" : " (last step: " + step + ")"));
+    if (o.reason.empty()) {
+      // The label is the last framework step passed; the failure is in it or after it.
+      std::string step(locationName(location));
+      tellSysop(d, "error " + std::to_string(number) + " (" + message + ") at location " +
+                       std::to_string(location) +
+                       (step.empty() ? "" : " (last step: " + step + ")"));
+    } else {
+      tellSysop(d, o.reason);
+    }
     bigErrorScreen(d);
-    localWrite(d, message, makeAttribute(28, 0));
-    localWrite(d, "  Aborting.......\r\n", makeAttribute(15, 0));
-    d.console.setAttr(kWhiteOnBlack);
-    delaySeconds(d, 2);
+    if (o.reason.empty()) {
+      localWrite(d, message, makeAttribute(28, 0));
+      localWrite(d, "  Aborting.......\r\n", makeAttribute(15, 0));
+      d.console.setAttr(kWhiteOnBlack);
+    } else {
+      d.console.moveTo(18, 1);
+      localWrite(d, o.reason, makeAttribute(12, 0));
+      d.console.write("\r\n");
+      localWrite(d, o.advice, kWhiteOnBlack);
+      d.console.write("\r\n");
+    }
+    delaySeconds(d, o.pauseSeconds);
     base::files::append("PRTICO.ERR", errorLogLine(number, location, now(d)) + "\r\n");
   } catch (const EndProgram&) {
     throw;

@@ -35,10 +35,22 @@ void tellSysop(Door& d, std::string_view message);
 // red) at row 8, column 20, and the cursor at row 20, column 20 for the message that follows.
 void bigErrorScreen(Door& d);
 
-// Shows the error screen, waits 2 seconds, logs the line and ends the program with
-// kFailureExitCode.
-// A failure inside the reporter still ends the program.
-[[noreturn]] void reportError(Door& d, int number, int location);
+// What the error report says on the local console under the big letters.
+struct ErrorReportOptions {
+  // A reason in place of the error's own message: at row 18, column 1, in light red, with
+  // `advice` on the line under it in white, and kept for the sysop as it is. Empty: the error's
+  // message and "Aborting" at row 20, column 20, and the sysop told the number, the message and
+  // the location.
+  std::string_view reason;
+  std::string_view advice;
+  // The pause before the log line, so the screen can be read.
+  int pauseSeconds = 2;
+};
+
+// The one error report: the error screen, the pause, the PRTICO.ERR line for `number` at
+// `location`, and the end of the program with kFailureExitCode. A failure inside the reporter
+// still ends the program.
+[[noreturn]] void reportError(Door& d, int number, int location, const ErrorReportOptions& o = {});
 
 // Runs `body` under a unit's trap: a DoorError, an out-of-memory or another library failure
 // goes to reportError with the last location passed. `clearFirst` clears the local screen first
