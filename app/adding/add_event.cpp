@@ -31,7 +31,7 @@ constexpr int16_t kSummaryColumn = 20;
 
 // A text in the stored width of its field: padded with blanks or cut.
 void showAddScreen(door::Door& d) {
-  door::clearScreen(d, 0);
+  door::clearScreen(d, door::kBlackScreen);
   screens::showTitleBar(d);
   screens::showNoticeBar(d);
   const char* labels[] = {"Event name       ^:^ ", "Who to Contact   ^:^ ",
@@ -91,7 +91,7 @@ bool askFields(CalendarCall& call, events::EventRecord& r) {
 
 // Tells the caller that no more events fit, and waits for Enter.
 void sayTheCalendarIsFull(door::Door& d) {
-  door::clearScreen(d, 0);
+  door::clearScreen(d, door::kBlackScreen);
   door::showText(d, "Sorry, the calendar is full: no more events can be added.",
                  {.fg = 12, .row = 3, .centre = true});
   door::showText(d, "Please let the sysop know.", {.fg = 14, .row = 5, .centre = true});

@@ -53,12 +53,12 @@ using enum base::Location;
   door::showText(d, "Please load ANSI.SYS in your CONFIG.SYS and call back.",
                  {.fg = 10, .row = 5, .centre = true});
   door::delaySeconds(d, 5);
-  door::clearScreen(d, 0);
+  door::clearScreen(d, door::kBlackScreen);
   door::endCall(d, "Y");
 }
 
 [[noreturn]] void refuseBySecurityLevel(door::Door& d) {
-  door::clearScreen(d, 2);
+  door::clearScreen(d, door::kGreenScreen);
   door::showText(d, "Your Security Level does not permit you access to " + d.st.programTitle,
                  {.fg = 0, .bg = 2, .row = 3, .centre = true});
   door::delaySeconds(d, 5);
@@ -112,7 +112,7 @@ void readItems(CalendarCall& call) {
     if (r.firstDefaulted != 0) {
       const std::string notice = defaultsNotice(configPath, r);
       door::tellSysop(d, notice);
-      door::clearScreen(d, 0);
+      door::clearScreen(d, door::kBlackScreen);
       door::showText(d, notice, {.fg = 14, .row = 3, .column = 1});
       door::delaySeconds(d, 3);
     }
@@ -187,7 +187,7 @@ void openLogAndCheckTheDay(CalendarCall& call) {
        .now = door::now(d),
        .standBy =
            [&] {
-             door::clearScreen(d, 0);
+             door::clearScreen(d, door::kBlackScreen);
              door::showText(d, "Please stand by.  Performing daily maintenance.",
                             {.fg = 12, .blink = true, .row = 3, .centre = true});
            },
@@ -210,13 +210,13 @@ void showStartScreens(CalendarCall& call) {
   d.st.location = kLocScreens;
   const std::string screens = call.screensDirectory;
   door::showTextFile(d, screens + (d.caller.color ? "\\WELCOME.ANS" : "\\WELCOME.ASC"), 0);
-  door::flushInput(d, 0);
+  door::flushInput(d, door::kFlushBoth);
   door::pausePrompt(d);
-  door::flushInput(d, 0);
+  door::flushInput(d, door::kFlushBoth);
   const std::string ans = screens + "\\SPECIAL.ANS";
   const std::string asc = screens + "\\SPECIAL.ASC";
   if (d.caller.color && events::fileIsPresent(ans)) {
-    door::clearScreen(d, 0);
+    door::clearScreen(d, door::kBlackScreen);
     door::sendFile(d, ans, 1, 1);
   } else if (events::fileIsPresent(asc)) {
     door::showTextFile(d, asc, 1);
@@ -227,7 +227,7 @@ void showStartScreens(CalendarCall& call) {
 
 void serveCaller(door::Door& d) {
   d.st.highAsciiAllowed = true;
-  door::clearScreen(d, 0);
+  door::clearScreen(d, door::kBlackScreen);
   door::detectAnsi(d);
   door::detectCharset(d);
   if (!d.caller.ansi) refuseWithoutAnsi(d);

@@ -36,7 +36,7 @@ enum class Answer { kill, skip, quit };
 // Asks until the key is Y, N, Q (any case) or Enter; Enter skips like N.
 Answer askKill(CalendarCall& call) {
   for (;;) {
-    door::flushInput(call.d, 0);
+    door::flushInput(call.d, door::kFlushBoth);
     const std::string key = base::toUpper(prompts::askCaller(call, {.maxLength = 1,
                                                                     .timeoutSeconds = 60,
                                                                     .autoEnter = true,
@@ -110,7 +110,7 @@ void killAndPack(CalendarCall& call) {
     door::clearToEndOfLine(d, kQuestionRow, 1, 0);
     door::showText(d, "Sorry! You are ineligible to Kill listings.",
                    {.fg = 14, .row = kQuestionRow, .column = 1, .markup = true});
-    door::flushInput(d, 0);
+    door::flushInput(d, door::kFlushBoth);
     door::pausePrompt(d);
   }
   // A pack with nothing to drop would still make TIDWEL.OLD a copy of the packed file, losing

@@ -60,7 +60,7 @@ void showEventGone(door::Door& d) {
 std::string askWhatNext(CalendarCall& call, bool mayKill) {
   const std::string keys = mayKill ? "KQZ" : "QZ";
   for (;;) {
-    door::flushInput(call.d, 0);
+    door::flushInput(call.d, door::kFlushBoth);
     // The prompt before may have been the longer one with Kill in it.
     door::clearToEndOfLine(call.d, kPromptRow, 1, 0);
     const std::string key = base::toUpper(prompts::askCaller(
@@ -95,7 +95,7 @@ Outcome offerMatch(CalendarCall& call, int32_t position, const events::EventReco
       showEventGone(d);
     else
       listing::viewEvent(call, now);
-    door::clearScreen(d, 0);
+    door::clearScreen(d, door::kBlackScreen);
     showCounterLabel(d);
     return Outcome::goOn;
   }
@@ -134,9 +134,9 @@ void search(CalendarCall& call) {
     if (offerMatch(call, position, records[i]) == Outcome::done) return;
   }
   if (found) return;
-  door::clearScreen(d, 0);
+  door::clearScreen(d, door::kBlackScreen);
   door::showText(d, "Sorry! No Match found.", {.fg = 12, .blink = true, .row = 5, .centre = true});
-  door::flushInput(d, 0);
+  door::flushInput(d, door::kFlushBoth);
   door::pausePrompt(d);
 }
 
