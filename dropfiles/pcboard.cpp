@@ -2,11 +2,14 @@
 // the record readers of kinds 1 and 2 and their writer's byte ranges.
 #include "dropfiles/pcboard.h"
 
+#include <span>
+
 #include "base/convert.h"
 #include "base/dates.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "dropfiles/fields.h"
+#include "dropfiles/line_table.h"
 
 namespace dropfiles {
 
@@ -35,6 +38,132 @@ bool minusOneAt(std::string_view rec, size_t offset) {
 std::string flagText(bool flag) {
   return base::decimalText(flag ? -1 : 0);
 }
+
+// How a record field's bytes become its field of the caller record, and the field its bytes.
+enum class Bytes {
+  Text,   // read without leading and trailing blanks; written left-justified, blank-padded
+  Raw,    // read as the bytes are; written as Text
+  Byte,   // one unsigned byte; a value outside 0 to 255 is written clamped
+  Int16,  // two bytes, little-endian, signed; clamped the same way
+  Own,    // the row's own `take` and `put`
+};
+
+// Which kinds read a row: both, or only kind 1, which takes the field from this record and not
+// from USERS.SYS.
+enum class Reads { BothKinds, KindOne };
+
+struct RecordRow {
+  size_t offset;
+  size_t size;
+  LineField field;
+  Bytes bytes;
+  Reads reads = Reads::BothKinds;
+  bool writtenBack = true;  // for both kinds
+  void (*take)(Caller&, std::string_view rec) = nullptr;
+  void (*put)(const Caller&, std::string& rec) = nullptr;
+};
+
+void setNumber(Caller& c, const LineField& field, int64_t value) {
+  if (auto* small = std::get_if<int16_t Caller::*>(&field))
+    c.** small = static_cast<int16_t>(value);
+  if (auto* large = std::get_if<int32_t Caller::*>(&field))
+    c.** large = static_cast<int32_t>(value);
+}
+
+int64_t numberOf(const Caller& c, const LineField& field) {
+  if (auto* small = std::get_if<int16_t Caller::*>(&field)) return c.**small;
+  if (auto* large = std::get_if<int32_t Caller::*>(&field)) return c.**large;
+  return 0;
+}
+
+std::string textOf(const Caller& c, const LineField& field) {
+  auto* text = std::get_if<std::string Caller::*>(&field);
+  return text ? c.**text : std::string();
+}
+
+void takeRow(Caller& c, std::string_view rec, const RecordRow& row) {
+  auto* text = std::get_if<std::string Caller::*>(&row.field);
+  switch (row.bytes) {
+    case Bytes::Text:
+      if (text) c.** text = textAt(rec, row.offset, row.size);
+      return;
+    case Bytes::Raw:
+      if (text) c.** text = getBytes(rec, row.offset, row.size);
+      return;
+    case Bytes::Byte:
+      return setNumber(c, row.field, getByte(rec, row.offset));
+    case Bytes::Int16:
+      return setNumber(c, row.field, getInt16(rec, row.offset));
+    case Bytes::Own:
+      return row.take(c, rec);
+  }
+}
+
+void putRow(const Caller& c, std::string& rec, const RecordRow& row) {
+  switch (row.bytes) {
+    case Bytes::Text:
+    case Bytes::Raw:
+      return putText(rec, row.offset, row.size, textOf(c, row.field));
+    case Bytes::Byte:
+      return putByte(rec, row.offset, numberOf(c, row.field));
+    case Bytes::Int16:
+      return putInt16(rec, row.offset, numberOf(c, row.field));
+    case Bytes::Own:
+      return row.put(c, rec);
+  }
+}
+
+// Takes the rows a record's kind reads, in the rows' order.
+void takeRecord(Caller& c, std::string_view rec, std::span<const RecordRow> rows) {
+  const bool kind1 = c.dropFileKind == kPcboardSys;
+  for (const RecordRow& row : rows)
+    if (row.reads == Reads::BothKinds || kind1) takeRow(c, rec, row);
+}
+
+// Puts every row that is written back into the record, in the rows' order.
+void putRecord(const Caller& c, std::string& rec, std::span<const RecordRow> rows) {
+  for (const RecordRow& row : rows)
+    if (row.writtenBack) putRow(c, rec, row);
+}
+
+// The user file's date of the last call, YYMMDD, held as MM-DD-YY.
+void takeLastCallDate(Caller& c, std::string_view rec) {
+  const std::string lastOn = textAt(rec, 87, 6);
+  c.lastCallDate = midOf(lastOn, 3, 2) + "-" + rightOf(lastOn, 2) + "-" + leftOf(lastOn, 2);
+}
+
+// A date that is not MM-DD-YY (the user file held no date) keeps the bytes it had.
+void putLastCallDate(const Caller& c, std::string& rec) {
+  const std::string& d = c.lastCallDate;
+  if (d.size() == 8 && d[2] == '-' && d[5] == '-')
+    putText(rec, 87, 6, rightOf(d, 2) + leftOf(d, 2) + midOf(d, 4, 2));
+}
+
+using C = Caller;
+using enum Bytes;
+using enum Reads;
+
+// The caller's record in the PCBoard user file. Kind 2 reads only its dates (USERS.SYS has the
+// rest) and writes every row back.
+constexpr RecordRow kUserRecordRows[] = {
+    // Offset, size, field, conversion, the kinds that read it (and the minutes used today are
+    // read but never written back).
+    {25, 24, &C::city, Text, KindOne},
+    {61, 13, &C::dataPhone, Text, KindOne},
+    {74, 13, &C::homePhone, Text, KindOne},
+    {87, 6, {}, Own, BothKinds, true, takeLastCallDate, putLastCallDate},
+    {98, 1, &C::expertMode, Raw, KindOne},
+    {99, 1, &C::defaultProtocol, Raw, KindOne},
+    {101, 6, &C::newFilesScanDate, Raw},
+    {107, 1, &C::securityLevel, Byte, KindOne},
+    {108, 2, &C::timesOn, Int16, KindOne},
+    {110, 1, &C::pageLength, Byte, KindOne},
+    {111, 2, &C::uploads, Int16, KindOne},
+    {113, 2, &C::downloads, Int16, KindOne},
+    {123, 30, &C::comment, Raw, KindOne},
+    {183, 2, &C::minutesUsedToday, Int16, KindOne, false},
+    {185, 6, &C::expirationDate, Raw},
+};
 
 // The fields of PCBOARD.SYS both kinds read; kind 1 also takes the password, the minutes used,
 // the language extension and the full name.
@@ -75,23 +204,7 @@ void takePcboardSysRecord(Caller& c, std::string_view rec) {
 void takeUserRecord(Caller& c, std::string_view rec) {
   c.pcboardUserRecord = std::string(rec);
   c.userFileFound = true;
-  const std::string lastOn = textAt(rec, 87, 6);
-  c.lastCallDate = midOf(lastOn, 3, 2) + "-" + rightOf(lastOn, 2) + "-" + leftOf(lastOn, 2);
-  c.newFilesScanDate = getBytes(rec, 101, 6);
-  c.expirationDate = getBytes(rec, 185, 6);
-  if (c.dropFileKind != kPcboardSys) return;
-  c.city = textAt(rec, 25, 24);
-  c.dataPhone = textAt(rec, 61, 13);
-  c.homePhone = textAt(rec, 74, 13);
-  c.expertMode = getBytes(rec, 98, 1);
-  c.defaultProtocol = getBytes(rec, 99, 1);
-  c.securityLevel = getByte(rec, 107);
-  c.timesOn = getInt16(rec, 108);
-  c.pageLength = getByte(rec, 110);
-  c.uploads = getInt16(rec, 111);
-  c.downloads = getInt16(rec, 113);
-  c.comment = getBytes(rec, 123, 30);
-  c.minutesUsedToday = getInt16(rec, 183);
+  takeRecord(c, rec, kUserRecordRows);
 }
 
 void takeUsersSys(Caller& c, std::string_view bytes) {
@@ -138,23 +251,7 @@ namespace {
 FilePatch userRecordPatch(const Caller& c) {
   std::string rec = c.pcboardUserRecord;
   rec.resize(kUserRecordBytes, ' ');
-  putText(rec, 25, 24, c.city);
-  putText(rec, 61, 13, c.dataPhone);
-  putText(rec, 74, 13, c.homePhone);
-  // A date that is not MM-DD-YY (the user file held no date) keeps the bytes it had.
-  const std::string& d = c.lastCallDate;
-  if (d.size() == 8 && d[2] == '-' && d[5] == '-')
-    putText(rec, 87, 6, rightOf(d, 2) + leftOf(d, 2) + midOf(d, 4, 2));
-  putText(rec, 98, 1, c.expertMode);
-  putText(rec, 99, 1, c.defaultProtocol);
-  putText(rec, 101, 6, c.newFilesScanDate);
-  putByte(rec, 107, c.securityLevel);
-  putInt16(rec, 108, c.timesOn);
-  putByte(rec, 110, c.pageLength);
-  putInt16(rec, 111, c.uploads);
-  putInt16(rec, 113, c.downloads);
-  putText(rec, 123, 30, c.comment);
-  putText(rec, 185, 6, c.expirationDate);
+  putRecord(c, rec, kUserRecordRows);
   return {c.usersFilePath, FilePatch::How::At, userRecordOffset(c), rec};
 }
 
