@@ -41,16 +41,25 @@ std::string flagText(bool flag) {
 
 // How a record field's bytes become its field of the caller record, and the field its bytes.
 enum class Bytes {
-  Text,   // read without leading and trailing blanks; written left-justified, blank-padded
-  Raw,    // read as the bytes are; written as Text
-  Byte,   // one unsigned byte; a value outside 0 to 255 is written clamped
-  Int16,  // two bytes, little-endian, signed; clamped the same way
-  Own,    // the row's own `take` and `put`
+  Text,           // read without leading and trailing blanks; written left-justified, padded
+  Raw,            // read as the bytes are; written as Text
+  RawTrimmedOut,  // read as the bytes are; written as Text without its blanks
+  Cleaned,        // zero bytes read as blanks, then as Text; written as Text
+  Byte,           // one unsigned byte; a value outside 0 to 255 is written clamped
+  Int16,          // two bytes, little-endian, signed; clamped the same way
+  Int32,          // four bytes, the same way
+  MinusOne,       // a flag as the text "-1" (true) or " 0"
+  Kilobytes,      // an Int16 count of kilobytes, held as bytes
+  NumberText,     // the number its text starts with; written as that text
+  Own,            // the row's own `take` and `put`
 };
 
-// Which kinds read a row: both, or only kind 1, which takes the field from this record and not
-// from USERS.SYS.
-enum class Reads { BothKinds, KindOne };
+// Which kinds read a row: both, only kind 1 (which takes the field from this record, not from
+// USERS.SYS), or neither.
+enum class Reads { BothKinds, KindOne, NotRead };
+// When a row is written back: always, only while the caller is not logging off (the record then
+// starts blank), the same for kind 1 only, or never.
+enum class Writes { Always, Online, OnlineKindOne, NotWritten };
 
 struct RecordRow {
   size_t offset;
@@ -58,42 +67,59 @@ struct RecordRow {
   LineField field;
   Bytes bytes;
   Reads reads = Reads::BothKinds;
-  bool writtenBack = true;  // for both kinds
+  Writes writes = Writes::Always;
+  // The number written back in place of the field read, when that is another.
+  int16_t Caller::*writtenFrom = nullptr;
   void (*take)(Caller&, std::string_view rec) = nullptr;
   void (*put)(const Caller&, std::string& rec) = nullptr;
 };
 
 void setNumber(Caller& c, const LineField& field, int64_t value) {
   if (auto* small = std::get_if<int16_t Caller::*>(&field))
-    c.** small = static_cast<int16_t>(value);
+    c.*(*small) = static_cast<int16_t>(value);
   if (auto* large = std::get_if<int32_t Caller::*>(&field))
-    c.** large = static_cast<int32_t>(value);
+    c.*(*large) = static_cast<int32_t>(value);
 }
 
-int64_t numberOf(const Caller& c, const LineField& field) {
-  if (auto* small = std::get_if<int16_t Caller::*>(&field)) return c.**small;
-  if (auto* large = std::get_if<int32_t Caller::*>(&field)) return c.**large;
+int64_t numberOf(const Caller& c, const RecordRow& row) {
+  if (row.writtenFrom) return c.*row.writtenFrom;
+  if (auto* small = std::get_if<int16_t Caller::*>(&row.field)) return c.*(*small);
+  if (auto* large = std::get_if<int32_t Caller::*>(&row.field)) return c.*(*large);
   return 0;
 }
 
 std::string textOf(const Caller& c, const LineField& field) {
   auto* text = std::get_if<std::string Caller::*>(&field);
-  return text ? c.**text : std::string();
+  return text ? c.*(*text) : std::string();
+}
+
+void takeText(Caller& c, const LineField& field, std::string value) {
+  if (auto* text = std::get_if<std::string Caller::*>(&field)) c.*(*text) = std::move(value);
 }
 
 void takeRow(Caller& c, std::string_view rec, const RecordRow& row) {
-  auto* text = std::get_if<std::string Caller::*>(&row.field);
   switch (row.bytes) {
     case Bytes::Text:
-      if (text) c.** text = textAt(rec, row.offset, row.size);
-      return;
+      return takeText(c, row.field, textAt(rec, row.offset, row.size));
     case Bytes::Raw:
-      if (text) c.** text = getBytes(rec, row.offset, row.size);
-      return;
+    case Bytes::RawTrimmedOut:
+      return takeText(c, row.field, getBytes(rec, row.offset, row.size));
+    case Bytes::Cleaned:
+      return takeText(c, row.field, cleanedAt(rec, row.offset, row.size));
     case Bytes::Byte:
       return setNumber(c, row.field, getByte(rec, row.offset));
     case Bytes::Int16:
       return setNumber(c, row.field, getInt16(rec, row.offset));
+    case Bytes::Int32:
+      return setNumber(c, row.field, getInt32(rec, row.offset));
+    case Bytes::MinusOne:
+      if (auto* flag = std::get_if<bool Caller::*>(&row.field))
+        c.*(*flag) = minusOneAt(rec, row.offset);
+      return;
+    case Bytes::Kilobytes:
+      return setNumber(c, row.field, static_cast<int32_t>(getInt16(rec, row.offset)) * 1024);
+    case Bytes::NumberText:
+      return setNumber(c, row.field, base::number16(getBytes(rec, row.offset, row.size)));
     case Bytes::Own:
       return row.take(c, rec);
   }
@@ -103,11 +129,24 @@ void putRow(const Caller& c, std::string& rec, const RecordRow& row) {
   switch (row.bytes) {
     case Bytes::Text:
     case Bytes::Raw:
+    case Bytes::Cleaned:
       return putText(rec, row.offset, row.size, textOf(c, row.field));
+    case Bytes::RawTrimmedOut:
+      return putText(rec, row.offset, row.size, base::trim(textOf(c, row.field)));
     case Bytes::Byte:
-      return putByte(rec, row.offset, numberOf(c, row.field));
+      return putByte(rec, row.offset, numberOf(c, row));
     case Bytes::Int16:
-      return putInt16(rec, row.offset, numberOf(c, row.field));
+      return putInt16(rec, row.offset, numberOf(c, row));
+    case Bytes::Int32:
+      return putInt32(rec, row.offset, numberOf(c, row));
+    case Bytes::MinusOne: {
+      auto* flag = std::get_if<bool Caller::*>(&row.field);
+      return putText(rec, row.offset, row.size, flagText(flag && c.*(*flag)));
+    }
+    case Bytes::Kilobytes:
+      return putInt16(rec, row.offset, numberOf(c, row) / 1024);
+    case Bytes::NumberText:
+      return putText(rec, row.offset, row.size, base::trimmedNumber(numberOf(c, row)));
     case Bytes::Own:
       return row.put(c, rec);
   }
@@ -117,13 +156,19 @@ void putRow(const Caller& c, std::string& rec, const RecordRow& row) {
 void takeRecord(Caller& c, std::string_view rec, std::span<const RecordRow> rows) {
   const bool kind1 = c.dropFileKind == kPcboardSys;
   for (const RecordRow& row : rows)
-    if (row.reads == Reads::BothKinds || kind1) takeRow(c, rec, row);
+    if (row.reads == Reads::BothKinds || (row.reads == Reads::KindOne && kind1))
+      takeRow(c, rec, row);
 }
 
-// Puts every row that is written back into the record, in the rows' order.
+// Puts the rows written back at this point of the call into the record, in the rows' order.
 void putRecord(const Caller& c, std::string& rec, std::span<const RecordRow> rows) {
-  for (const RecordRow& row : rows)
-    if (row.writtenBack) putRow(c, rec, row);
+  const bool kind1 = c.dropFileKind == kPcboardSys;
+  for (const RecordRow& row : rows) {
+    const bool now = row.writes == Writes::Always ||
+                     (row.writes == Writes::Online && !c.loggingOff) ||
+                     (row.writes == Writes::OnlineKindOne && !c.loggingOff && kind1);
+    if (now) putRow(c, rec, row);
+  }
 }
 
 // The user file's date of the last call, YYMMDD, held as MM-DD-YY.
@@ -142,16 +187,15 @@ void putLastCallDate(const Caller& c, std::string& rec) {
 using C = Caller;
 using enum Bytes;
 using enum Reads;
+using enum Writes;
 
 // The caller's record in the PCBoard user file. Kind 2 reads only its dates (USERS.SYS has the
 // rest) and writes every row back.
 constexpr RecordRow kUserRecordRows[] = {
-    // Offset, size, field, conversion, the kinds that read it (and the minutes used today are
-    // read but never written back).
     {25, 24, &C::city, Text, KindOne},
     {61, 13, &C::dataPhone, Text, KindOne},
     {74, 13, &C::homePhone, Text, KindOne},
-    {87, 6, {}, Own, BothKinds, true, takeLastCallDate, putLastCallDate},
+    {87, 6, {}, Own, BothKinds, Always, nullptr, takeLastCallDate, putLastCallDate},
     {98, 1, &C::expertMode, Raw, KindOne},
     {99, 1, &C::defaultProtocol, Raw, KindOne},
     {101, 6, &C::newFilesScanDate, Raw},
@@ -161,42 +205,48 @@ constexpr RecordRow kUserRecordRows[] = {
     {111, 2, &C::uploads, Int16, KindOne},
     {113, 2, &C::downloads, Int16, KindOne},
     {123, 30, &C::comment, Raw, KindOne},
-    {183, 2, &C::minutesUsedToday, Int16, KindOne, false},
+    {183, 2, &C::minutesUsedToday, Int16, KindOne, NotWritten},
     {185, 6, &C::expirationDate, Raw},
+};
+
+// PCBOARD.SYS. On Goodbye the record is written from blanks, with only the rows written always.
+constexpr RecordRow kPcboardSysRows[] = {
+    {0, 2, &C::localDisplay, MinusOne},
+    {2, 2, &C::printerOn, MinusOne},
+    {4, 2, &C::pageBell, MinusOne},
+    {6, 2, &C::callerAlarm, MinusOne},
+    {8, 1, &C::sysopNext, Text},
+    {9, 2, &C::errorCorrecting, MinusOne, BothKinds, NotWritten},
+    {11, 1, &C::graphicsText, Raw, BothKinds, Online},  // "Y" for graphics, else "N"
+    {12, 1, &C::nodeChatStatus, Raw, BothKinds, Online},
+    {13, 5, &C::portSpeed, Text, BothKinds, NotWritten},
+    {18, 5, &C::connectSpeed, Text, BothKinds, NotWritten},  // held in capitals
+    {23, 2, &C::userRecordNumber, Int16, BothKinds, NotWritten},
+    {25, 15, &C::firstName, Text, BothKinds, NotWritten},
+    {40, 12, &C::password, Text, KindOne, NotWritten},
+    {52, 2, &C::loginMinute, Int16, BothKinds, NotWritten},
+    {54, 2, &C::minutesUsed, Int16, KindOne, Online},
+    {56, 5, &C::loginTime, Raw, BothKinds, NotWritten},
+    {61, 2, &C::timeAllowed, Int16, BothKinds, NotWritten},
+    {63, 2, &C::downloadBytesAllowed, Kilobytes, BothKinds, Online},
+    {65, 1, &C::conferenceText, Raw, BothKinds, NotWritten},
+    {80, 4, &C::languageExtension, RawTrimmedOut, KindOne, OnlineKindOne},
+    {84, 25, &C::userName, Text, KindOne, NotWritten},
+    {109, 2, &C::timeLimit, Int16, BothKinds, Online, &C::timeLeft},
+    {111, 1, &C::nodeNumber, Byte, BothKinds, NotWritten},
+    {125, 1, &C::comPort, NumberText, BothKinds, NotWritten},
 };
 
 // The fields of PCBOARD.SYS both kinds read; kind 1 also takes the password, the minutes used,
 // the language extension and the full name.
 void takePcboardSysRecord(Caller& c, std::string_view rec) {
   c.pcboardSysRecord = std::string(rec);
-  const bool kind1 = c.dropFileKind == kPcboardSys;
-  c.localDisplay = minusOneAt(rec, 0);
-  c.printerOn = minusOneAt(rec, 2);
-  c.pageBell = minusOneAt(rec, 4);
-  c.callerAlarm = minusOneAt(rec, 6);
-  c.sysopNext = textAt(rec, 8, 1);
-  c.errorCorrecting = minusOneAt(rec, 9);
-  const bool graphics = getBytes(rec, 11, 1) == "Y";
+  takeRecord(c, rec, kPcboardSysRows);
+  const bool graphics = c.graphicsText == "Y";
   c.graphicsText = graphics ? "Y" : "N";
   c.color = graphics;
-  c.nodeChatStatus = getBytes(rec, 12, 1);
-  c.portSpeed = textAt(rec, 13, 5);
-  c.connectSpeed = base::toUpper(textAt(rec, 18, 5));
-  c.userRecordNumber = getInt16(rec, 23);
+  c.connectSpeed = base::toUpper(c.connectSpeed);
   c.sysopPrivilege = c.userRecordNumber == 1;
-  c.firstName = textAt(rec, 25, 15);
-  if (kind1) c.password = textAt(rec, 40, 12);
-  c.loginMinute = getInt16(rec, 52);
-  if (kind1) c.minutesUsed = getInt16(rec, 54);
-  c.loginTime = getBytes(rec, 56, 5);
-  c.timeAllowed = getInt16(rec, 61);
-  c.downloadBytesAllowed = static_cast<int32_t>(getInt16(rec, 63)) * 1024;
-  c.conferenceText = getBytes(rec, 65, 1);
-  if (kind1) c.languageExtension = getBytes(rec, 80, 4);
-  if (kind1) c.userName = textAt(rec, 84, 25);
-  c.timeLimit = getInt16(rec, 109);
-  c.nodeNumber = getByte(rec, 111);
-  c.comPort = base::number16(getBytes(rec, 125, 1));
 }
 
 }  // namespace
@@ -263,19 +313,7 @@ FilePatch pcboardSysPatch(const Caller& c) {
     rec = c.pcboardSysRecord;
     rec.resize(kPcboardSysBytes, ' ');
   }
-  putText(rec, 0, 2, flagText(c.localDisplay));
-  putText(rec, 2, 2, flagText(c.printerOn));
-  putText(rec, 4, 2, flagText(c.pageBell));
-  putText(rec, 6, 2, flagText(c.callerAlarm));
-  putText(rec, 8, 1, c.sysopNext);
-  if (!c.loggingOff) {
-    putText(rec, 11, 1, c.graphicsText);
-    putText(rec, 12, 1, c.nodeChatStatus);
-    putInt16(rec, 54, c.minutesUsed);
-    putInt16(rec, 63, c.downloadBytesAllowed / 1024);
-    if (c.dropFileKind == kPcboardSys) putText(rec, 80, 4, base::trim(c.languageExtension));
-    putInt16(rec, 109, c.timeLeft);
-  }
+  putRecord(c, rec, kPcboardSysRows);
   return {pcboardSysPath(c), FilePatch::How::At, 0, rec};
 }
 
