@@ -1,5 +1,5 @@
 // The PCBoard files: PCBOARD.SYS, PCBOARD.DAT, the user file, USERS.SYS and the caller log;
-// the record readers of kinds 1 and 2 and their writer's byte ranges.
+// one field table per record, driving both the readers of kinds 1 and 2 and their writer.
 #include "dropfiles/pcboard.h"
 
 #include <span>
@@ -54,9 +54,9 @@ enum class Bytes {
   Own,            // the row's own `take` and `put`
 };
 
-// Which kinds read a row: both, only kind 1 (which takes the field from this record, not from
-// USERS.SYS), or neither.
-enum class Reads { BothKinds, KindOne, NotRead };
+// Which kinds read a row: both, or only kind 1 (which takes the field from this record, not from
+// USERS.SYS).
+enum class Reads { BothKinds, KindOne };
 // When a row is written back: always, only while the caller is not logging off (the record then
 // starts blank), the same for kind 1 only, or never.
 enum class Writes { Always, Online, OnlineKindOne, NotWritten };
@@ -156,8 +156,7 @@ void putRow(const Caller& c, std::string& rec, const RecordRow& row) {
 void takeRecord(Caller& c, std::string_view rec, std::span<const RecordRow> rows) {
   const bool kind1 = c.dropFileKind == kPcboardSys;
   for (const RecordRow& row : rows)
-    if (row.reads == Reads::BothKinds || (row.reads == Reads::KindOne && kind1))
-      takeRow(c, rec, row);
+    if (row.reads == Reads::BothKinds || kind1) takeRow(c, rec, row);
 }
 
 // Puts the rows written back at this point of the call into the record, in the rows' order.
@@ -237,6 +236,47 @@ constexpr RecordRow kPcboardSysRows[] = {
     {125, 1, &C::comPort, NumberText, BothKinds, NotWritten},
 };
 
+// USERS.SYS's expert flag: the byte 1 for expert.
+void takeUsersSysExpert(Caller& c, std::string_view rec) {
+  c.expertMode = getByte(rec, 140) == 1 ? "Y" : "N";
+}
+
+// USERS.SYS's minutes used today, written back with the time adjustment and, on Goodbye, this
+// call's minutes.
+void takeMinutesToday(Caller& c, std::string_view rec) {
+  c.minutesUsedToday = getInt16(rec, 220);
+}
+
+void putMinutesToday(const Caller& c, std::string& rec) {
+  putInt16(rec, 220,
+           int64_t{c.timeAdjustment} + c.minutesUsedToday + (c.loggingOff ? c.minutesUsed : 0));
+}
+
+// The USERS.SYS record both lengths share (the long one adds the alias).
+constexpr RecordRow kUsersSysRows[] = {
+    {40, 26, &C::userName, Cleaned, BothKinds, NotWritten},
+    {66, 25, &C::city, Cleaned, BothKinds, NotWritten},
+    {91, 13, &C::password, Cleaned, BothKinds, NotWritten},
+    {104, 14, &C::dataPhone, Cleaned, BothKinds, NotWritten},
+    {118, 14, &C::homePhone, Cleaned, BothKinds, NotWritten},
+    {140, 1, {}, Own, BothKinds, NotWritten, nullptr, takeUsersSysExpert},
+    {141, 1, &C::defaultProtocol, Raw},
+    {145, 2, &C::securityLevel, Int16},
+    {147, 2, &C::timesOn, Int16, BothKinds, NotWritten},
+    {149, 1, &C::pageLength, Byte},
+    {150, 2, &C::uploads, Int16},
+    {152, 2, &C::downloads, Int16},
+    {154, 4, &C::dailyDownloadBytes, Int32},
+    {158, 31, &C::comment, Cleaned, BothKinds, NotWritten},
+    {220, 2, {}, Own, BothKinds, Always, nullptr, takeMinutesToday, putMinutesToday},
+    {226, 2, &C::lastConference, Int16},
+    {228, 4, &C::totalDownloadBytes, Int32},
+    {232, 4, &C::totalUploadBytes, Int32},
+    {236, 1, &C::deleteFlag, Byte},
+    {250, 4, &C::messagesRead, Int32},
+    {254, 4, &C::messagesLeft, Int32},
+};
+
 // The fields of PCBOARD.SYS both kinds read; kind 1 also takes the password, the minutes used,
 // the language extension and the full name.
 void takePcboardSysRecord(Caller& c, std::string_view rec) {
@@ -270,27 +310,7 @@ void takeUsersSys(Caller& c, std::string_view bytes) {
   const std::string_view rec =
       bytes.substr(0, longRecord ? kUsersSysLongBytes : kUsersSysShortBytes);
   c.usersSysRecord = std::string(rec);
-  c.userName = cleanedAt(rec, 40, 26);
-  c.city = cleanedAt(rec, 66, 25);
-  c.password = cleanedAt(rec, 91, 13);
-  c.dataPhone = cleanedAt(rec, 104, 14);
-  c.homePhone = cleanedAt(rec, 118, 14);
-  c.expertMode = getByte(rec, 140) == 1 ? "Y" : "N";
-  c.defaultProtocol = getBytes(rec, 141, 1);
-  c.securityLevel = getInt16(rec, 145);
-  c.timesOn = getInt16(rec, 147);
-  c.pageLength = getByte(rec, 149);
-  c.uploads = getInt16(rec, 150);
-  c.downloads = getInt16(rec, 152);
-  c.dailyDownloadBytes = getInt32(rec, 154);
-  c.comment = cleanedAt(rec, 158, 31);
-  c.minutesUsedToday = getInt16(rec, 220);
-  c.lastConference = getInt16(rec, 226);
-  c.totalDownloadBytes = getInt32(rec, 228);
-  c.totalUploadBytes = getInt32(rec, 232);
-  c.deleteFlag = getByte(rec, 236);
-  c.messagesRead = getInt32(rec, 250);
-  c.messagesLeft = getInt32(rec, 254);
+  takeRecord(c, rec, kUsersSysRows);
   if (longRecord) c.alias = getBytes(rec, 258, 1) != "0" ? cleanedAt(rec, 259, 26) : std::string();
   if (c.usersSysVersion >= kUsersSysLongVersion && !longRecord) c.alias.clear();
 }
@@ -322,18 +342,11 @@ FilePatch usersSysPatch(const Caller& c, const WriteContext& ctx) {
       c.usersSysVersion >= kUsersSysLongVersion && c.usersSysRecord.size() >= kUsersSysLongBytes;
   std::string rec = c.usersSysRecord;
   rec.resize(longRecord ? kUsersSysLongBytes : kUsersSysShortBytes, ' ');
+  putRecord(c, rec, kUsersSysRows);
   putByte(rec, 39, 1);
   if (c.loggingOff)
     putUint16(rec, 132, base::pcboardDayNumber(ctx.now.year, ctx.now.month, ctx.now.day));
   putText(rec, 134, 6, base::hhmm(ctx.now) + " ");
-  putText(rec, 141, 1, c.defaultProtocol);
-  putInt16(rec, 145, c.securityLevel);
-  putByte(rec, 149, c.pageLength);
-  putInt16(rec, 150, c.uploads);
-  putInt16(rec, 152, c.downloads);
-  putInt32(rec, 154, c.dailyDownloadBytes);
-  putInt16(rec, 220,
-           int64_t{c.timeAdjustment} + c.minutesUsedToday + (c.loggingOff ? c.minutesUsed : 0));
   // The expiration date comes from the PCBoard user file; without one, USERS.SYS keeps its own
   // (a zero would read back as "never expires").
   if (c.userFileFound) {
@@ -343,12 +356,6 @@ FilePatch usersSysPatch(const Caller& c, const WriteContext& ctx) {
     const int day = static_cast<int>(base::numberOf(midOf(e, 5, 2)));
     putUint16(rec, 222, base::pcboardDayNumber(year, month, day));
   }
-  putInt16(rec, 226, c.lastConference);
-  putInt32(rec, 228, c.totalDownloadBytes);
-  putInt32(rec, 232, c.totalUploadBytes);
-  putByte(rec, 236, c.deleteFlag);
-  putInt32(rec, 250, c.messagesRead);
-  putInt32(rec, 254, c.messagesLeft);
   if (longRecord) putText(rec, 259, 26, c.alias);
   return {c.dropFilePath, FilePatch::How::At, 0, rec};
 }
