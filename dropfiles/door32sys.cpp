@@ -6,8 +6,8 @@
 #include "base/clock.h"
 #include "base/convert.h"
 #include "base/error.h"
+#include "dropfiles/caller_field.h"
 #include "dropfiles/drop_text.h"
-#include "dropfiles/line_table.h"
 #include "dropfiles/readers.h"
 
 namespace dropfiles {
@@ -32,7 +32,7 @@ enum class Door32Convert {
 struct Door32Row {
   size_t line;
   const char* meaning;
-  LineField field;
+  CallerField field;
   Door32Convert convert;
   int64_t low = 0;
   int64_t high = INT16_MAX;
@@ -81,19 +81,9 @@ int64_t numberAt(const DropText& t, size_t n, int64_t low, int64_t high) {
   return value;
 }
 
-void setNumber(Caller& c, const LineField& field, int64_t value) {
-  if (auto* small = std::get_if<int16_t Caller::*>(&field))
-    c.** small = static_cast<int16_t>(value);
-  if (auto* large = std::get_if<int32_t Caller::*>(&field))
-    c.** large = static_cast<int32_t>(value);
-}
-
 void readRow(Caller& c, const DropText& t, const Door32Row& row) {
   const size_t n = row.line;
   const std::string text = lineAt(t, n);
-  auto keepText = [&] {
-    if (auto* field = std::get_if<std::string Caller::*>(&row.field)) c.** field = text;
-  };
   switch (row.convert) {
     case Name:
       if (text.empty())
@@ -101,12 +91,12 @@ void readRow(Caller& c, const DropText& t, const Door32Row& row) {
                               lineName(n) + " is blank: refused, and left as it is");
       [[fallthrough]];
     case Text:
-      return keepText();
+      return setText(c, row.field, text);
     case Number:
       return setNumber(c, row.field, numberAt(t, n, row.low, row.high));
     case NumberText:
       numberAt(t, n, row.low, row.high);
-      return keepText();
+      return setText(c, row.field, text);
     case Minutes: {
       int64_t minutes = numberAt(t, n, row.low, row.high);
       if (minutes > kMostMinutesLeft) minutes /= 60;
@@ -114,9 +104,7 @@ void readRow(Caller& c, const DropText& t, const Door32Row& row) {
       return setNumber(c, row.field, minutes);
     }
     case AtLeastOne:
-      if (auto* flag = std::get_if<bool Caller::*>(&row.field))
-        c.** flag = numberAt(t, n, row.low, row.high) >= 1;
-      return;
+      return setFlag(c, row.field, numberAt(t, n, row.low, row.high) >= 1);
   }
 }
 

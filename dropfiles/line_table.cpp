@@ -10,60 +10,39 @@ namespace dropfiles {
 
 namespace {
 
-void readText(Caller& c, const LineRow& row, std::string text) {
-  if (auto* field = std::get_if<std::string Caller::*>(&row.field)) c.** field = std::move(text);
-}
-
-void readNumber(Caller& c, const LineRow& row, const std::string& text) {
-  if (auto* small = std::get_if<int16_t Caller::*>(&row.field)) c.** small = base::number16(text);
-  if (auto* large = std::get_if<int32_t Caller::*>(&row.field)) c.** large = base::number32(text);
-}
-
-void readFlag(Caller& c, const LineRow& row, bool value) {
-  if (auto* flag = std::get_if<bool Caller::*>(&row.field)) c.** flag = value;
+// The number a line's text starts with, within the bounds of the field's width.
+int64_t numberOfLine(const LineRow& row, const std::string& text) {
+  return isSmallNumber(row.field) ? base::number16(text) : base::number32(text);
 }
 
 void readRow(Caller& c, const LineRow& row, const std::string& text) {
   switch (row.convert) {
     case Convert::Text:
     case Convert::TrimmedOut:
-      return readText(c, row, text);
+      return setText(c, row.field, text);
     case Convert::TrimmedIn:
-      return readText(c, row, base::trim(text));
+      return setText(c, row.field, base::trim(text));
     case Convert::UpperIn:
-      return readText(c, row, base::toUpper(text));
+      return setText(c, row.field, base::toUpper(text));
     case Convert::TextIfAny:
-      if (!text.empty()) readText(c, row, text);
+      if (!text.empty()) setText(c, row.field, text);
       return;
     case Convert::Number:
     case Convert::Decimal:
-      return readNumber(c, row, text);
+      return setNumber(c, row.field, numberOfLine(row, text));
     case Convert::YesFlag:
-      return readFlag(c, row, base::trim(text) == "Y");
+      return setFlag(c, row.field, base::trim(text) == "Y");
     case Convert::TrueFlag:
-      return readFlag(c, row, base::toUpper(text) == "TRUE");
+      return setFlag(c, row.field, base::toUpper(text) == "TRUE");
     case Convert::LocalAsZero:
-      return readText(c, row, text == "0" ? "LOCAL" : text);
+      return setText(c, row.field, text == "0" ? "LOCAL" : text);
     case Convert::Own:
       return row.read(c, text);
   }
 }
 
 int64_t numberOfRow(const Caller& c, const LineRow& row) {
-  if (row.writtenFrom) return c.*row.writtenFrom;
-  if (auto* small = std::get_if<int16_t Caller::*>(&row.field)) return c.**small;
-  if (auto* large = std::get_if<int32_t Caller::*>(&row.field)) return c.**large;
-  return 0;
-}
-
-std::string textOfRow(const Caller& c, const LineRow& row) {
-  auto* field = std::get_if<std::string Caller::*>(&row.field);
-  return field ? c.**field : std::string();
-}
-
-bool flagOfRow(const Caller& c, const LineRow& row) {
-  auto* flag = std::get_if<bool Caller::*>(&row.field);
-  return flag && c.**flag;
+  return row.writtenFrom ? c.*row.writtenFrom : numberIn(c, row.field);
 }
 
 std::string writeRow(const Caller& c, const LineRow& row) {
@@ -72,19 +51,19 @@ std::string writeRow(const Caller& c, const LineRow& row) {
     case Convert::TrimmedIn:
     case Convert::UpperIn:
     case Convert::TextIfAny:
-      return textOfRow(c, row);
+      return textIn(c, row.field);
     case Convert::TrimmedOut:
-      return base::trim(textOfRow(c, row));
+      return base::trim(textIn(c, row.field));
     case Convert::Number:
       return base::trimmedNumber(numberOfRow(c, row));
     case Convert::Decimal:
       return base::decimalText(numberOfRow(c, row));
     case Convert::YesFlag:
-      return yesNo(flagOfRow(c, row));
+      return yesNo(flagIn(c, row.field));
     case Convert::TrueFlag:
-      return trueFalse(flagOfRow(c, row));
+      return trueFalse(flagIn(c, row.field));
     case Convert::LocalAsZero: {
-      std::string text = textOfRow(c, row);
+      std::string text = textIn(c, row.field);
       return text == "LOCAL" ? "0" : text;
     }
     case Convert::Own:

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "dropfiles/caller.h"
+#include "dropfiles/caller_field.h"
 #include "dropfiles/drop_text.h"
 
 namespace dropfiles {
@@ -29,13 +29,9 @@ enum class Convert {
   Own,          // the row's own `read` and `write`
 };
 
-// The caller record's field a line goes to.
-using LineField = std::variant<std::monostate, std::string Caller::*, int16_t Caller::*,
-                               int32_t Caller::*, bool Caller::*>;
-
 struct LineRow {
   size_t line;
-  LineField field;
+  CallerField field;
   Convert convert = Convert::Text;
   // The number written back in place of the field read, when that is another (the minutes
   // left in place of the time limit read).

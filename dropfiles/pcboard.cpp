@@ -8,8 +8,8 @@
 #include "base/dates.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "dropfiles/caller_field.h"
 #include "dropfiles/fields.h"
-#include "dropfiles/line_table.h"
 
 namespace dropfiles {
 
@@ -64,7 +64,7 @@ enum class Writes { Always, Online, OnlineKindOne, NotWritten };
 struct RecordRow {
   size_t offset;
   size_t size;
-  LineField field;
+  CallerField field;
   Bytes bytes;
   Reads reads = Reads::BothKinds;
   Writes writes = Writes::Always;
@@ -74,38 +74,19 @@ struct RecordRow {
   void (*put)(const Caller&, std::string& rec) = nullptr;
 };
 
-void setNumber(Caller& c, const LineField& field, int64_t value) {
-  if (auto* small = std::get_if<int16_t Caller::*>(&field))
-    c.*(*small) = static_cast<int16_t>(value);
-  if (auto* large = std::get_if<int32_t Caller::*>(&field))
-    c.*(*large) = static_cast<int32_t>(value);
-}
-
 int64_t numberOf(const Caller& c, const RecordRow& row) {
-  if (row.writtenFrom) return c.*row.writtenFrom;
-  if (auto* small = std::get_if<int16_t Caller::*>(&row.field)) return c.*(*small);
-  if (auto* large = std::get_if<int32_t Caller::*>(&row.field)) return c.*(*large);
-  return 0;
-}
-
-std::string textOf(const Caller& c, const LineField& field) {
-  auto* text = std::get_if<std::string Caller::*>(&field);
-  return text ? c.*(*text) : std::string();
-}
-
-void takeText(Caller& c, const LineField& field, std::string value) {
-  if (auto* text = std::get_if<std::string Caller::*>(&field)) c.*(*text) = std::move(value);
+  return row.writtenFrom ? c.*row.writtenFrom : numberIn(c, row.field);
 }
 
 void takeRow(Caller& c, std::string_view rec, const RecordRow& row) {
   switch (row.bytes) {
     case Bytes::Text:
-      return takeText(c, row.field, textAt(rec, row.offset, row.size));
+      return setText(c, row.field, textAt(rec, row.offset, row.size));
     case Bytes::Raw:
     case Bytes::RawTrimmedOut:
-      return takeText(c, row.field, getBytes(rec, row.offset, row.size));
+      return setText(c, row.field, getBytes(rec, row.offset, row.size));
     case Bytes::Cleaned:
-      return takeText(c, row.field, cleanedAt(rec, row.offset, row.size));
+      return setText(c, row.field, cleanedAt(rec, row.offset, row.size));
     case Bytes::Byte:
       return setNumber(c, row.field, getByte(rec, row.offset));
     case Bytes::Int16:
@@ -113,9 +94,7 @@ void takeRow(Caller& c, std::string_view rec, const RecordRow& row) {
     case Bytes::Int32:
       return setNumber(c, row.field, getInt32(rec, row.offset));
     case Bytes::MinusOne:
-      if (auto* flag = std::get_if<bool Caller::*>(&row.field))
-        c.*(*flag) = minusOneAt(rec, row.offset);
-      return;
+      return setFlag(c, row.field, minusOneAt(rec, row.offset));
     case Bytes::Kilobytes:
       return setNumber(c, row.field, static_cast<int32_t>(getInt16(rec, row.offset)) * 1024);
     case Bytes::NumberText:
@@ -130,19 +109,17 @@ void putRow(const Caller& c, std::string& rec, const RecordRow& row) {
     case Bytes::Text:
     case Bytes::Raw:
     case Bytes::Cleaned:
-      return putText(rec, row.offset, row.size, textOf(c, row.field));
+      return putText(rec, row.offset, row.size, textIn(c, row.field));
     case Bytes::RawTrimmedOut:
-      return putText(rec, row.offset, row.size, base::trim(textOf(c, row.field)));
+      return putText(rec, row.offset, row.size, base::trim(textIn(c, row.field)));
     case Bytes::Byte:
       return putByte(rec, row.offset, numberOf(c, row));
     case Bytes::Int16:
       return putInt16(rec, row.offset, numberOf(c, row));
     case Bytes::Int32:
       return putInt32(rec, row.offset, numberOf(c, row));
-    case Bytes::MinusOne: {
-      auto* flag = std::get_if<bool Caller::*>(&row.field);
-      return putText(rec, row.offset, row.size, flagText(flag && c.*(*flag)));
-    }
+    case Bytes::MinusOne:
+      return putText(rec, row.offset, row.size, flagText(flagIn(c, row.field)));
     case Bytes::Kilobytes:
       return putInt16(rec, row.offset, numberOf(c, row) / 1024);
     case Bytes::NumberText:
