@@ -21,7 +21,8 @@ enum class Convert {
   TrimmedOut,   // read as is; written without its leading and trailing blanks
   UpperIn,      // read in capitals; written as is
   TextIfAny,    // a blank line leaves the field as it was; written as is
-  Number,       // the number the text starts with (0 for none); written without blanks
+  Number,       // the number the text starts with (0 for none; past the field, error 6); written
+                // without blanks
   Decimal,      // read as Number; written as the BBS writes a number, sign place and all
   YesFlag,      // true for "Y"; written "Y" or "N"
   TrueFlag,     // true for "TRUE" in either case; written "TRUE" or "FALSE"
