@@ -52,7 +52,7 @@ void openLine(Door& d) {
   if (d.st.useFossil) {
     d.st.fossilStatus = status;
     if (status != serial::kFossilSignature) {
-      clearScreen(d, 0);
+      clearScreen(d, kBlackScreen);
       showText(d, "Fossil driver not initialized!",
                {.fg = 12, .blink = true, .row = 10, .newLine = true, .centre = true});
       delaySeconds(d, 5);

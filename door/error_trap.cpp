@@ -8,7 +8,6 @@
 #include "base/files.h"
 #include "door/console/attribute.h"
 #include "door/screen/big_text.h"
-#include "dropfiles/readers.h"
 
 namespace door {
 
@@ -24,39 +23,10 @@ void localWrite(Door& d, std::string_view text, uint8_t attr) {
   d.console.write(text);
 }
 
-struct LocationName {
-  int location;
-  std::string_view name;
-};
-constexpr LocationName kLocationNames[] = {
-    {kLocNone, "before the first step"},
-    {kLocStartCommandLine, "reading the command line"},
-    {kLocStartConfig, "reading the configuration file"},
-    {kLocStartDropChoice, "choosing the drop file"},
-    {kLocStartOpenLine, "opening the caller's line"},
-    {dropfiles::kLocationCallinfo, "reading CALLINFO.BBS"},
-    {dropfiles::kLocationDoorSys, "reading DOOR.SYS"},
-    {dropfiles::kLocationDorinfo, "reading DORINFOx.DEF"},
-    {dropfiles::kLocationGtuser, "reading GTUSER.BBS"},
-    {dropfiles::kLocationPcboard, "reading PCBOARD.SYS or USERS.SYS"},
-    {kLocWriteBack, "writing the drop file back"},
-    {dropfiles::kLocationTribbs, "reading TRIBBS.SYS"},
-    {dropfiles::kLocationUserinfo, "reading USERINFO.DAT"},
-    {kLocShowText, "showing text"},
-    {kLocClearLine, "clearing a line"},
-    {kLocBox, "drawing a box"},
-    {kLocInput, "reading input"},
-    {kLocScreenFile, "showing a screen file"},
-    {kLocEndCall, "ending the call"},
-    {dropfiles::kLocationSfdoors, "reading SFDOORS.DAT"},
-};
-
 }  // namespace
 
 std::string_view locationName(int location) {
-  for (const LocationName& l : kLocationNames)
-    if (l.location == location) return l.name;
-  return {};
+  return base::locationStep(location);
 }
 
 std::string errorLogLine(int number, int location, const base::LocalTime& t) {
@@ -77,18 +47,31 @@ void bigErrorScreen(Door& d) {
   d.console.moveTo(20, 20);
 }
 
-void reportError(Door& d, int number, int location) {
+void reportError(Door& d, int number, int location, const ErrorReportOptions& o) {
   try {
     std::string message(base::errorMessage(number));
-    // The label is the last framework step passed; the failure is in it or after it.
-    std::string step(locationName(location));
-    tellSysop(d, "error " + std::to_string(number) + " (" + message + ") at location " +
-                     std::to_string(location) + (step.empty() ? "" : " (last step: " + step + ")"));
+    if (o.reason.empty()) {
+      // The label is the last framework step passed; the failure is in it or after it.
+      std::string step(locationName(location));
+      tellSysop(d, "error " + std::to_string(number) + " (" + message + ") at location " +
+                       std::to_string(location) +
+                       (step.empty() ? "" : " (last step: " + step + ")"));
+    } else {
+      tellSysop(d, o.reason);
+    }
     bigErrorScreen(d);
-    localWrite(d, message, makeAttribute(28, 0));
-    localWrite(d, "  Aborting.......\r\n", makeAttribute(15, 0));
-    d.console.setAttr(kWhiteOnBlack);
-    delaySeconds(d, 2);
+    if (o.reason.empty()) {
+      localWrite(d, message, makeAttribute(28, 0));
+      localWrite(d, "  Aborting.......\r\n", makeAttribute(15, 0));
+      d.console.setAttr(kWhiteOnBlack);
+    } else {
+      d.console.moveTo(18, 1);
+      localWrite(d, o.reason, makeAttribute(12, 0));
+      d.console.write("\r\n");
+      localWrite(d, o.advice, kWhiteOnBlack);
+      d.console.write("\r\n");
+    }
+    delaySeconds(d, o.pauseSeconds);
     base::files::append("PRTICO.ERR", errorLogLine(number, location, now(d)) + "\r\n");
   } catch (const EndProgram&) {
     throw;

@@ -8,27 +8,15 @@
 #include <string>
 
 #include "base/error.h"
+#include "base/error_locations.h"
 #include "door/console/attribute.h"
 #include "door/door.h"
 
 namespace door {
 
-// Location labels of the framework's steps (stable numbers, reported in PRTICO.ERR).
-enum Location : int16_t {
-  kLocNone = 0,
-  kLocStartCommandLine = 10,
-  kLocStartConfig = 11,
-  kLocStartDropChoice = 12,
-  kLocStartOpenLine = 13,
-  // The drop-file readers report their own numbers (dropfiles/readers.h): 20 to 120.
-  kLocWriteBack = 70,
-  kLocShowText = 80,
-  kLocClearLine = 85,
-  kLocBox = 87,
-  kLocInput = 90,
-  kLocScreenFile = 95,
-  kLocEndCall = 100,
-};
+// The location numbers (base/error_locations.h), by their names in the door's own namespace.
+using base::Location;
+using enum base::Location;
 
 // The step a location label stands for, in words ("reading DOOR.SYS"); empty for a number that
 // labels no step.
@@ -47,10 +35,22 @@ void tellSysop(Door& d, std::string_view message);
 // red) at row 8, column 20, and the cursor at row 20, column 20 for the message that follows.
 void bigErrorScreen(Door& d);
 
-// Shows the error screen, waits 2 seconds, logs the line and ends the program with
-// kFailureExitCode.
-// A failure inside the reporter still ends the program.
-[[noreturn]] void reportError(Door& d, int number, int location);
+// What the error report says on the local console under the big letters.
+struct ErrorReportOptions {
+  // A reason in place of the error's own message: at row 18, column 1, in light red, with
+  // `advice` on the line under it in white, and kept for the sysop as it is. Empty: the error's
+  // message and "Aborting" at row 20, column 20, and the sysop told the number, the message and
+  // the location.
+  std::string_view reason;
+  std::string_view advice;
+  // The pause before the log line, so the screen can be read.
+  int pauseSeconds = 2;
+};
+
+// The one error report: the error screen, the pause, the PRTICO.ERR line for `number` at
+// `location`, and the end of the program with kFailureExitCode. A failure inside the reporter
+// still ends the program.
+[[noreturn]] void reportError(Door& d, int number, int location, const ErrorReportOptions& o = {});
 
 // Runs `body` under a unit's trap: a DoorError, an out-of-memory or another library failure
 // goes to reportError with the last location passed. `clearFirst` clears the local screen first
@@ -75,6 +75,5 @@ decltype(auto) trapErrors(Door& d, F&& body, bool clearFirst = false) {
   if (clearFirst) d.console.clearAll(kGreyOnBlack);
   reportError(d, number, d.st.location);
 }
-
 
 }  // namespace door

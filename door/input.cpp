@@ -252,8 +252,8 @@ void checkLimits(Door& d) {
 }
 
 void flushInput(Door& d, int16_t which) {
-  if (which != 2) d.platform.line->purgeInput();
-  if (which != 1) d.platform.keyboard->flush();
+  if (which != kFlushKeyboard) d.platform.line->purgeInput();
+  if (which != kFlushLine) d.platform.keyboard->flush();
 }
 
 }  // namespace door

@@ -39,7 +39,14 @@ void readInput(Door& d, const InputOptions& o = {});
 // One pass's limit checks: keyboard silence, time left, the port refresh. May end the call.
 void checkLimits(Door& d);
 
-// Discards waiting input: 1 the line, 2 the local keyboard, anything else both.
+// What flushInput discards (any other number: both, as kFlushBoth).
+enum FlushWhat : int16_t {
+  kFlushBoth = 0,  // the caller's line and the local keyboard
+  kFlushLine = 1,
+  kFlushKeyboard = 2,
+};
+
+// Discards waiting input: the line, the local keyboard or both (FlushWhat).
 void flushInput(Door& d, int16_t which);
 
 }  // namespace door

@@ -69,7 +69,21 @@ void showPieces(Door& d, const std::vector<TextPiece>& pieces, const TextOptions
 // Moves both screens to the start of the next line, `count` times.
 void newLines(Door& d, int16_t count);
 
-// Clears both screens to a background colour and homes the cursor; redraws the status rows.
+// The background colours clearScreen takes: the eight PC colours. 8 to 31 are these again (the
+// number modulo 8); anything else is black.
+enum ScreenBackground : int16_t {
+  kBlackScreen = 0,
+  kBlueScreen = 1,
+  kGreenScreen = 2,
+  kCyanScreen = 3,
+  kRedScreen = 4,
+  kMagentaScreen = 5,
+  kBrownScreen = 6,
+  kGreyScreen = 7,
+};
+
+// Clears both screens to a background colour (ScreenBackground) and homes the cursor; redraws
+// the status rows.
 void clearScreen(Door& d, int16_t background);
 
 // Sets `ansi` when the caller's terminal answers a cursor-position query (two tries, each ending

@@ -76,7 +76,7 @@ void showLines(Door& d, const std::vector<std::string>& lines) {
     if (++shown % kPageLines == 0) {
       pauseOrExitPrompt(d);
       if (base::toUpper(d.st.inputText) == "E") return;
-      clearScreen(d, 0);
+      clearScreen(d, kBlackScreen);
     }
   }
 }
@@ -86,7 +86,7 @@ void showLines(Door& d, const std::vector<std::string>& lines) {
 void showTextFile(Door& d, std::string_view pathText, int16_t pauseAtEnd) {
   const std::string path = base::trim(pathText);
   // The screen is cleared either way: what is drawn next expects it empty.
-  clearScreen(d, 0);
+  clearScreen(d, kBlackScreen);
   if (!screenFileThere(path)) {
     fileNotFound(d);
     return;

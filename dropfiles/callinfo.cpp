@@ -3,6 +3,7 @@
 #include "base/dates.h"
 #include "dropfiles/drop_text.h"
 #include "dropfiles/fields.h"
+#include "dropfiles/line_table.h"
 #include "dropfiles/readers.h"
 #include "dropfiles/writers.h"
 
@@ -42,6 +43,57 @@ void goLocal(Caller& c) {
   c.localMode = true;
 }
 
+// Line 2: the connect rate as its code.
+void readRateCode(Caller& c, const std::string& line) {
+  c.connectSpeed = speedOfCode(line);
+}
+
+std::string writeRateCode(const Caller& c) {
+  return codeOfSpeed(c.connectSpeed);
+}
+
+using C = Caller;
+constexpr LineRow kCallinfoRows[] = {
+    {1, &C::userName},
+    {2, {}, Convert::Own, nullptr, readRateCode, writeRateCode},
+    {3, &C::city},
+    {4, &C::securityLevel, Convert::Number},
+    {5, &C::timeLimit, Convert::Number, &C::timeLeft},
+    {6, &C::graphicsText},
+    {7, &C::password},
+    {8, &C::userRecordNumber, Convert::Number},
+    {9, &C::minutesUsed, Convert::Number},
+    {10, &C::callInfoLine10Text},
+    {11, &C::loginTimeText},
+    {12, &C::conferencesText},
+    {13, &C::filesDownloadedTodayText},
+    {14, &C::dailyDownloadLimitKText},
+    {15, &C::dailyDownloadKText},
+    {16, &C::callInfoLine16Text},
+    {17, &C::homePhone},
+    {18, &C::lastCallText},
+    {19, &C::expertMode},
+    {20, &C::defaultProtocol},
+    {21, &C::newFilesScanDate},
+    {22, &C::timesOn, Convert::Number},
+    {23, &C::pageLength, Convert::Number},
+    {24, &C::callInfoLine24Text},
+    {25, &C::uploads, Convert::Number},
+    {26, &C::downloads, Convert::Number},
+    {27, &C::callInfoLine27Text},
+    {28, &C::connectionTypeText},
+    {29, &C::comPortText},
+    {30, &C::birthDate},
+    // The optional tail: a blank or missing line leaves its field as it was.
+    {31, &C::portSpeed, Convert::TextIfAny},
+    {32, &C::callInfoLine32Text, Convert::TextIfAny},
+    {33, &C::connectText, Convert::TextIfAny},
+    {34, &C::callInfoLine34Text, Convert::TextIfAny},
+    {35, &C::nodeNumber, Convert::Number},  // 1 when blank, missing or not above 0
+    {36, &C::callInfoLine36Text, Convert::TextIfAny},
+};
+static_assert(std::size(kCallinfoRows) == kCallinfoLines);
+
 }  // namespace
 
 void readCallinfoBbs(Caller& c, std::string_view bytes, const ReadContext&) {
@@ -49,111 +101,31 @@ void readCallinfoBbs(Caller& c, std::string_view bytes, const ReadContext&) {
   const DropText t = splitDropText(bytes, "CALLINFO.BBS");
   requireCaller(t, "CALLINFO.BBS", kCallinfoNeeded, 1);
   keepShape(c, t, kCallinfoLines);
-  auto line = [&](size_t n) { return lineAt(t, n); };
+  readLines(c, t, kCallinfoRows);
 
-  c.userName = line(1);
-  c.connectSpeed = speedOfCode(line(2));
   if (c.connectSpeed == "LOCAL") c.localMode = true;
-  c.city = line(3);
-  c.securityLevel = base::number32(line(4));
-  c.timeLimit = base::number16(line(5));
-  c.graphicsText = line(6);
   c.color = c.graphicsText == "COLOR";
-  c.password = line(7);
-  c.userRecordNumber = base::number16(line(8));
   c.sysopPrivilege = c.userRecordNumber == 1;
-  c.minutesUsed = base::number16(line(9));
-  c.callInfoLine10Text = line(10);
-  c.loginTimeText = line(11);
-  c.loginTime = base::trim(leftOf(line(11), 5));
+  c.loginTime = base::trim(leftOf(c.loginTimeText, 5));
   c.loginMinute = base::minuteOfText(c.loginTime);
-  c.conferencesText = line(12);
-  c.filesDownloadedTodayText = line(13);
-  c.dailyDownloadLimitKText = line(14);
-  c.dailyDownloadKText = line(15);
-  c.callInfoLine16Text = line(16);
-  c.homePhone = line(17);
-  c.lastCallText = line(18);
-  c.lastCallDate = leftOf(line(18), 8);
+  c.lastCallDate = leftOf(c.lastCallText, 8);
   for (char& ch : c.lastCallDate)
     if (ch == '/') ch = '-';
-  c.expertMode = line(19);
-  c.defaultProtocol = line(20);
-  c.newFilesScanDate = line(21);
-  c.timesOn = base::number16(line(22));
-  c.pageLength = base::number16(line(23));
-  c.callInfoLine24Text = line(24);
-  c.uploads = base::number32(line(25));
-  c.downloads = base::number32(line(26));
-  c.callInfoLine27Text = line(27);
-  c.connectionTypeText = line(28);
   if (base::toUpper(c.connectionTypeText) == "LOCAL") goLocal(c);
-  c.comPortText = line(29);
   c.comPort = base::number16(dropLeft(c.comPortText, 3));
   if (c.comPort > 15) {
     c.comPort = 0;
     goLocal(c);
   }
-  c.birthDate = line(30);
-
-  c.nodeNumber = 1;
-  if (!line(31).empty()) c.portSpeed = line(31);
-  if (!line(32).empty()) c.callInfoLine32Text = line(32);
-  if (!line(33).empty()) {
-    c.connectText = line(33);
-    if (c.connectText.find("MNP") != std::string::npos) c.errorCorrecting = true;
-  }
-  if (!line(34).empty()) c.callInfoLine34Text = line(34);
-  if (!line(35).empty()) {
-    c.nodeNumber = base::number16(line(35));
-    if (c.nodeNumber <= 0) c.nodeNumber = 1;
-  }
-  if (!line(36).empty()) c.callInfoLine36Text = line(36);
+  if (c.connectText.find("MNP") != std::string::npos) c.errorCorrecting = true;
+  if (c.nodeNumber <= 0) c.nodeNumber = 1;
   c.localDisplay = true;
 }
 
 std::string writeCallinfoBbs(const Caller& c) {
-  using base::trimmedNumber;
-  const std::vector<std::string> l = {
-      c.userName,
-      codeOfSpeed(c.connectSpeed),
-      c.city,
-      trimmedNumber(c.securityLevel),
-      trimmedNumber(c.timeLeft),
-      c.graphicsText,
-      c.password,
-      trimmedNumber(c.userRecordNumber),
-      trimmedNumber(c.minutesUsed),
-      c.callInfoLine10Text,
-      c.loginTimeText,
-      c.conferencesText,
-      c.filesDownloadedTodayText,
-      c.dailyDownloadLimitKText,
-      c.dailyDownloadKText,
-      c.callInfoLine16Text,
-      c.homePhone,
-      c.lastCallText,
-      c.expertMode,
-      c.defaultProtocol,
-      c.newFilesScanDate,
-      trimmedNumber(c.timesOn),
-      trimmedNumber(c.pageLength),
-      c.callInfoLine24Text,
-      trimmedNumber(c.uploads),
-      trimmedNumber(c.downloads),
-      c.callInfoLine27Text,
-      c.connectionTypeText,
-      c.comPortText,
-      c.birthDate,
-      c.portSpeed,
-      c.callInfoLine32Text,
-      c.connectText,
-      c.callInfoLine34Text,
-      trimmedNumber(c.nodeNumber),
-      c.callInfoLine36Text,
-  };
   const size_t read = static_cast<size_t>(c.linesRead);
-  return joinDropText(c, l, read < kCallinfoRequiredLines ? kCallinfoRequiredLines : read);
+  return joinDropText(c, writeLines(c, kCallinfoRows),
+                      read < kCallinfoRequiredLines ? kCallinfoRequiredLines : read);
 }
 
 }  // namespace dropfiles

@@ -1,10 +1,12 @@
-// DOOR32.SYS: the 11-line reader (the file is not written back).
+// DOOR32.SYS: the table of its 11 lines and their checks, and its reader (the file is not
+// written back).
 #include <cstdint>
 #include <string>
 
 #include "base/clock.h"
 #include "base/convert.h"
 #include "base/error.h"
+#include "dropfiles/caller_field.h"
 #include "dropfiles/drop_text.h"
 #include "dropfiles/readers.h"
 
@@ -16,24 +18,45 @@ constexpr size_t kDoor32Lines = 11;
 // A minutes-left line above a whole day is a count of seconds (some BBS packages write those).
 constexpr int64_t kMostMinutesLeft = 1440;
 
-// What each line holds, for the messages that name it.
-constexpr const char* kLineMeaning[kDoor32Lines + 1] = {
-    "",
-    "the comm type",
-    "the comm handle",
-    "the baud rate",
-    "the BBS name",
-    "the user record number",
-    "the real name",
-    "the alias",
-    "the security level",
-    "the minutes left",
-    "the emulation",
-    "the node",
+// How a line is checked and kept.
+enum class Door32Convert {
+  Text,        // kept as is
+  Name,        // kept as is; a blank one refuses the file
+  Number,      // a whole decimal number within the row's bounds
+  NumberText,  // checked as Number, kept as its text
+  Minutes,     // checked as Number; above a whole day, a count of seconds
+  AtLeastOne,  // checked as Number; true from 1 up
 };
 
+// A line of the file: what it holds (for the messages that name it), its field and its check.
+struct Door32Row {
+  size_t line;
+  const char* meaning;
+  CallerField field;
+  Door32Convert convert;
+  int64_t low = 0;
+  int64_t high = INT16_MAX;
+};
+
+using C = Caller;
+using enum Door32Convert;
+constexpr Door32Row kDoor32Rows[] = {
+    {1, "the comm type", &C::commType, Number, 0, 2},
+    {2, "the comm handle", &C::commHandle, Number, INT32_MIN, INT32_MAX},
+    {3, "the baud rate", &C::connectSpeed, NumberText, 0, INT32_MAX},
+    {4, "the BBS name", &C::dropBbsName, Text},
+    {5, "the user record number", &C::userRecordNumber, Number},
+    {6, "the real name", &C::userName, Name},
+    {7, "the alias", &C::alias, Text},
+    {8, "the security level", &C::securityLevel, Number, 0, INT32_MAX},
+    {9, "the minutes left", &C::timeLimit, Minutes, 0, INT64_MAX / 2},
+    {10, "the emulation", &C::ansi, AtLeastOne},
+    {11, "the node", &C::nodeNumber, Number},
+};
+static_assert(std::size(kDoor32Rows) == kDoor32Lines);
+
 std::string lineName(size_t n) {
-  return "DOOR32.SYS line " + std::to_string(n) + " (" + kLineMeaning[n] + ")";
+  return "DOOR32.SYS line " + std::to_string(n) + " (" + kDoor32Rows[n - 1].meaning + ")";
 }
 
 [[noreturn]] void refuse(int number, size_t n, const std::string& text, const char* why) {
@@ -58,6 +81,33 @@ int64_t numberAt(const DropText& t, size_t n, int64_t low, int64_t high) {
   return value;
 }
 
+void readRow(Caller& c, const DropText& t, const Door32Row& row) {
+  const size_t n = row.line;
+  const std::string text = lineAt(t, n);
+  switch (row.convert) {
+    case Name:
+      if (text.empty())
+        throw base::DoorError(base::kInputPastEnd,
+                              lineName(n) + " is blank: refused, and left as it is");
+      [[fallthrough]];
+    case Text:
+      return setText(c, row.field, text);
+    case Number:
+      return setNumber(c, row.field, numberAt(t, n, row.low, row.high));
+    case NumberText:
+      numberAt(t, n, row.low, row.high);
+      return setText(c, row.field, text);
+    case Minutes: {
+      int64_t minutes = numberAt(t, n, row.low, row.high);
+      if (minutes > kMostMinutesLeft) minutes /= 60;
+      if (minutes > INT16_MAX) refuse(base::kOverflow, n, text, "a number out of range");
+      return setNumber(c, row.field, minutes);
+    }
+    case AtLeastOne:
+      return setFlag(c, row.field, numberAt(t, n, row.low, row.high) >= 1);
+  }
+}
+
 }  // namespace
 
 void readDoor32Sys(Caller& c, std::string_view bytes, const ReadContext& ctx) {
@@ -68,33 +118,15 @@ void readDoor32Sys(Caller& c, std::string_view bytes, const ReadContext& ctx) {
                                                    " lines: " + lineName(t.lines.size() + 1) +
                                                    " is missing: refused, and left as it is");
 
-  c.commType = static_cast<int16_t>(numberAt(t, 1, 0, 2));
-  c.commHandle = static_cast<int32_t>(numberAt(t, 2, INT32_MIN, INT32_MAX));
-  numberAt(t, 3, 0, INT32_MAX);
-  const std::string baud = lineAt(t, 3);
+  for (const Door32Row& row : kDoor32Rows) readRow(c, t, row);
+
   // Comm type 0 is what packages write for a caller on the door's standard input and output as
   // well as for a call at the console, so it never makes the call local: a local call would
   // hand the caller the sysop's keys, a shell among them.
-  c.connectSpeed = baud;
-  c.portSpeed = baud;
+  c.portSpeed = c.connectSpeed;
   c.comPort = c.commType == 1 ? 1 : 0;  // a telnet caller has no serial port
-  c.dropBbsName = lineAt(t, 4);
-  c.userRecordNumber = static_cast<int16_t>(numberAt(t, 5, 0, INT16_MAX));
   c.sysopPrivilege = c.userRecordNumber == 1;
-  c.userName = lineAt(t, 6);
-  if (c.userName.empty())
-    throw base::DoorError(base::kInputPastEnd,
-                          lineName(6) + " is blank: refused, and left as it is");
-  c.alias = lineAt(t, 7);
-  c.securityLevel = static_cast<int32_t>(numberAt(t, 8, 0, INT32_MAX));
-  int64_t minutesLeft = numberAt(t, 9, 0, INT64_MAX / 2);
-  if (minutesLeft > kMostMinutesLeft) minutesLeft /= 60;
-  if (minutesLeft > INT16_MAX) refuse(base::kOverflow, 9, lineAt(t, 9), "a number out of range");
-  c.timeLimit = static_cast<int16_t>(minutesLeft);
-  const int64_t emulation = numberAt(t, 10, 0, INT16_MAX);
-  c.ansi = emulation >= 1;
-  c.color = emulation >= 1;
-  c.nodeNumber = static_cast<int16_t>(numberAt(t, 11, 0, INT16_MAX));
+  c.color = c.ansi;
   // The file gives no logon time and no display setting: the call starts now, mirrored.
   c.loginTime = base::hhmm(ctx.now);
   c.loginMinute = base::minuteOfDay(ctx.now);

@@ -3,6 +3,7 @@
 #include "base/dates.h"
 #include "dropfiles/drop_text.h"
 #include "dropfiles/fields.h"
+#include "dropfiles/line_table.h"
 #include "dropfiles/readers.h"
 #include "dropfiles/writers.h"
 
@@ -14,15 +15,82 @@ constexpr size_t kDoorSysLines = 52;
 // The lines up to the time left (name 10, security level 15, minutes left 19).
 constexpr size_t kDoorSysNeeded = 19;
 
-bool flagOf(const std::string& line) {
-  return line == "Y";
-}
-
 // The separator of a MM?DD?YY date, '-' when it has none it could be.
 char dateSeparatorOf(const std::string& date) {
   if (date.size() > 2 && (date[2] == '/' || date[2] == '-' || date[2] == '.')) return date[2];
   return '-';
 }
+
+// The date of the last call, read as MM-DD-YY with the separator it had kept beside it, and
+// written back with that separator.
+void readLastCallDate(Caller& c, const std::string& line) {
+  c.lastCallDate = leftOf(line, 2) + "-" + midOf(line, 4, 2) + "-" + rightOf(line, 2);
+  c.doorSysDateSeparator = dateSeparatorOf(line);
+}
+
+std::string writeLastCallDate(const Caller& c) {
+  std::string date = c.lastCallDate;
+  for (size_t at : {size_t{2}, size_t{5}})
+    if (at < date.size() && date[at] == '-') date[at] = c.doorSysDateSeparator;
+  return date;
+}
+
+using C = Caller;
+constexpr LineRow kDoorSysRows[] = {
+    {1, &C::comPortText},  // "LOCAL" becomes COM0:
+    {2, &C::doorSysSpeedText},
+    {3, &C::dataBitsText},
+    {4, &C::nodeNumber, Convert::Number},
+    {5, &C::portSpeed},
+    {6, &C::localDisplay, Convert::YesFlag},
+    {7, &C::printerOn, Convert::YesFlag},
+    {8, &C::pageBell, Convert::YesFlag},
+    {9, &C::callerAlarm, Convert::YesFlag},
+    {10, &C::userName},
+    {11, &C::city},
+    {12, &C::homePhone},
+    {13, &C::dataPhone},
+    {14, &C::password},
+    {15, &C::securityLevel, Convert::Number},
+    {16, &C::timesOn, Convert::Number},
+    {17, {}, Convert::Own, nullptr, readLastCallDate, writeLastCallDate},
+    {18, &C::secondsLeftText},
+    {19, &C::timeLimit, Convert::Number, &C::timeLeft},
+    {20, &C::graphicsText, Convert::UpperIn},
+    {21, &C::pageLength, Convert::Number},
+    {22, &C::expertMode},
+    {23, &C::conferencesText},
+    {24, &C::conferenceText, Convert::TrimmedOut},
+    {25, &C::expirationDate},
+    {26, &C::userRecordNumber, Convert::Number},
+    {27, &C::defaultProtocol},
+    {28, &C::uploads, Convert::Number},
+    {29, &C::downloads, Convert::Number},
+    {30, &C::dailyDownloadKText},
+    {31, &C::dailyDownloadLimitKText},
+    {32, &C::birthDate},
+    {33, &C::mainDirectory},
+    {34, &C::genDirectory},
+    {35, &C::doorSysSysopName},
+    {36, &C::alias},
+    {37, &C::eventTime},
+    {38, &C::errorCorrecting, Convert::YesFlag},
+    {39, &C::ansiNgText},
+    {40, &C::recordLockingText},
+    {41, &C::defaultColorText},
+    {42, &C::timeCreditsText},
+    {43, &C::newFilesScanDate},
+    {44, &C::loginTime},  // blank: the time the door reads the file
+    {45, &C::lastCallTime},
+    {46, &C::dailyFileLimitText},
+    {47, &C::filesDownloadedTodayText},
+    {48, &C::uploadKText},
+    {49, &C::downloadKText},
+    {50, &C::comment},
+    {51, &C::doorsOpenedText},
+    {52, &C::doorSysMessagesLeftText},
+};
+static_assert(std::size(kDoorSysRows) == kDoorSysLines);
 
 }  // namespace
 
@@ -41,11 +109,10 @@ void readDoorSys(Caller& c, std::string_view bytes, const ReadContext& ctx) {
   const DropText t = splitDropText(bytes, "DOOR.SYS");
   requireCaller(t, "DOOR.SYS", kDoorSysNeeded, 10);
   keepShape(c, t, kDoorSysLines);
-  auto line = [&](size_t n) { return lineAt(t, n); };
+  readLines(c, t, kDoorSysRows);
 
-  c.comPortText = base::toUpper(line(1)) == "LOCAL" ? "COM0:" : line(1);
-  c.doorSysSpeedText = line(2);
-  c.connectSpeed = line(2);
+  if (base::toUpper(c.comPortText) == "LOCAL") c.comPortText = "COM0:";
+  c.connectSpeed = c.doorSysSpeedText;
   c.comPort = base::number16(dropLeft(c.comPortText, 3));
   if (c.comPort < 1 || c.comPort > 15) {
     c.comPort = 0;
@@ -53,129 +120,16 @@ void readDoorSys(Caller& c, std::string_view bytes, const ReadContext& ctx) {
     c.connectSpeed = "LOCAL";
     c.doorSysSpeedText = "LOCAL";
   }
-
-  c.dataBitsText = line(3);
-  c.nodeNumber = base::number16(line(4));
-  c.portSpeed = line(5);
-  c.localDisplay = flagOf(line(6));
-  c.printerOn = flagOf(line(7));
-  c.pageBell = flagOf(line(8));
-  c.callerAlarm = flagOf(line(9));
-  c.userName = line(10);
-  c.city = line(11);
-  c.homePhone = line(12);
-  c.dataPhone = line(13);
-  c.password = line(14);
-  c.securityLevel = base::number32(line(15));
-  c.timesOn = base::number16(line(16));
-  c.lastCallDate = leftOf(line(17), 2) + "-" + midOf(line(17), 4, 2) + "-" + rightOf(line(17), 2);
-  c.doorSysDateSeparator = dateSeparatorOf(line(17));
-  c.secondsLeftText = line(18);
-  c.timeLimit = base::number16(line(19));
-  c.graphicsText = base::toUpper(line(20));
   c.color = c.graphicsText == "GR" || c.graphicsText == "RIP";
-  c.pageLength = base::number16(line(21));
-  c.expertMode = line(22);
-  c.conferencesText = line(23);
-  c.conferenceText = line(24);
-  c.expirationDate = line(25);
-  c.userRecordNumber = base::number16(line(26));
   c.sysopPrivilege = c.userRecordNumber == 1;
-  c.defaultProtocol = line(27);
-  c.uploads = base::number32(line(28));
-  c.downloads = base::number32(line(29));
-  c.dailyDownloadKText = line(30);
-  c.dailyDownloadLimitKText = line(31);
-  c.birthDate = line(32);
-  c.mainDirectory = line(33);
-  c.genDirectory = line(34);
-  c.doorSysSysopName = line(35);
-  c.alias = line(36);
-  c.eventTime = line(37);
-  c.errorCorrecting = flagOf(line(38));
-  c.ansiNgText = line(39);
-  c.recordLockingText = line(40);
-  c.defaultColorText = line(41);
-  c.timeCreditsText = line(42);
-  c.newFilesScanDate = line(43);
-  c.loginTime = line(44);
-  c.lastCallTime = line(45);
-  c.dailyFileLimitText = line(46);
-  c.filesDownloadedTodayText = line(47);
-  c.uploadKText = line(48);
-  c.downloadKText = line(49);
-  c.comment = line(50);
-  c.doorsOpenedText = line(51);
-  c.doorSysMessagesLeftText = line(52);
-
   if (c.loginTime.empty()) c.loginTime = base::hhmm(ctx.now);
   c.loginMinute = logonMinuteNear(c.loginTime, base::minuteOfDay(ctx.now));
 }
 
 std::string writeDoorSys(const Caller& c) {
-  using base::trimmedNumber;
-  // The date goes back with the separator the BBS wrote it with.
-  std::string lastCallDate = c.lastCallDate;
-  for (size_t at : {size_t{2}, size_t{5}})
-    if (at < lastCallDate.size() && lastCallDate[at] == '-')
-      lastCallDate[at] = c.doorSysDateSeparator;
-  const std::vector<std::string> l = {
-      c.comPortText,
-      c.doorSysSpeedText,
-      c.dataBitsText,
-      trimmedNumber(c.nodeNumber),
-      c.portSpeed,
-      yesNo(c.localDisplay),
-      yesNo(c.printerOn),
-      yesNo(c.pageBell),
-      yesNo(c.callerAlarm),
-      c.userName,
-      c.city,
-      c.homePhone,
-      c.dataPhone,
-      c.password,
-      trimmedNumber(c.securityLevel),
-      trimmedNumber(c.timesOn),
-      lastCallDate,
-      c.secondsLeftText,
-      trimmedNumber(c.timeLeft),
-      c.graphicsText,
-      trimmedNumber(c.pageLength),
-      c.expertMode,
-      c.conferencesText,
-      base::trimLeft(c.conferenceText),
-      c.expirationDate,
-      trimmedNumber(c.userRecordNumber),
-      c.defaultProtocol,
-      trimmedNumber(c.uploads),
-      trimmedNumber(c.downloads),
-      c.dailyDownloadKText,
-      c.dailyDownloadLimitKText,
-      c.birthDate,
-      c.mainDirectory,
-      c.genDirectory,
-      c.doorSysSysopName,
-      c.alias,
-      c.eventTime,
-      yesNo(c.errorCorrecting),
-      c.ansiNgText,
-      c.recordLockingText,
-      c.defaultColorText,
-      c.timeCreditsText,
-      c.newFilesScanDate,
-      c.loginTime,
-      c.lastCallTime,
-      c.dailyFileLimitText,
-      c.filesDownloadedTodayText,
-      c.uploadKText,
-      c.downloadKText,
-      c.comment,
-      c.doorsOpenedText,
-      c.doorSysMessagesLeftText,
-  };
   // Line 33 only with a main directory; lines 34 to 52 only with both directories.
   const size_t count = c.mainDirectory.empty() ? 32 : c.genDirectory.empty() ? 33 : 52;
-  return joinDropText(c, l, count);
+  return joinDropText(c, writeLines(c, kDoorSysRows), count);
 }
 
 }  // namespace dropfiles

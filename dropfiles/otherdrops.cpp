@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "dropfiles/drop_text.h"
 #include "dropfiles/fields.h"
+#include "dropfiles/line_table.h"
 #include "dropfiles/readers.h"
 #include "dropfiles/writers.h"
 
@@ -39,6 +40,126 @@ int32_t levelOfClass(char cls) {
   return 63;
 }
 
+using C = Caller;
+
+// Line 4: the port, written COM0 for a local call.
+void readDorinfoPort(Caller& c, const std::string& line) {
+  c.comPortText = line;
+}
+
+std::string writeDorinfoPort(const Caller& c) {
+  return c.localMode ? "COM0" : c.comPortText;
+}
+
+constexpr LineRow kDorinfoRows[] = {
+    {1, &C::dropBbsName, Convert::TrimmedOut},
+    {2, &C::dorinfoSysopFirstName},
+    {3, &C::dorinfoSysopLastName},
+    {4, {}, Convert::Own, nullptr, readDorinfoPort, writeDorinfoPort},
+    {5, &C::baudLineText},  // the connect speed up to its first blank
+    {6, &C::recordLockingText},
+    {7, &C::firstName},
+    {8, &C::lastName},
+    {9, &C::city},
+    {10, &C::graphicsText},
+    {11, &C::securityLevel, Convert::Decimal},
+    {12, &C::timeLimit, Convert::Decimal, &C::timeLeft},
+    {13, &C::dorinfoLine13Text},
+};
+static_assert(std::size(kDorinfoRows) == kDorinfoLines);
+
+constexpr LineRow kSfdoorsRows[] = {
+    {1, &C::userRecordNumber, Convert::Number},
+    {2, &C::userName},
+    {3, &C::password},
+    {4, &C::firstName},
+    {5, &C::connectSpeed, Convert::LocalAsZero},  // any text of value 0 is a local call
+    {6, &C::comPort, Convert::Number},
+    {7, &C::timeLimit, Convert::Number, &C::timeLeft},
+    {8, &C::sfdoorsLine8Text},
+    {9, &C::sfdoorsLine9Text},
+    {10, &C::ansiText},
+    {11, &C::securityLevel, Convert::Number},
+    {12, &C::uploads, Convert::Number},
+    {13, &C::downloads, Convert::Number},
+    {14, &C::minutesAllowedText},
+    {15, &C::loginSeconds, Convert::Number},
+    {16, &C::sfdoorsLine16Text},
+    {17, &C::sfdoorsLine17Text},
+    {18, &C::sfdoorsLine18Text},
+    {19, &C::sfdoorsLine19Text},
+    {20, &C::sfdoorsLine20Text},
+    {21, &C::errorCorrecting, Convert::TrueFlag},
+    {22, &C::sfdoorsLine22Text},
+    {23, &C::sfdoorsLine23Text},
+    {24, &C::nodeNumber, Convert::Number},
+    {25, &C::sfdoorsLine25Text},
+    {26, &C::filesDownloadedTodayText},
+    {27, &C::dailyDownloadLimitKText},
+    {28, &C::dailyDownloadKText},
+    {29, &C::uploadKText},
+    {30, &C::downloadKText},
+    {31, &C::homePhone},
+    {32, &C::city},
+    {33, &C::sfdoorsLine33Text},
+};
+static_assert(std::size(kSfdoorsRows) == kSfdoorsLines);
+
+constexpr LineRow kUserinfoRows[] = {
+    {1, &C::userName},
+    {2, &C::connectSpeed},
+    {3, &C::userInfoLine3Text},
+    {4, &C::ansiNgText},
+    {5, &C::errorCorrecting, Convert::YesFlag},
+    {6, &C::loginTimeText},  // the logon time in its first five characters
+    {7, &C::userInfoLine7Text},
+    {8, &C::timeLimit, Convert::Number, &C::timeLeft},
+    {9, &C::userInfoLine9Text},
+    {10, &C::userInfoConferenceText},
+    {11, &C::userInfoLine11Text},
+    {12, &C::userInfoLine12Text},
+    {13, &C::userInfoLine13Text},
+    {14, &C::userInfoLine14Text},
+    {15, &C::alias},
+    {16, &C::logoffFlag},  // "Y" once the caller said goodbye
+    {17, &C::userInfoLine17Text},
+    {18, &C::userInfoLine18Text},
+    {19, &C::newFilesScanDate, Convert::TrimmedOut},
+};
+static_assert(std::size(kUserinfoRows) == kUserinfoLines);
+
+// Line 14: the port speed, "0" for the connect speed.
+void readTribbsPortSpeed(Caller& c, const std::string& line) {
+  c.portSpeed = line == "0" ? c.connectSpeed : line;
+}
+
+std::string writeTribbsPortSpeed(const Caller& c) {
+  return c.portSpeed == "LOCAL" ? "0" : c.portSpeed;
+}
+
+// Read as the file has its lines, blanks and all.
+constexpr LineRow kTribbsRows[] = {
+    {1, &C::userRecordNumber, Convert::Number},
+    {2, &C::userName},
+    {3, &C::password},
+    {4, &C::securityLevel, Convert::Number},
+    {5, &C::expertMode, Convert::TrimmedIn},
+    {6, &C::ansi, Convert::YesFlag},
+    {7, &C::timeLimit, Convert::Number, &C::timeLeft},
+    {8, &C::homePhone},
+    {9, &C::city},
+    {10, &C::birthDate},
+    {11, &C::nodeNumber, Convert::Number},
+    {12, &C::comPort, Convert::Number},
+    {13, &C::connectSpeed, Convert::LocalAsZero},
+    {14, {}, Convert::Own, nullptr, readTribbsPortSpeed, writeTribbsPortSpeed},
+    {15, &C::rtsCtsText},
+    {16, &C::errorCorrecting, Convert::YesFlag},
+    {17, &C::dropBbsName},
+    {18, &C::sysopName, Convert::TrimmedIn},  // the sysop's first and last name
+};
+static_assert(std::size(kTribbsRows) == kTribbsLines);
+
 }  // namespace
 
 int16_t dorinfoNode(std::string_view dropFilePath) {
@@ -55,25 +176,11 @@ void readDorinfoDef(Caller& c, std::string_view bytes, const ReadContext& ctx) {
   const DropText t = splitDropText(bytes, "DORINFOx.DEF");
   requireCaller(t, "DORINFOx.DEF", kDorinfoNeeded, 7);
   keepShape(c, t, kDorinfoLines);
-  auto line = [&](size_t n) { return lineAt(t, n); };
+  readLines(c, t, kDorinfoRows);
 
-  c.dropBbsName = line(1);
-  c.dorinfoSysopFirstName = line(2);
-  c.dorinfoSysopLastName = line(3);
-  c.comPortText = line(4);
-  c.baudLineText = line(5);
   if (auto blank = c.baudLineText.find(' '); blank != std::string::npos)
     c.connectSpeed = c.baudLineText.substr(0, blank);
-  c.recordLockingText = line(6);
-  c.firstName = line(7);
-  c.lastName = line(8);
-  c.city = line(9);
-  c.graphicsText = line(10);
   c.color = c.graphicsText != "0";
-  c.securityLevel = base::number32(line(11));
-  c.timeLimit = base::number16(line(12));
-  c.dorinfoLine13Text = line(13);
-
   c.userName = c.firstName + " " + c.lastName;
   c.comPort = base::number16(dropLeft(c.comPortText, 3));
   if (c.comPort < 1 || c.comPort > 15) {
@@ -101,46 +208,13 @@ void readSfdoorsDat(Caller& c, std::string_view bytes, const ReadContext& ctx) {
   c.lastCallDate = dateMmDdYy(ctx.now);
   setLoginNow(c, ctx.now);
   c.timesOn = 1;
-  auto line = [&](size_t n) { return lineAt(t, n); };
+  readLines(c, t, kSfdoorsRows);
 
-  c.userRecordNumber = base::number16(line(1));
-  c.userName = line(2);
-  c.password = line(3);
-  c.firstName = line(4);
-  c.connectSpeed = base::numberOf(line(5)) == 0 ? "LOCAL" : line(5);
-  c.comPort = base::number16(line(6));
-  c.timeLimit = base::number16(line(7));
-  c.sfdoorsLine8Text = line(8);
-  c.sfdoorsLine9Text = line(9);
-  c.ansiText = line(10);
+  if (base::numberOf(c.connectSpeed) == 0) c.connectSpeed = "LOCAL";
   if (isTrueText(c.ansiText)) {
     c.ansi = true;
     c.color = true;
   }
-  c.securityLevel = base::number32(line(11));
-  c.uploads = base::number32(line(12));
-  c.downloads = base::number32(line(13));
-  c.minutesAllowedText = line(14);
-  c.loginSeconds = base::number32(line(15));
-  c.sfdoorsLine16Text = line(16);
-  c.sfdoorsLine17Text = line(17);
-  c.sfdoorsLine18Text = line(18);
-  c.sfdoorsLine19Text = line(19);
-  c.sfdoorsLine20Text = line(20);
-  c.errorCorrecting = isTrueText(line(21));
-  c.sfdoorsLine22Text = line(22);
-  c.sfdoorsLine23Text = line(23);
-  c.nodeNumber = base::number16(line(24));
-  c.sfdoorsLine25Text = line(25);
-  c.filesDownloadedTodayText = line(26);
-  c.dailyDownloadLimitKText = line(27);
-  c.dailyDownloadKText = line(28);
-  c.uploadKText = line(29);
-  c.downloadKText = line(30);
-  c.homePhone = line(31);
-  c.city = line(32);
-  c.sfdoorsLine33Text = line(33);
-
   c.loginTime =
       std::to_string(c.loginSeconds / 3600) + ":" + std::to_string(c.loginSeconds % 3600 / 60);
 }
@@ -150,29 +224,10 @@ void readUserinfoDat(Caller& c, std::string_view bytes, const ReadContext&) {
   const DropText t = splitDropText(bytes, "USERINFO.DAT");
   requireCaller(t, "USERINFO.DAT", kUserinfoNeeded, 1);
   keepShape(c, t, kUserinfoLines);
-  auto line = [&](size_t n) { return lineAt(t, n); };
+  readLines(c, t, kUserinfoRows);
 
-  c.userName = line(1);
-  c.connectSpeed = line(2);
-  c.userInfoLine3Text = line(3);
-  c.ansiNgText = line(4);
-  c.errorCorrecting = line(5) == "Y";
-  c.loginTimeText = line(6);
-  c.loginTime = base::trim(leftOf(line(6), 5));
+  c.loginTime = base::trim(leftOf(c.loginTimeText, 5));
   c.loginMinute = base::minuteOfText(c.loginTime);
-  c.userInfoLine7Text = line(7);
-  c.timeLimit = base::number16(line(8));
-  c.userInfoLine9Text = line(9);
-  c.userInfoConferenceText = line(10);
-  c.userInfoLine11Text = line(11);
-  c.userInfoLine12Text = line(12);
-  c.userInfoLine13Text = line(13);
-  c.userInfoLine14Text = line(14);
-  c.alias = line(15);
-  c.logoffFlag = line(16);
-  c.userInfoLine17Text = line(17);
-  c.userInfoLine18Text = line(18);
-  c.newFilesScanDate = line(19);
 }
 
 void readGtuserBbs(Caller& c, std::string_view bytes, const ReadContext& ctx) {
@@ -232,29 +287,11 @@ void readTribbsSys(Caller& c, std::string_view bytes, const ReadContext& ctx) {
   const DropText t = splitDropText(bytes, "TRIBBS.SYS");
   requireCaller(t, "TRIBBS.SYS", kTribbsNeeded, 2);
   keepShape(c, t, kTribbsLines);
-  auto line = [&](size_t n) { return rawLineAt(t, n); };
+  readLines(c, t, kTribbsRows, LineText::AsRead);
 
-  c.userRecordNumber = base::number16(line(1));
   c.sysopPrivilege = c.userRecordNumber == 1;
-  c.userName = line(2);
   if (auto blank = c.userName.find(' '); blank != std::string::npos)
     c.firstName = c.userName.substr(0, blank);
-  c.password = line(3);
-  c.securityLevel = base::number32(line(4));
-  c.expertMode = base::trim(line(5));
-  c.ansi = base::trim(line(6)) == "Y";
-  c.timeLimit = base::number16(line(7));
-  c.homePhone = line(8);
-  c.city = line(9);
-  c.birthDate = line(10);
-  c.nodeNumber = base::number16(line(11));
-  c.comPort = base::number16(line(12));
-  c.connectSpeed = line(13) == "0" ? "LOCAL" : line(13);
-  c.portSpeed = line(14) == "0" ? c.connectSpeed : line(14);
-  c.rtsCtsText = line(15);
-  c.errorCorrecting = base::trim(line(16)) == "Y";
-  c.dropBbsName = line(17);
-  c.sysopName = base::trim(line(18));
   if (auto blank = c.sysopName.find(' '); blank != std::string::npos) {
     c.sysopFirstName = c.sysopName.substr(0, blank);
     c.sysopLastName = c.sysopName.substr(blank + 1);
@@ -267,114 +304,20 @@ void readTribbsSys(Caller& c, std::string_view bytes, const ReadContext& ctx) {
 }
 
 std::string writeDorinfoDef(const Caller& c) {
-  const std::vector<std::string> l = {
-      base::trim(c.dropBbsName),
-      c.dorinfoSysopFirstName,
-      c.dorinfoSysopLastName,
-      c.localMode ? "COM0" : c.comPortText,
-      c.baudLineText,
-      c.recordLockingText,
-      c.firstName,
-      c.lastName,
-      c.city,
-      c.graphicsText,
-      base::decimalText(c.securityLevel),
-      base::decimalText(c.timeLeft),
-      c.dorinfoLine13Text,
-  };
-  return joinDropText(c, l, c.dorinfoLine13Text.empty() ? 12 : 13);
+  return joinDropText(c, writeLines(c, kDorinfoRows), c.dorinfoLine13Text.empty() ? 12 : 13);
 }
 
 std::string writeSfdoorsDat(const Caller& c) {
-  using base::trimmedNumber;
-  const std::vector<std::string> l = {
-      trimmedNumber(c.userRecordNumber),
-      c.userName,
-      c.password,
-      c.firstName,
-      c.connectSpeed == "LOCAL" ? "0" : c.connectSpeed,
-      trimmedNumber(c.comPort),
-      trimmedNumber(c.timeLeft),
-      c.sfdoorsLine8Text,
-      c.sfdoorsLine9Text,
-      c.ansiText,
-      trimmedNumber(c.securityLevel),
-      trimmedNumber(c.uploads),
-      trimmedNumber(c.downloads),
-      c.minutesAllowedText,
-      trimmedNumber(c.loginSeconds),
-      c.sfdoorsLine16Text,
-      c.sfdoorsLine17Text,
-      c.sfdoorsLine18Text,
-      c.sfdoorsLine19Text,
-      c.sfdoorsLine20Text,
-      trueFalse(c.errorCorrecting),
-      c.sfdoorsLine22Text,
-      c.sfdoorsLine23Text,
-      trimmedNumber(c.nodeNumber),
-      c.sfdoorsLine25Text,
-      c.filesDownloadedTodayText,
-      c.dailyDownloadLimitKText,
-      c.dailyDownloadKText,
-      c.uploadKText,
-      c.downloadKText,
-      c.homePhone,
-      c.city,
-      c.sfdoorsLine33Text,
-  };
-  return joinDropText(c, l, c.sfdoorsLine33Text.empty() ? 32 : 33);
+  return joinDropText(c, writeLines(c, kSfdoorsRows), c.sfdoorsLine33Text.empty() ? 32 : 33);
 }
 
 std::string writeUserinfoDat(Caller& c) {
-  using base::trimmedNumber;
   if (c.loggingOff) c.logoffFlag = "Y";
-  const std::vector<std::string> l = {
-      c.userName,
-      c.connectSpeed,
-      c.userInfoLine3Text,
-      c.ansiNgText,
-      yesNo(c.errorCorrecting),
-      c.loginTimeText,
-      c.userInfoLine7Text,
-      trimmedNumber(c.timeLeft),
-      c.userInfoLine9Text,
-      c.userInfoConferenceText,
-      c.userInfoLine11Text,
-      c.userInfoLine12Text,
-      c.userInfoLine13Text,
-      c.userInfoLine14Text,
-      c.alias,
-      c.logoffFlag,
-      c.userInfoLine17Text,
-      c.userInfoLine18Text,
-      base::trim(c.newFilesScanDate),
-  };
-  return joinDropText(c, l, kUserinfoLines);
+  return joinDropText(c, writeLines(c, kUserinfoRows), kUserinfoLines);
 }
 
 std::string writeTribbsSys(const Caller& c) {
-  using base::trimmedNumber;
-  const std::vector<std::string> l = {
-      trimmedNumber(c.userRecordNumber),
-      c.userName,
-      c.password,
-      trimmedNumber(c.securityLevel),
-      c.expertMode,
-      yesNo(c.ansi),
-      trimmedNumber(c.timeLeft),
-      c.homePhone,
-      c.city,
-      c.birthDate,
-      trimmedNumber(c.nodeNumber),
-      trimmedNumber(c.comPort),
-      c.connectSpeed == "LOCAL" ? "0" : c.connectSpeed,
-      c.portSpeed == "LOCAL" ? "0" : c.portSpeed,
-      c.rtsCtsText,
-      yesNo(c.errorCorrecting),
-      c.dropBbsName,
-      c.sysopName,
-  };
-  return joinDropText(c, l, kTribbsLines);
+  return joinDropText(c, writeLines(c, kTribbsRows), kTribbsLines);
 }
 
 }  // namespace dropfiles

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/clock.h"
+#include "base/error_locations.h"
 #include "dropfiles/caller.h"
 
 namespace dropfiles {
@@ -38,16 +39,16 @@ struct ReaderStop {
   int location = 0;
 };
 
-// Location numbers the readers report.
-inline constexpr int kLocationDoorSys = 30;
-inline constexpr int kLocationCallinfo = 20;
-inline constexpr int kLocationPcboard = 50;
-inline constexpr int kLocationDorinfo = 40;
-inline constexpr int kLocationGtuser = 45;
-inline constexpr int kLocationTribbs = 73;
-inline constexpr int kLocationUserinfo = 75;
-inline constexpr int kLocationSfdoors = 120;
-inline constexpr int kLocationDoor32 = 32;
+// Location numbers the readers report (base/error_locations.h).
+inline constexpr int kLocationDoorSys = base::kLocDoorSys;
+inline constexpr int kLocationCallinfo = base::kLocCallinfo;
+inline constexpr int kLocationPcboard = base::kLocPcboard;
+inline constexpr int kLocationDorinfo = base::kLocDorinfo;
+inline constexpr int kLocationGtuser = base::kLocGtuser;
+inline constexpr int kLocationTribbs = base::kLocTribbs;
+inline constexpr int kLocationUserinfo = base::kLocUserinfo;
+inline constexpr int kLocationSfdoors = base::kLocSfdoors;
+inline constexpr int kLocationDoor32 = base::kLocDoor32;
 
 // Readers of the text kinds. Each sets dropFileKind first and fills the record from the file's
 // bytes. They throw base::DoorError for a file they refuse (cut short, a line too long) and for

@@ -18,6 +18,7 @@
 #include "base/convert.h"
 #include "base/dates.h"
 #include "base/error.h"
+#include "base/error_locations.h"
 #include "door/error_trap.h"
 #include "door/output.h"
 #include "door/pause_prompts.h"
@@ -26,13 +27,11 @@ namespace app::adding {
 
 namespace {
 
-// The add command's label in the error log.
-constexpr int16_t kLocAddEvent = 180;
 constexpr int16_t kSummaryColumn = 20;
 
 // A text in the stored width of its field: padded with blanks or cut.
 void showAddScreen(door::Door& d) {
-  door::clearScreen(d, 0);
+  door::clearScreen(d, door::kBlackScreen);
   screens::showTitleBar(d);
   screens::showNoticeBar(d);
   const char* labels[] = {"Event name       ^:^ ", "Who to Contact   ^:^ ",
@@ -92,7 +91,7 @@ bool askFields(CalendarCall& call, events::EventRecord& r) {
 
 // Tells the caller that no more events fit, and waits for Enter.
 void sayTheCalendarIsFull(door::Door& d) {
-  door::clearScreen(d, 0);
+  door::clearScreen(d, door::kBlackScreen);
   door::showText(d, "Sorry, the calendar is full: no more events can be added.",
                  {.fg = 12, .row = 3, .centre = true});
   door::showText(d, "Please let the sysop know.", {.fg = 14, .row = 5, .centre = true});
@@ -103,7 +102,7 @@ void sayTheCalendarIsFull(door::Door& d) {
 // events file was full (another node may have filled it meanwhile).
 bool saveEvent(CalendarCall& call, events::EventRecord& r) {
   door::Door& d = call.d;
-  d.st.location = kLocAddEvent;
+  d.st.location = base::kLocAddEvent;
   const base::LocalTime now = door::now(d);
   std::random_device device;
   std::seed_seq seed{device(), static_cast<unsigned>(d.platform.clock->monotonicMs()),
@@ -141,7 +140,7 @@ void addEvent(CalendarCall& call) {
   door::Door& d = call.d;
   d.st.activity = "adding an event";
   door::trapErrors(d, [&] {
-    d.st.location = kLocAddEvent;
+    d.st.location = base::kLocAddEvent;
     if (events::countRecords(call.paths) >= events::kMostRecords) {
       sayTheCalendarIsFull(d);  // before the caller types anything
       return;

@@ -117,7 +117,7 @@ void refuseStartDate(door::Door& d, double startDate, double today) {
                  {.fg = 14, .row = 14, .column = 1, .markup = true});
   door::showText(d, "Event start date must be %^later^ than today's date.",
                  {.fg = 11, .row = 15, .column = 1, .markup = true});
-  door::flushInput(d, 0);
+  door::flushInput(d, door::kFlushBoth);
   door::pausePrompt(d);
   clearRows(d, 14, 15);
 }

@@ -12,7 +12,7 @@ namespace app::ads {
 transfers::AfterCopy offerAdUpload(CalendarCall& call, const events::EventRecord& r,
                                    int32_t timeoutSeconds) {
   door::Door& d = call.d;
-  door::clearScreen(d, 0);
+  door::clearScreen(d, door::kBlackScreen);
   const std::string key =
       prompts::askKey(call, {.prompt = "Would you like to Upload an ANSI Ad? @(@{y{/{N{@)@ ",
                              .row = 3,

@@ -40,7 +40,7 @@ bulletins::BulletinSettings bulletinSettingsOf(const CalendarSettings& s,
 }
 
 void logOffForInactivity(CalendarCall& call) {
-  door::clearScreen(call.d, 0);
+  door::clearScreen(call.d, door::kBlackScreen);
   logs::logOffForInactivity(call.activityLog, call.eventsChanged, call.workDirectory);
   call.d.caller.color = call.startupColor;
   door::endCall(call.d, "Y");

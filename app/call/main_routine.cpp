@@ -23,6 +23,7 @@
 #include "app/tools/command_line_options.h"
 #include "base/convert.h"
 #include "base/error.h"
+#include "base/error_locations.h"
 #include "base/files.h"
 #include "door/charset/caller_charset.h"
 #include "door/end_call.h"
@@ -42,16 +43,8 @@ namespace app {
 
 namespace {
 
-// Where the main routine's trap reports a failure (stable numbers, written to PRTICO.ERR).
-enum CallLocation : int16_t {
-  kLocItems = 200,
-  kLocFolders = 205,
-  kLocActivityLog = 210,
-  kLocDailyCheck = 220,
-  kLocSysops = 230,
-  kLocScreens = 240,
-  kLocMenu = 250,
-};
+// Where the main routine's trap reports a failure (base/error_locations.h).
+using enum base::Location;
 
 [[noreturn]] void refuseWithoutAnsi(door::Door& d) {
   // Without ANSI the rows are not reached: the new line keeps the two sentences apart.
@@ -60,12 +53,12 @@ enum CallLocation : int16_t {
   door::showText(d, "Please load ANSI.SYS in your CONFIG.SYS and call back.",
                  {.fg = 10, .row = 5, .centre = true});
   door::delaySeconds(d, 5);
-  door::clearScreen(d, 0);
+  door::clearScreen(d, door::kBlackScreen);
   door::endCall(d, "Y");
 }
 
 [[noreturn]] void refuseBySecurityLevel(door::Door& d) {
-  door::clearScreen(d, 2);
+  door::clearScreen(d, door::kGreenScreen);
   door::showText(d, "Your Security Level does not permit you access to " + d.st.programTitle,
                  {.fg = 0, .bg = 2, .row = 3, .centre = true});
   door::delaySeconds(d, 5);
@@ -119,7 +112,7 @@ void readItems(CalendarCall& call) {
     if (r.firstDefaulted != 0) {
       const std::string notice = defaultsNotice(configPath, r);
       door::tellSysop(d, notice);
-      door::clearScreen(d, 0);
+      door::clearScreen(d, door::kBlackScreen);
       door::showText(d, notice, {.fg = 14, .row = 3, .column = 1});
       door::delaySeconds(d, 3);
     }
@@ -194,7 +187,7 @@ void openLogAndCheckTheDay(CalendarCall& call) {
        .now = door::now(d),
        .standBy =
            [&] {
-             door::clearScreen(d, 0);
+             door::clearScreen(d, door::kBlackScreen);
              door::showText(d, "Please stand by.  Performing daily maintenance.",
                             {.fg = 12, .blink = true, .row = 3, .centre = true});
            },
@@ -217,13 +210,13 @@ void showStartScreens(CalendarCall& call) {
   d.st.location = kLocScreens;
   const std::string screens = call.screensDirectory;
   door::showTextFile(d, screens + (d.caller.color ? "\\WELCOME.ANS" : "\\WELCOME.ASC"), 0);
-  door::flushInput(d, 0);
+  door::flushInput(d, door::kFlushBoth);
   door::pausePrompt(d);
-  door::flushInput(d, 0);
+  door::flushInput(d, door::kFlushBoth);
   const std::string ans = screens + "\\SPECIAL.ANS";
   const std::string asc = screens + "\\SPECIAL.ASC";
   if (d.caller.color && events::fileIsPresent(ans)) {
-    door::clearScreen(d, 0);
+    door::clearScreen(d, door::kBlackScreen);
     door::sendFile(d, ans, 1, 1);
   } else if (events::fileIsPresent(asc)) {
     door::showTextFile(d, asc, 1);
@@ -234,7 +227,7 @@ void showStartScreens(CalendarCall& call) {
 
 void serveCaller(door::Door& d) {
   d.st.highAsciiAllowed = true;
-  door::clearScreen(d, 0);
+  door::clearScreen(d, door::kBlackScreen);
   door::detectAnsi(d);
   door::detectCharset(d);
   if (!d.caller.ansi) refuseWithoutAnsi(d);

@@ -85,7 +85,7 @@ void showEndOfSelections(door::Door& d) {
   for (int16_t row : {kNumberRow, kEventRow, kKeyRow}) door::clearToEndOfLine(d, row, 1, 0);
   door::showText(d, " End of Selections. ",
                  {.fg = 14, .bg = 1, .blink = true, .row = kEventRow, .centre = true});
-  door::flushInput(d, 0);
+  door::flushInput(d, door::kFlushBoth);
   door::pausePrompt(d);
 }
 
@@ -94,7 +94,7 @@ void showEndOfSelections(door::Door& d) {
 // where its event is by then.
 void walkEvents(CalendarCall& call) {
   door::Door& d = call.d;
-  door::clearScreen(d, 0);
+  door::clearScreen(d, door::kBlackScreen);
   screens::showTitleBar(d);
   screens::showNoticeBar(d);
   const std::vector<EventRecord> records = events::readAllRecords(call.paths);
@@ -120,7 +120,7 @@ void walkEvents(CalendarCall& call) {
         return;
       case WalkKey::edit:
         if (editEvent(call, position, r) == transfers::AfterCopy::mainMenu) return;
-        door::clearScreen(d, 0);
+        door::clearScreen(d, door::kBlackScreen);
         edited = true;
         break;
       case WalkKey::next:

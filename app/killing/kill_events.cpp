@@ -15,6 +15,7 @@
 #include "app/prompts/ask_caller.h"
 #include "app/screens/command_bars.h"
 #include "base/convert.h"
+#include "base/error_locations.h"
 #include "base/files.h"
 #include "door/error_trap.h"
 #include "door/input.h"
@@ -26,8 +27,6 @@ namespace app::killing {
 
 namespace {
 
-// The kill command's label in the error log.
-constexpr int16_t kLocKillEvents = 200;
 constexpr int16_t kEventRow = 4;
 constexpr int16_t kQuestionRow = 6;
 constexpr int16_t kGoneRow = 8;
@@ -37,7 +36,7 @@ enum class Answer { kill, skip, quit };
 // Asks until the key is Y, N, Q (any case) or Enter; Enter skips like N.
 Answer askKill(CalendarCall& call) {
   for (;;) {
-    door::flushInput(call.d, 0);
+    door::flushInput(call.d, door::kFlushBoth);
     const std::string key = base::toUpper(prompts::askCaller(call, {.maxLength = 1,
                                                                     .timeoutSeconds = 60,
                                                                     .autoEnter = true,
@@ -104,14 +103,14 @@ Walk walkEvents(CalendarCall& call) {
 
 void killAndPack(CalendarCall& call) {
   door::Door& d = call.d;
-  d.st.location = kLocKillEvents;
+  d.st.location = base::kLocKillEvents;
   screens::showCommandScreen(d);
   const Walk walk = walkEvents(call);
   if (walk.ownsNothing) {
     door::clearToEndOfLine(d, kQuestionRow, 1, 0);
     door::showText(d, "Sorry! You are ineligible to Kill listings.",
                    {.fg = 14, .row = kQuestionRow, .column = 1, .markup = true});
-    door::flushInput(d, 0);
+    door::flushInput(d, door::kFlushBoth);
     door::pausePrompt(d);
   }
   // A pack with nothing to drop would still make TIDWEL.OLD a copy of the packed file, losing

@@ -8,7 +8,7 @@ namespace app::killing {
 
 void packEventsFile(CalendarCall& call, Packer packer) {
   door::Door& d = call.d;
-  door::clearScreen(d, 0);
+  door::clearScreen(d, door::kBlackScreen);
   if (packer == Packer::killCommand)
     door::showText(d, "Scanning database for deleted records!",
                    {.fg = 12, .blink = true, .row = 3, .centre = true});

@@ -49,7 +49,7 @@ int32_t askWhichListing(CalendarCall& call, int32_t count) {
 // the listing, any other key goes on.
 PageAnswer pagePrompt(CalendarCall& call, int32_t count) {
   door::Door& d = call.d;
-  door::flushInput(d, 0);
+  door::flushInput(d, door::kFlushBoth);
   prompts::askCaller(call, {.maxLength = 1,
                             .timeoutSeconds = 60,
                             .autoEnter = true,
@@ -64,7 +64,7 @@ PageAnswer pagePrompt(CalendarCall& call, int32_t count) {
     door::clearToEndOfLine(d, kPromptRow, 1, 0);
     viewEvent(call, askWhichListing(call, count));
     // The view (and an ad) drew over every row; the listing goes on below a fresh title bar.
-    door::clearScreen(d, 0);
+    door::clearScreen(d, door::kBlackScreen);
     screens::showTitleBar(d);
   }
   return PageAnswer::goOn;
@@ -72,7 +72,7 @@ PageAnswer pagePrompt(CalendarCall& call, int32_t count) {
 
 void listEvents(CalendarCall& call) {
   door::Door& d = call.d;
-  door::clearScreen(d, 0);
+  door::clearScreen(d, door::kBlackScreen);
   const std::vector<events::EventRecord> records = events::readAllRecords(call.paths);
   const auto count = static_cast<int32_t>(records.size());
   std::vector<bulletins::SortEntry> table;

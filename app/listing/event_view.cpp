@@ -59,7 +59,7 @@ void showDescriptionBox(door::Door& d, const EventRecord& r) {
 void offerAd(CalendarCall& call, const EventRecord& r) {
   door::Door& d = call.d;
   if (!events::adFilePresent(call.paths, r)) return;
-  door::flushInput(d, 0);
+  door::flushInput(d, door::kFlushBoth);
   prompts::askCaller(call, {.maxLength = 1,
                             .timeoutSeconds = 120,
                             .autoEnter = true,
@@ -69,7 +69,7 @@ void offerAd(CalendarCall& call, const EventRecord& r) {
                             .promptColumn = 1,
                             .echo = false});
   if (base::toUpper(d.st.inputText) == "N") return;
-  door::clearScreen(d, 0);
+  door::clearScreen(d, door::kBlackScreen);
   door::sendFile(d, events::adFilePath(call.paths, r), 1, 0);
 }
 
@@ -116,7 +116,7 @@ void viewEvent(CalendarCall& call, int32_t n) {
                    {.fg = 11, .row = 13, .column = 3});
   showDescriptionBox(d, r);
 
-  door::flushInput(d, 0);
+  door::flushInput(d, door::kFlushBoth);
   door::pausePrompt(d);
   offerAd(call, r);
 }

@@ -72,7 +72,7 @@ char askForKey(CalendarCall& call, const MenuVariant& variant) {
 
 [[noreturn]] void nothingToDo(CalendarCall& call) {
   door::Door& d = call.d;
-  door::clearScreen(d, 0);
+  door::clearScreen(d, door::kBlackScreen);
   door::showText(d, "There are no events listed at this time for viewing.",
                  {.fg = 10, .row = 3, .centre = true, .markup = true});
   door::delaySeconds(d, 5);
@@ -97,7 +97,7 @@ void writeIcsFile(CalendarCall& call) {
 // setting given back, and the call ended (G logs the caller off the BBS).
 [[noreturn]] void leaveCalendar(CalendarCall& call, bool goodbye) {
   door::Door& d = call.d;
-  door::clearScreen(d, 0);
+  door::clearScreen(d, door::kBlackScreen);
   if (call.eventsChanged) {
     bulletins::writeBulletins(call.paths, bulletinSettings(call),
                               {.today = base::todaySerial(door::now(d)), .announce = [&] {

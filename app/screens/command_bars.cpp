@@ -23,7 +23,7 @@ void showNoticeBar(door::Door& d) {
 }
 
 void showCommandScreen(door::Door& d) {
-  door::clearScreen(d, 0);
+  door::clearScreen(d, door::kBlackScreen);
   showTitleBar(d);
   showNoticeBar(d);
 }

@@ -16,6 +16,7 @@
 #include "app/screens/command_bars.h"
 #include "app/searching/search_text.h"
 #include "base/convert.h"
+#include "base/error_locations.h"
 #include "door/error_trap.h"
 #include "door/input.h"
 #include "door/output.h"
@@ -26,8 +27,6 @@ namespace app::searching {
 
 namespace {
 
-// The search command's label in the error log.
-constexpr int16_t kLocSearchEvents = 210;
 constexpr int16_t kMatchRow = 3;
 constexpr int16_t kPromptRow = 5;
 constexpr int16_t kCounterRow = 7;
@@ -61,7 +60,7 @@ void showEventGone(door::Door& d) {
 std::string askWhatNext(CalendarCall& call, bool mayKill) {
   const std::string keys = mayKill ? "KQZ" : "QZ";
   for (;;) {
-    door::flushInput(call.d, 0);
+    door::flushInput(call.d, door::kFlushBoth);
     // The prompt before may have been the longer one with Kill in it.
     door::clearToEndOfLine(call.d, kPromptRow, 1, 0);
     const std::string key = base::toUpper(prompts::askCaller(
@@ -96,7 +95,7 @@ Outcome offerMatch(CalendarCall& call, int32_t position, const events::EventReco
       showEventGone(d);
     else
       listing::viewEvent(call, now);
-    door::clearScreen(d, 0);
+    door::clearScreen(d, door::kBlackScreen);
     showCounterLabel(d);
     return Outcome::goOn;
   }
@@ -115,7 +114,7 @@ Outcome offerMatch(CalendarCall& call, int32_t position, const events::EventReco
 
 void search(CalendarCall& call) {
   door::Door& d = call.d;
-  d.st.location = kLocSearchEvents;
+  d.st.location = base::kLocSearchEvents;
   screens::showCommandScreen(d);
   const std::string text = askSearchText(call);
   logs::writeLine(call.activityLog, logs::searchLine(text));
@@ -135,9 +134,9 @@ void search(CalendarCall& call) {
     if (offerMatch(call, position, records[i]) == Outcome::done) return;
   }
   if (found) return;
-  door::clearScreen(d, 0);
+  door::clearScreen(d, door::kBlackScreen);
   door::showText(d, "Sorry! No Match found.", {.fg = 12, .blink = true, .row = 5, .centre = true});
-  door::flushInput(d, 0);
+  door::flushInput(d, door::kFlushBoth);
   door::pausePrompt(d);
 }
 

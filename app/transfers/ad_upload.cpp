@@ -117,7 +117,7 @@ void uploadAd(CalendarCall& call, const events::EventRecord& r) {
   if (!stored) {
     door::showText(d, "No file named " + name + " arrived, so no ad was stored.",
                    {.fg = 12, .row = 5, .column = 1});
-    door::flushInput(d, 0);
+    door::flushInput(d, door::kFlushBoth);
     door::pausePrompt(d);
   }
 }
@@ -126,7 +126,7 @@ AfterCopy copyAdLocally(CalendarCall& call, const events::EventRecord& r) {
   door::Door& d = call.d;
   const std::string destination = events::adFilePath(call.paths, r);
   for (;;) {
-    door::clearScreen(d, 0);
+    door::clearScreen(d, door::kBlackScreen);
     door::showText(d, "Enter filename to upload : ^[^" + std::string(40, ' ') + "^]^",
                    {.fg = 10, .row = 3, .column = 1, .markup = true});
     // Kept as typed: the file layer finds a file whatever the letter case of its name.

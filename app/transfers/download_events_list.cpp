@@ -39,7 +39,7 @@ void downloadRemotely(CalendarCall& call) {
   if (!config) {
     door::showText(d, "Downloads have been disabled by the SysOp.",
                    {.fg = 12, .row = 3, .centre = true, .markup = true});
-    door::flushInput(d, 0);
+    door::flushInput(d, door::kFlushBoth);
     door::pausePrompt(d);
     return;
   }
@@ -55,7 +55,7 @@ void downloadRemotely(CalendarCall& call) {
 void downloadLocally(CalendarCall& call) {
   door::Door& d = call.d;
   const std::string& list = call.settings.eventsListFile;
-  door::clearScreen(d, 0);
+  door::clearScreen(d, door::kBlackScreen);
   if (!events::fileIsPresent(list)) return;
   screens::showTitleBar(d);
   screens::showNoticeBar(d);
@@ -79,14 +79,14 @@ void downloadLocally(CalendarCall& call) {
     showCopyNotice(d, {.lead = "Could not copy", .source = list, .destination = destination});
     door::showText(d, e.what(), {.fg = 12, .row = 5, .column = 1});  // row 4 may hold "to ..."
 
-    door::flushInput(d, 0);
+    door::flushInput(d, door::kFlushBoth);
     door::pausePrompt(d);
     return;
   }
   showCopyNotice(d, {.lead = "Copied", .source = list, .destination = destination});
   logs::writeLine(call.activityLog, logs::localDownloadLine());
   logs::writeLine(call.activityLog, logs::copiedLine(list, destination));
-  door::flushInput(d, 0);
+  door::flushInput(d, door::kFlushBoth);
   door::pausePrompt(d);
 }
 

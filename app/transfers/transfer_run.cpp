@@ -31,7 +31,7 @@ std::string transferFailure(const door::ChildOutcome& outcome, const door::Child
 TransferResult runTransfer(CalendarCall& call, const Protocol& protocol,
                            const door::ChildProgram& program) {
   door::Door& d = call.d;
-  door::clearScreen(d, 0);
+  door::clearScreen(d, door::kBlackScreen);
   door::showText(d, "Start your {" + std::string(protocol.name) + "{ transfer on your end....",
                  {.fg = 12, .row = 3, .column = 1, .newLine = true, .markup = true});
   const door::ChildOutcome outcome = door::runOnCallerLine(d, program);
@@ -43,7 +43,7 @@ TransferResult runTransfer(CalendarCall& call, const Protocol& protocol,
                  outcome.started ? "The transfer did not complete.  SysOp notified!"
                                  : "The transfer program could not be started.  SysOp notified!",
                  {.fg = 12, .row = 5, .column = 1});
-  door::flushInput(d, 0);
+  door::flushInput(d, door::kFlushBoth);
   door::pausePrompt(d);
   return result;
 }

@@ -31,7 +31,7 @@ void returnToCaller(Door& d, const ScreenCells& saved, int16_t row, int16_t colu
 }
 
 void resendScreen(Door& d, const ScreenCells& saved) {
-  clearScreen(d, 0);
+  clearScreen(d, kBlackScreen);
   for (int row = 1; row <= kTextRows; ++row) {
     const Cell* cells = &saved[static_cast<size_t>(row - 1) * kConsoleCols];
     std::string run;

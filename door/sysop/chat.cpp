@@ -22,7 +22,7 @@ void chat(Door& d) {
   const int16_t column = d.st.cursorColumn;
   const std::string typed = d.st.inputText;
 
-  clearScreen(d, 0);
+  clearScreen(d, kBlackScreen);
   showText(d, "Sysop CHAT active at " + base::hhmm(now(d)), {.newLine = true});
   const int16_t startMinute = minuteOfDay(d);
   d.st.chatActive = true;

@@ -115,7 +115,7 @@ void shellToOs(Door& d) {
   d.console.clearAll(kGreyOnBlack);
 
   d.st.lastKeyTime = secondOfDay(d);
-  clearScreen(d, 0);
+  clearScreen(d, kBlackScreen);
   newLines(d, 2);
   showText(d, "I'm back. Thanks for waiting!", {.fg = 11, .newLine = true, .centre = true});
   returnToCaller(d, saved, row, column, typed);

@@ -52,8 +52,9 @@ TEST(EndOfCall, FarewellForACallerWithoutAnsiIsPushedRightByBlanks) {
   f.plainCaller();
   f.end("Y");
   // "Thank you for using Tidewell Calendar" is 37 characters: (80 - 37) / 2 = 21 blanks.
-  EXPECT_NE(f.line.sent.find("\r\n" + std::string(21, ' ') + "Thank you for using Tidewell Calendar"),
-            std::string::npos)
+  EXPECT_NE(
+      f.line.sent.find("\r\n" + std::string(21, ' ') + "Thank you for using Tidewell Calendar"),
+      std::string::npos)
       << testing_support::escaped(f.line.sent);
   EXPECT_EQ(f.line.sent.find("\x1b["), std::string::npos);
 }
@@ -152,8 +153,10 @@ TEST(EndOfCall, NoDropFileReadShowsTheWritingError) {
 
 TEST(ErrorLog, LinesAreByteExact) {
   base::LocalTime t{1996, 3, 5, 7, 8, 9, 0};
-  EXPECT_EQ(door::errorLogLine(53, 0, t), "Portico: ERROR #  53  in Line 0  ON 03-05-1996 AT 07:08:09");
-  EXPECT_EQ(door::errorLogLine(8, 30, t), "Portico: ERROR #  8  in Line 30  ON 03-05-1996 AT 07:08:09");
+  EXPECT_EQ(door::errorLogLine(53, 0, t),
+            "Portico: ERROR #  53  in Line 0  ON 03-05-1996 AT 07:08:09");
+  EXPECT_EQ(door::errorLogLine(8, 30, t),
+            "Portico: ERROR #  8  in Line 30  ON 03-05-1996 AT 07:08:09");
   EXPECT_EQ(door::pendingErrorLogLine(61, 70, t),
             "Portico: ERROR #  61  AT LINE  70  ON 03-05-1996 AT 07:08:09");
 }
@@ -172,6 +175,29 @@ TEST(ErrorLog, ReporterShowsLogsAndEnds) {
             "Portico: ERROR #  8  in Line 0  ON 12-22-2026 AT 12:00:02\r\n");
   EXPECT_EQ(f.consoleRow(20).substr(19), "Undefined error  Aborting.......");
   EXPECT_EQ(f.line.sent, "");  // nothing reaches the caller
+}
+
+TEST(ErrorLog, ReporterGivesAReasonInPlaceOfTheMessage) {
+  EndFixture f;
+  f.line.sent.clear();
+  const uint64_t waitedBefore = f.clock.waitedMs();
+  int code = -1;
+  try {
+    door::reportError(
+        f.d, 53, 200,
+        {.reason = "TIDWEL.CFG: not found", .advice = "see the README", .pauseSeconds = 3});
+  } catch (const door::EndProgram& e) {
+    code = e.exitCode;
+  }
+  EXPECT_EQ(code, door::kFailureExitCode);
+  EXPECT_EQ(f.dir.read("PRTICO.ERR").substr(0, 35), "Portico: ERROR #  53  in Line 200  ");
+  EXPECT_EQ(f.consoleRow(18).substr(0, 21), "TIDWEL.CFG: not found");
+  EXPECT_EQ(f.consoleRow(19).substr(0, 14), "see the README");
+  EXPECT_EQ(f.consoleRow(20).find("Aborting"), std::string::npos);
+  EXPECT_GE(f.clock.waitedMs() - waitedBefore, 3000u);
+  // The sysop reads the reason as it is, without the number's own message.
+  EXPECT_EQ(f.d.sysopMessages, std::vector<std::string>{"TIDWEL.CFG: not found"});
+  EXPECT_EQ(f.line.sent, "");
 }
 
 TEST(ErrorLog, TrapsTurnFailuresIntoReports) {
