@@ -4,7 +4,6 @@
 #include <libical/ical.h>
 
 #include <cmath>
-#include <ctime>
 #include <memory>
 #include <new>
 
@@ -195,18 +194,6 @@ std::string refolded(std::string_view text) {
 }
 
 }  // namespace
-
-std::chrono::sys_seconds utcStamp(const base::LocalTime& local) {
-  std::tm tm{};
-  tm.tm_year = local.year - 1900;
-  tm.tm_mon = local.month - 1;
-  tm.tm_mday = local.day;
-  tm.tm_hour = local.hour;
-  tm.tm_min = local.minute;
-  tm.tm_sec = local.second;
-  tm.tm_isdst = -1;  // whatever the zone's rule is on that day
-  return std::chrono::sys_seconds{std::chrono::seconds{std::mktime(&tm)}};
-}
 
 std::string eventUid(const EventRecord& r, std::string_view bbsName) {
   static constexpr char kHex[] = "0123456789abcdef";

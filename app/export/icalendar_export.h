@@ -7,18 +7,9 @@
 
 #include "app/events/event_record.h"
 #include "app/events/events_file.h"
-#include "base/clock.h"
+#include "app/export/ics_module.h"
 
 namespace app::exporting {
-
-struct IcsOptions {
-  double today = 0;                  // date serial; events with today >= `endDate` are left out
-  std::string bbsName{};             // CP437; names the calendar and ends every event's id
-  std::chrono::sys_seconds stamp{};  // the moment of the export (every event's DTSTAMP), UTC
-};
-
-// The moment of a local clock reading, in UTC (the host's time zone), for `stamp`.
-std::chrono::sys_seconds utcStamp(const base::LocalTime& local);
 
 // A built calendar and what went into it.
 struct IcsCalendar {
