@@ -53,6 +53,10 @@ std::string encodeRecord(const EventRecord& r) {
   return out;
 }
 
+double startDateOf(std::string_view recordBytes) {
+  return get<double>(recordBytes, kStartDateAt);
+}
+
 EventRecord decodeRecord(std::string_view bytes) {
   std::string full(bytes.substr(0, kRecordSize));
   full.resize(kRecordSize, '\0');

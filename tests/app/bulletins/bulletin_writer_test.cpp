@@ -3,15 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <utility>
 
 #include "app/bulletins/bulletin_text.h"
 #include "app/bulletins/start_date_sort.h"
 #include "base/files.h"
 #include "tests/app/calendar_fixtures.h"
+#include "tests/support/rng.h"
 
 namespace {
 
@@ -229,6 +233,56 @@ TEST(StartDateSort, EqualDatesFallWhereTheGapSortPutsThem) {
     std::vector<int32_t> order;
     for (const auto& e : table) order.push_back(e.position);
     EXPECT_EQ(order, c.order) << c.dates.size() << (c.descending ? " descending" : "");
+  }
+}
+
+// The exchange sort as first written: for each gap from N div 2 down by halves, passes that swap
+// entries a gap apart while out of order, each up to where the last one swapped.
+void exchangeSort(std::vector<bulletins::SortEntry>& table, bool descending) {
+  const size_t n = table.size();
+  for (size_t gap = n / 2; gap > 0; gap /= 2) {
+    size_t limit = n - gap;
+    size_t switched;
+    do {
+      switched = 0;
+      for (size_t i = 1; i <= limit; ++i) {
+        bulletins::SortEntry& a = table[i - 1];
+        bulletins::SortEntry& b = table[i - 1 + gap];
+        if (descending ? a.startDate < b.startDate : a.startDate > b.startDate) {
+          std::swap(a, b);
+          switched = i;
+        }
+      }
+      limit = switched;
+    } while (switched != 0);
+  }
+}
+
+TEST(StartDateSort, GivesTheExchangeSortsOrderForAnyTable) {
+  // Few distinct dates (many ties), dates that are not numbers, infinities and signed zeros,
+  // short tables and long ones.
+  const double odd[] = {std::nan(""), std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity(), -0.0, 0.0};
+  testing_support::Rng rng = testing_support::Rng::seeded(24);
+  for (int trial = 0; trial < 3000; ++trial) {
+    const size_t n = trial < 2990 ? rng.below(70) : 5000 + rng.below(3000);
+    const size_t distinct = 1 + rng.below(trial % 2 ? 6 : 400);
+    std::vector<bulletins::SortEntry> table;
+    for (size_t i = 0; i < n; ++i) {
+      const double date = rng.below(12) == 0 ? odd[rng.below(std::size(odd))]
+                                             : 46000.0 + static_cast<double>(rng.below(distinct));
+      table.push_back({static_cast<int32_t>(i + 1), date});
+    }
+    for (bool descending : {false, true}) {
+      std::vector<bulletins::SortEntry> expected = table;
+      exchangeSort(expected, descending);
+      std::vector<bulletins::SortEntry> sorted = table;
+      bulletins::sortByStartDate(sorted, descending);
+      std::vector<int32_t> want, got;
+      for (const auto& e : expected) want.push_back(e.position);
+      for (const auto& e : sorted) got.push_back(e.position);
+      ASSERT_EQ(got, want) << "trial " << trial << (descending ? " descending" : "");
+    }
   }
 }
 
