@@ -4,11 +4,13 @@
 #include <libical/ical.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <new>
 
 #include "base/convert.h"
 #include "base/dates.h"
+#include "base/error.h"
 #include "base/files.h"
 #include "door/console/cp437.h"
 
@@ -205,38 +207,100 @@ std::string eventUid(const EventRecord& r, std::string_view bbsName) {
   return uid + "@" + hostLabel(bbsName);
 }
 
+namespace {
+
+// The calendar written piece by piece, each piece whole lines: the calendar's own lines, each
+// event's VEVENT as libical writes it (one event's tree at a time), then the calendar's end.
+// libical writes a calendar as its properties, its components in turn, then its END line, so
+// the pieces make the same bytes as the calendar written whole.
+class CalendarPieces {
+ public:
+  CalendarPieces(const IcsOptions& options, const std::function<void(std::string_view)>& sink)
+      : options_(options), stamp_(utcTime(options.stamp)), sink_(sink) {}
+
+  void head() {
+    Component calendar(made(icalcomponent_new(ICAL_VCALENDAR_COMPONENT)));
+    icalcomponent_add_property(calendar.get(), made(icalproperty_new_version("2.0")));
+    icalcomponent_add_property(calendar.get(), made(icalproperty_new_prodid(kProductId)));
+    std::string name = fieldText(options_.bbsName);
+    icalproperty* calendarName =
+        made(icalproperty_new_x(name.empty() ? "Tidewell Calendar" : name.c_str()));
+    icalproperty_set_x_name(calendarName, "X-WR-CALNAME");
+    icalcomponent_add_property(calendar.get(), calendarName);
+    std::string text = serialised(calendar.get());
+    const size_t end = text.rfind(kCalendarEnd);
+    if (end == std::string::npos || end + kCalendarEnd.size() != text.size())
+      throw base::DoorError(base::kIllegalFunctionCall, "libical wrote no calendar end");
+    text.resize(end);
+    sink_(text);
+  }
+
+  void event(const EventRecord& r) {
+    if (r.deletedFlag != 0 || events::isExpired(r, options_.today)) return;
+    if (!hasCalendarDates(r)) {
+      ++counts_.leftOut;
+      return;
+    }
+    Component event(makeEvent(r, options_, stamp_));
+    sink_(serialised(event.get()));
+    ++counts_.events;
+  }
+
+  void tail() { sink_(kCalendarEnd); }
+
+  IcsCounts counts() const { return counts_; }
+
+ private:
+  static constexpr std::string_view kCalendarEnd = "END:VCALENDAR\r\n";
+
+  static std::string serialised(icalcomponent* c) {
+    char* text = made(icalcomponent_as_ical_string_r(c));
+    std::string out = refolded(text);
+    icalmemory_free_buffer(text);
+    return out;
+  }
+
+  const IcsOptions& options_;
+  const icaltimetype stamp_;
+  const std::function<void(std::string_view)>& sink_;
+  IcsCounts counts_;
+};
+
+constexpr int32_t kBlockRecords = 256;  // decoded records held at once
+
+}  // namespace
+
 IcsCalendar buildIcsCalendar(const std::vector<EventRecord>& records, const IcsOptions& options) {
   IcsCalendar result;
-  Component calendar(made(icalcomponent_new(ICAL_VCALENDAR_COMPONENT)));
-  icalcomponent_add_property(calendar.get(), made(icalproperty_new_version("2.0")));
-  icalcomponent_add_property(calendar.get(), made(icalproperty_new_prodid(kProductId)));
-  std::string name = fieldText(options.bbsName);
-  icalproperty* calendarName =
-      made(icalproperty_new_x(name.empty() ? "Tidewell Calendar" : name.c_str()));
-  icalproperty_set_x_name(calendarName, "X-WR-CALNAME");
-  icalcomponent_add_property(calendar.get(), calendarName);
-
-  const icaltimetype stamp = utcTime(options.stamp);
-  for (const EventRecord& r : records) {
-    if (r.deletedFlag != 0 || events::isExpired(r, options.today)) continue;
-    if (!hasCalendarDates(r)) {
-      ++result.leftOut;
-      continue;
-    }
-    icalcomponent_add_component(calendar.get(), makeEvent(r, options, stamp));
-    ++result.events;
-  }
-  char* text = made(icalcomponent_as_ical_string_r(calendar.get()));
-  result.text = refolded(text);
-  icalmemory_free_buffer(text);
+  const std::function<void(std::string_view)> sink = [&](std::string_view piece) {
+    result.text.append(piece);
+  };
+  CalendarPieces pieces(options, sink);
+  pieces.head();
+  for (const EventRecord& r : records) pieces.event(r);
+  pieces.tail();
+  result.events = pieces.counts().events;
+  result.leftOut = pieces.counts().leftOut;
   return result;
 }
 
 IcsCalendar writeIcsFile(const events::EventsPaths& paths, const std::string& targetPath,
                          const IcsOptions& options) {
-  IcsCalendar calendar = buildIcsCalendar(events::readAllRecords(paths), options);
-  base::files::writeAll(targetPath, calendar.text);
-  return calendar;
+  const events::EventsSnapshot events(paths);
+  base::files::FileReplacement file(targetPath);
+  const std::function<void(std::string_view)> sink = [&](std::string_view piece) {
+    file.append(piece);
+  };
+  CalendarPieces pieces(options, sink);
+  pieces.head();
+  for (int32_t first = 1; first <= events.count(); first += kBlockRecords)
+    for (const EventRecord& r : events.recordsFrom(first, kBlockRecords)) pieces.event(r);
+  pieces.tail();
+  file.commit();
+  IcsCalendar result;
+  result.events = pieces.counts().events;
+  result.leftOut = pieces.counts().leftOut;
+  return result;
 }
 
 }  // namespace app::exporting

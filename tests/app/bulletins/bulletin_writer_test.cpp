@@ -13,6 +13,7 @@
 
 #include "app/bulletins/bulletin_text.h"
 #include "app/bulletins/start_date_sort.h"
+#include "base/convert.h"
 #include "base/files.h"
 #include "tests/app/calendar_fixtures.h"
 #include "tests/support/rng.h"
@@ -163,6 +164,60 @@ TEST(Bulletins, OtherBbsGetsTheAnsiAndPlainPairAndTheRipBulletin) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"AFILES", "BLT5.ANS", "BLT5.ASC", "BLT5.RIP",
                                              "EVENTS.TXT", "HEADER.TXT", "USERS"}));
+}
+
+TEST(Bulletins, ManyEventsAreTheBlocksOfEveryEventInTheSortedOrder) {
+  // More events than are decoded at once: each file is its head, every event's block in the
+  // sort's order with the separators between them, and its tail, as rendered whole.
+  Calendar c;
+  for (int i = 0; i < 200; ++i) {
+    events::EventRecord r =
+        calendar_testing::event("Event " + std::to_string(i), 1997, 1 + i % 12, 1 + i * 7 % 28);
+    events::appendRecord(c.p.paths, r);
+  }
+  const std::vector<events::EventRecord> records = events::readAllRecords(c.p.paths);
+  const BulletinSettings s = c.settings("Synchronet");
+  c.write(s);
+  std::vector<bulletins::SortEntry> table;
+  for (size_t i = 0; i < records.size(); ++i)
+    table.push_back({static_cast<int32_t>(i + 1), records[i].startDate});
+  bulletins::sortByStartDate(table, false);
+  std::vector<bulletins::ListedEvent> ordered;
+  for (const auto& e : table) {
+    const events::EventRecord& r = records[static_cast<size_t>(e.position - 1)];
+    ordered.push_back(
+        bulletins::listEvent(r, base::toUpper(base::trim(r.adFileName)) == "QWERTYUI"));
+  }
+  bulletins::BulletinTexts texts;
+  texts.programTitle = s.programTitle;
+  texts.programVersion = s.programVersion;
+  texts.bbsName = s.bbsName;
+  texts.today = base::dateSerial(1996, 12, 20);
+  texts.asciiFirstLine = s.asciiBulletinFirstLine;
+  texts.lastLine = s.bulletinLastLine;
+  const std::string ansi = bulletins::renderBulletin(bulletins::BulletinKind::Ansi, ordered, texts);
+  EXPECT_TRUE(c.p.dir.read("BLT5.ANS") == ansi);
+  EXPECT_TRUE(c.p.dir.read("BLT5.ASC") ==
+              bulletins::renderBulletin(bulletins::BulletinKind::Plain, ordered, texts));
+  EXPECT_TRUE(c.p.dir.read("BLT5.RIP") == bulletins::renderRipBulletin(s.bbsName, ansi));
+}
+
+TEST(Bulletins, AFileThatCannotBeWrittenStopsTheRunThereWithTheFilesBeforeItWritten) {
+  // The plain bulletin's folder is missing: the events list and the ANSI bulletin before it
+  // are written, the RIP bulletin after it is not, and the failure is told.
+  Calendar c;
+  BulletinSettings s = c.settings("Synchronet");
+  s.asciiBulletinFile = c.p.dir.path() + "\\MISSING\\BLT5.ASC";
+  EXPECT_EQ(calendar_testing::errorOf([&] { c.write(s); }), 76);
+  expectGolden(c.p.file("BLT5.ANS"), "ansi.txt");
+  EXPECT_TRUE(std::filesystem::exists(c.p.file("EVENTS.TXT")));
+  EXPECT_FALSE(std::filesystem::exists(c.p.file("BLT5.RIP")));
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(c.p.dir.path()))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"AFILES", "BLT5.ANS", "EVENTS.TXT", "HEADER.TXT", "USERS"}));
 }
 
 TEST(Bulletins, HighToLowMarkerPutsTheLatestFirst) {

@@ -353,4 +353,25 @@ TEST(IcalendarExport, ReplacesTheTargetWholeAndReportsAMissingFolder) {
   EXPECT_FALSE(std::filesystem::exists(p.file("nowhere")));
 }
 
+TEST(IcalendarExport, AFileOfManyBlocksIsTheCalendarBuiltWhole) {
+  // More records than are read at once, some killed or expired: the file, written as they are
+  // read, is the calendar built from every record, and libical reads each event in it.
+  ProgramDir p;
+  for (int i = 0; i < 700; ++i) {
+    EventRecord r = event("Event " + std::to_string(i), 2027, 1 + i % 12, 1 + i % 28, 1 + i % 3);
+    if (i % 50 == 0) r = event("Past " + std::to_string(i), 2026, 12, 1);
+    if (i % 70 == 0) r.deletedFlag = app::events::kKilled;
+    app::events::appendRecord(p.paths, r);
+  }
+  const app::exporting::IcsCalendar written =
+      writeIcsFile(p.paths, p.file("events.ics"), options());
+  const app::exporting::IcsCalendar whole =
+      buildIcsCalendar(app::events::readAllRecords(p.paths), options());
+  EXPECT_EQ(written.events, whole.events);
+  EXPECT_EQ(written.leftOut, whole.leftOut);
+  EXPECT_TRUE(p.dir.read("events.ics") == whole.text);
+  EXPECT_EQ(parseWithLibical(whole.text).events.size(), static_cast<size_t>(whole.events));
+  EXPECT_GT(whole.events, 600);
+}
+
 }  // namespace
