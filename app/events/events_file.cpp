@@ -148,7 +148,13 @@ EventsSnapshot::~EventsSnapshot() {
 }
 
 std::string EventsSnapshot::read(int64_t offset, size_t length) const {
-  std::string out(length, '\0');
+  std::string out;
+  readInto(out, offset, length);
+  return out;
+}
+
+void EventsSnapshot::readInto(std::string& out, int64_t offset, size_t length) const {
+  out.resize(length);
   size_t done = 0;
   while (done < length) {
     const ssize_t n =
@@ -159,19 +165,18 @@ std::string EventsSnapshot::read(int64_t offset, size_t length) const {
     done += static_cast<size_t>(n);
   }
   out.resize(done);
-  return out;
 }
 
 std::vector<double> EventsSnapshot::startDates() const {
-  constexpr int32_t kBlock = 256;  // records read at once
+  constexpr int32_t kBlock = 2048;  // records read at once (1 MB)
   std::vector<double> dates;
   dates.reserve(static_cast<size_t>(count_));
+  std::string block;  // one buffer for every block
   for (int32_t first = 0; first < count_; first += kBlock) {
     const int32_t n = std::min(kBlock, count_ - first);
-    std::string block;
     {
       LockedFile lock(lockFile_, LockedFile::Mode::Shared);
-      block = read(first * kSize, static_cast<size_t>(n) * kRecordSize);
+      readInto(block, first * kSize, static_cast<size_t>(n) * kRecordSize);
     }
     for (size_t at = 0; at + kRecordSize <= block.size(); at += kRecordSize)
       dates.push_back(startDateOf(std::string_view(block).substr(at, kRecordSize)));

@@ -72,6 +72,7 @@ class EventsSnapshot {
 
  private:
   std::string read(int64_t offset, size_t length) const;
+  void readInto(std::string& out, int64_t offset, size_t length) const;
   std::string lockFile_;
   std::string eventsFile_;
   int fd_ = -1;
