@@ -2,7 +2,8 @@
 # Runs the door and the reference door through the door benchmark driver, interleaved, on a
 # pseudo-terminal, pipes and a TCP socket: idle CPU and wake-ups, keystroke-to-echo latency,
 # start-up time, peak memory (TRANSPORTS="pty socket pipe" chooses which); then the time from
-# start-up to the first screen, on a pseudo-terminal and on a socket.
+# start-up to the first screen, on a pseudo-terminal and on a socket; then the listing's first
+# page at 500, 10 000 and 100 000 events beside a page-cache read of the events file (SIZES).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
@@ -52,3 +53,6 @@ for transport in pty socket; do
   python3 "$here/first_screen.py" --driver "$driver" --program-dir "$top/examples/bbs" \
     --transport "$transport" --dropfile door32 -- "$top/build/tidewell" "$here/TIDWEL32.CFG"
 done
+echo "== the listing's first page beside a page-cache read of the events file"
+python3 "$here/first_page.py" --driver "$driver" --sizes "${SIZES:-500,10000,100000}" \
+  --node-template "$node" -- env TIDEWELL_LINE=stdio "PCBDIR={dir}" "$top/build/tidewell" TIDWEL.CFG
