@@ -162,13 +162,22 @@ void appendTextProperty(std::string& out, std::string& line, std::string_view na
 
 }  // namespace
 
-std::string eventUid(const EventRecord& r, std::string_view bbsName) {
+namespace {
+
+// The id before its "@".
+void appendIdentity(std::string& out, const EventRecord& r) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string uid;
   for (unsigned char b : events::identityOf(r)) {
-    uid += kHex[b >> 4];
-    uid += kHex[b & 0xf];
+    out += kHex[b >> 4];
+    out += kHex[b & 0xf];
   }
+}
+
+}  // namespace
+
+std::string eventUid(const EventRecord& r, std::string_view bbsName) {
+  std::string uid;
+  appendIdentity(uid, r);
   return uid + "@" + hostLabel(bbsName);
 }
 
@@ -180,7 +189,10 @@ namespace {
 class CalendarPieces {
  public:
   CalendarPieces(const IcsOptions& options, const std::function<void(std::string_view)>& sink)
-      : options_(options), stamp_(utcText(options.stamp)), sink_(sink) {}
+      : options_(options),
+        stamp_(utcText(options.stamp)),
+        host_("@" + hostLabel(options.bbsName)),
+        sink_(sink) {}
 
   void head() {
     std::string out = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:";
@@ -200,7 +212,10 @@ class CalendarPieces {
       return;
     }
     out_.assign("BEGIN:VEVENT\r\n");
-    appendTextProperty(out_, line_, "UID", eventUid(r, options_.bbsName));
+    uid_.clear();
+    appendIdentity(uid_, r);
+    uid_ += host_;  // as eventUid() makes it
+    appendTextProperty(out_, line_, "UID", uid_);
     out_ += "DTSTAMP:";
     out_ += stamp_;
     out_ += "\r\n";
@@ -244,9 +259,11 @@ class CalendarPieces {
  private:
   const IcsOptions& options_;
   const std::string stamp_;
+  const std::string host_;  // "@" and the BBS name as a host-name label
   const std::function<void(std::string_view)>& sink_;
   std::string out_;   // the event being written
   std::string line_;  // the property line being folded
+  std::string uid_;
   IcsCounts counts_;
 };
 
