@@ -113,6 +113,12 @@ std::string readFrom(int fd, int64_t offset, size_t length, const std::string& p
 
 // Finds `name` in directory `dir` ignoring letter case; empty when there is none.
 std::string findInDir(const std::string& dir, const std::string& name) {
+  // An exact match wins over another spelling, so one that is there needs no listing.
+  struct stat st {};
+  if (name.find('/') == std::string::npos &&
+      ::fstatat(AT_FDCWD, ((dir.empty() ? "." : dir) + "/" + name).c_str(), &st,
+                AT_SYMLINK_NOFOLLOW) == 0)
+    return name;
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return {};
   std::string found;
@@ -362,60 +368,111 @@ void writeAll(std::string_view path, std::string_view data) {
 }
 
 void writeAll(std::string_view path, std::string_view data, const WriteAllOptions& options) {
-  std::string p = hostPath(path);
+  FileReplacement file(path, options);
+  file.append(data);
+  file.commit();
+}
+
+FileReplacement::FileReplacement(std::string_view path, const WriteAllOptions& options) {
+  const std::string p = hostPath(path);
   if (p.empty()) throw DoorError(kBadFileName, "empty file name");
   // A link is followed once, here, so the file it names is the one brought up to date.
-  const std::string target = resolvedTarget(p);
+  target_ = resolvedTarget(p);
   struct stat st {};
-  const bool existed = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const bool existed = ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   // The new file is never readable by more than the one it replaces.
   const mode_t mode = existed ? (st.st_mode & 0777) : 0644;
   uint64_t seed = options.nameSeed != 0 ? options.nameSeed : randomSeed();
   int fd = -1;
-  std::string tmp;
   for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {
-    tmp = temporaryName(target, seed++);
+    temporary_ = temporaryName(target_, seed++);
     do {
-      fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+      fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
     const int err = errno;
     // A directory the door may not write in: the file itself may still be writable.
-    if (existed && (err == EACCES || err == EPERM || err == EROFS))
-      return rewriteInPlace(target, data);
-    throwErrno(err, "create", tmp);
+    if (existed && (err == EACCES || err == EPERM || err == EROFS)) {
+      inPlace_ = true;
+      temporary_.clear();
+      return;
+    }
+    throwErrno(err, "create", temporary_);
   }
-  Fd held(fd);
-  bool inPlace = false;
+  fd_ = fd;
   try {
-    lockFd(held.get(), F_WRLCK, tmp);
-    writeFully(held.get(), data, -1, tmp);
+    lockFd(fd_, F_WRLCK, temporary_);
     if (existed) {
       // The owner and group go with the file; a door that cannot give them rewrites in place.
       struct stat mine {};
-      ::fstat(held.get(), &mine);
+      ::fstat(fd_, &mine);
       if ((mine.st_uid != st.st_uid || mine.st_gid != st.st_gid) &&
-          ::fchown(held.get(), st.st_uid, st.st_gid) != 0)
-        inPlace = true;
-      if (!inPlace && ::fchmod(held.get(), st.st_mode & 07777) != 0)
-        throwErrno(errno, "chmod", tmp);
+          ::fchown(fd_, st.st_uid, st.st_gid) != 0) {
+        drop();
+        inPlace_ = true;
+        return;
+      }
+      if (::fchmod(fd_, st.st_mode & 07777) != 0) throwErrno(errno, "chmod", temporary_);
     }
-    if (!inPlace) syncFd(held.get(), tmp);
   } catch (...) {
-    ::unlink(tmp.c_str());
+    drop();
     throw;
   }
-  if (inPlace) {
-    ::unlink(tmp.c_str());
-    return rewriteInPlace(target, data);
+}
+
+FileReplacement::~FileReplacement() {
+  drop();
+}
+
+void FileReplacement::drop() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+void FileReplacement::append(std::string_view data) {
+  pending_.append(data);
+  if (!inPlace_ && pending_.size() >= kFlushBytes) flush();
+}
+
+void FileReplacement::flush() {
+  if (fd_ < 0 || pending_.empty()) return;
+  try {
+    writeFully(fd_, pending_, -1, temporary_);
+  } catch (...) {
+    drop();
+    throw;
   }
-  if (::rename(tmp.c_str(), target.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    throwErrno(err, "replace", target);
+  pending_.clear();
+}
+
+void FileReplacement::commit() {
+  if (inPlace_) {
+    // Kept whole until here: the file is rewritten through its own descriptor.
+    rewriteInPlace(target_, pending_);
+    pending_.clear();
+    inPlace_ = false;
+    return;
   }
+  if (fd_ < 0) throw DoorError(kBadFileNumber, "the replacement of " + target_ + " was dropped");
+  flush();
+  try {
+    syncFd(fd_, temporary_);
+  } catch (...) {
+    drop();
+    throw;
+  }
+  ::close(fd_);
+  fd_ = -1;
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    const int err = errno;
+    drop();
+    throwErrno(err, "replace", target_);
+  }
+  temporary_.clear();
 }
 
 void append(std::string_view path, std::string_view data) {

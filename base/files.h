@@ -49,6 +49,30 @@ struct WriteAllOptions {
   uint64_t nameSeed = 0;  // the first temporary name's seed; 0: a random one
 };
 void writeAll(std::string_view path, std::string_view data, const WriteAllOptions& options);
+// A file replaced as writeAll replaces it, its new contents given piece by piece: they go to the
+// temporary file as they come, and commit() flushes it and renames it over the file. Destroyed
+// uncommitted (a failure on the way), it removes the temporary file and leaves the file as it
+// was. Where writeAll would rewrite in place, the pieces are kept and written at commit().
+class FileReplacement {
+ public:
+  explicit FileReplacement(std::string_view path, const WriteAllOptions& options = {});
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  void append(std::string_view data);
+  void commit();
+
+ private:
+  static constexpr size_t kFlushBytes = 256 * 1024;
+  void flush();
+  void drop();
+  std::string target_;
+  std::string temporary_;
+  int fd_ = -1;
+  bool inPlace_ = false;
+  std::string pending_;
+};
 // The temporary name tried for `target` with a seed: a hidden file beside it.
 std::string temporaryName(std::string_view target, uint64_t seed);
 // True when `name` (no folder) has the form of a temporary name.

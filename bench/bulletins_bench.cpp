@@ -1,9 +1,18 @@
-// The bulletin writer, the listing's sort and an append under the events lock, for calendars of
-// 500, 10 000 and 100 000 events.
+// The bulletin writer, the iCalendar export, the listing's sort and an append under the events
+// lock, for calendars of 500, 10 000 and 100 000 events. The bulletins and the export are each
+// shown beside their floor on the same calendar: a page-cache read of the events file and a
+// write and fsync of as many bytes as they wrote; their counter peak_rss_MB is the process's
+// peak resident size during one run (the peak is reset before it), with the calendar's own
+// bytes freed first.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +21,7 @@
 #include "app/bulletins/start_date_sort.h"
 #include "app/events/event_record.h"
 #include "app/events/events_file.h"
+#include "app/export/icalendar_export.h"
 #include "base/convert.h"
 #include "base/files.h"
 
@@ -59,30 +69,130 @@ std::string calendarOf(size_t n, const std::string& adsDirectory) {
   return file;
 }
 
-void BM_WriteBulletins(benchmark::State& state) {
+// A program directory holding a calendar of `n` events, the events file written and the
+// calendar's bytes freed.
+struct CalendarDir {
   Scratch s;
-  const events::EventsPaths paths = events::eventsPaths(s.path);
-  base::files::writeAll(s.path + "/USERS/TIDWEL.DAT",
-                        calendarOf(static_cast<size_t>(state.range(0)), s.path + "/AFILES"));
+  events::EventsPaths paths = events::eventsPaths(s.path);
+  explicit CalendarDir(size_t n) {
+    base::files::writeAll(s.path + "/USERS/TIDWEL.DAT", calendarOf(n, s.path + "/AFILES"));
+    ::malloc_trim(0);
+  }
+};
+
+bulletins::BulletinSettings bulletinSettings(const std::string& dir) {
   bulletins::BulletinSettings settings;
   settings.bbsName = "Harbour Lights BBS";
   settings.bbsType = "other";
-  settings.ansiBulletinFile = s.path + "/BLT5.ANS";
-  settings.asciiBulletinFile = s.path + "/BLT5.ASC";
+  settings.ansiBulletinFile = dir + "/BLT5.ANS";
+  settings.asciiBulletinFile = dir + "/BLT5.ASC";
   settings.eventsList = true;
-  settings.eventsListFile = s.path + "/EVENTS.TXT";
+  settings.eventsListFile = dir + "/EVENTS.TXT";
   settings.rip = true;
-  settings.ripBulletinFile = s.path + "/BLT5.RIP";
-  settings.workDirectory = s.path;
-  for (auto _ : state) bulletins::writeBulletins(paths, settings, {.today = 46000});
+  settings.ripBulletinFile = dir + "/BLT5.RIP";
+  settings.workDirectory = dir;
+  return settings;
+}
+
+const std::vector<std::string> kBulletinFiles = {"BLT5.ANS", "BLT5.ASC", "EVENTS.TXT", "BLT5.RIP"};
+
+// A field of /proc/self/status in kB (VmRSS, VmHWM).
+int64_t statusKb(const std::string& field) {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(field + ":", 0) == 0) return std::atoll(line.c_str() + field.size() + 1);
+  return 0;
+}
+
+// The peak resident size while `run` runs, in MB: the kernel's peak is reset first.
+double peakMbOf(const std::function<void()>& run) {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  run();
+  return static_cast<double>(statusKb("VmHWM")) / 1024.0;
+}
+
+int64_t bytesOf(const std::string& dir, const std::vector<std::string>& names) {
+  int64_t n = 0;
+  for (const std::string& name : names) n += base::files::size(dir + "/" + name);
+  return n;
+}
+
+// The floor of a run that reads the events file and writes `bytes`: the file read whole from
+// the page cache, and as many bytes written in 1 MB pieces to a new file and fsynced.
+void readWriteFsync(const std::string& eventsFile, const std::string& out, int64_t bytes) {
+  std::string buffer(1 << 20, 'x');
+  const int in = ::open(eventsFile.c_str(), O_RDONLY | O_CLOEXEC);
+  while (::read(in, buffer.data(), buffer.size()) > 0) {
+  }
+  ::close(in);
+  const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  for (int64_t left = bytes; left > 0;) {
+    const ssize_t n =
+        ::write(fd, buffer.data(), static_cast<size_t>(std::min<int64_t>(left, buffer.size())));
+    if (n <= 0) break;
+    left -= n;
+  }
+  ::fsync(fd);
+  ::close(fd);
+  ::unlink(out.c_str());
+}
+
+// Runs `run` for the state's iterations, with its peak memory and what it wrote as counters.
+void measured(benchmark::State& state, const std::function<void()>& run,
+              const std::function<int64_t()>& written) {
+  const double peak = peakMbOf(run);
+  for (auto _ : state) run();
+  state.counters["peak_rss_MB"] = peak;
+  state.counters["written_MB"] = static_cast<double>(written()) / 1e6;
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_WriteBulletins)
-    ->Arg(500)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+
+// The floor of a run on the calendar that wrote `bytes`.
+void floorOf(benchmark::State& state, const CalendarDir& c, int64_t bytes) {
+  for (auto _ : state) readWriteFsync(c.s.path + "/USERS/TIDWEL.DAT", c.s.path + "/FLOOR", bytes);
+  state.counters["written_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+void BM_WriteBulletins(benchmark::State& state) {
+  CalendarDir c(static_cast<size_t>(state.range(0)));
+  const bulletins::BulletinSettings settings = bulletinSettings(c.s.path);
+  measured(
+      state, [&] { bulletins::writeBulletins(c.paths, settings, {.today = 46000}); },
+      [&] { return bytesOf(c.s.path, kBulletinFiles); });
+}
+
+// The bulletins' floor: the events file read, and the bytes of the four bulletins written.
+void BM_WriteBulletinsFloor(benchmark::State& state) {
+  CalendarDir c(static_cast<size_t>(state.range(0)));
+  bulletins::writeBulletins(c.paths, bulletinSettings(c.s.path), {.today = 46000});
+  floorOf(state, c, bytesOf(c.s.path, kBulletinFiles));
+}
+
+exporting::IcsOptions icsOptions() {
+  return {.today = 46000, .bbsName = "Harbour Lights BBS", .stamp = std::chrono::sys_seconds{}};
+}
+
+void BM_ExportIcs(benchmark::State& state) {
+  CalendarDir c(static_cast<size_t>(state.range(0)));
+  const std::string target = c.s.path + "/EVENTS.ICS";
+  measured(
+      state, [&] { exporting::writeIcsFile(c.paths, target, icsOptions()); },
+      [&] { return base::files::size(target); });
+}
+
+// The export's floor: the events file read, and the calendar's bytes written.
+void BM_ExportIcsFloor(benchmark::State& state) {
+  CalendarDir c(static_cast<size_t>(state.range(0)));
+  const std::string target = c.s.path + "/EVENTS.ICS";
+  exporting::writeIcsFile(c.paths, target, icsOptions());
+  floorOf(state, c, base::files::size(target));
+}
+
+// Each beside its floor, size by size.
+BENCHMARK(BM_WriteBulletins)->Arg(500)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteBulletinsFloor)->Arg(500)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportIcs)->Arg(500)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportIcsFloor)->Arg(500)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_SortByStartDate(benchmark::State& state) {
   std::mt19937 rng(7);

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/clock.h"
 #include "door/door.h"
 #include "door/screen_files.h"
 #include "serial/line.h"
@@ -211,6 +212,9 @@ struct DoorOnLine {
     d.platform.line->watchCarrier();
     d.caller.ansi = d.caller.color = true;
     d.caller.localMode = d.caller.localDisplay = false;
+    // The call's time counts from now: time left is the time limit less the minutes since the
+    // door started, which from midnight would end the call as out of time late in the day.
+    d.caller.doorStartMinute = static_cast<int16_t>(base::minuteOfDay(door::now(d)));
   }
 };
 

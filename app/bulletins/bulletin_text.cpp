@@ -22,7 +22,7 @@ struct Palette {
   std::string description, separator;
 };
 
-Palette paletteOf(BulletinKind kind) {
+Palette makePalette(BulletinKind kind) {
   switch (kind) {
     case BulletinKind::Wildcat:
       return {"@0A@", "@0F@", "@0C@", 7, "@0E@", "@03@"};
@@ -37,6 +37,14 @@ Palette paletteOf(BulletinKind kind) {
       break;
   }
   return {"", "", "", 7, "", ""};
+}
+
+const Palette& paletteOf(BulletinKind kind) {
+  static const Palette palettes[] = {
+      makePalette(BulletinKind::Wildcat), makePalette(BulletinKind::PCBoard),
+      makePalette(BulletinKind::Ansi), makePalette(BulletinKind::Plain),
+      makePalette(BulletinKind::EventsList)};
+  return palettes[static_cast<int>(kind)];
 }
 
 // A picture field: the value left-aligned, padded with blanks or cut to the width.
@@ -183,28 +191,42 @@ std::string centred(std::string_view text) {
   return t;
 }
 
+void appendHead(std::string& out, BulletinKind kind, const BulletinTexts& texts) {
+  head(out, kind, texts);
+}
+
+void appendEvent(std::string& out, BulletinKind kind, const ListedEvent& e, bool first) {
+  const Palette& c = paletteOf(kind);
+  if (!first) line(out, c.separator, centred(singleLine()));
+  eventBlock(out, kind, c, e);
+}
+
+void appendTail(std::string& out, BulletinKind kind, const BulletinTexts& texts) {
+  tail(out, kind, texts);
+}
+
 std::string renderBulletin(BulletinKind kind, const std::vector<ListedEvent>& ordered,
                            const BulletinTexts& texts) {
-  const Palette c = paletteOf(kind);
-  const std::string separator = c.separator + centred(singleLine());
   std::string out;
   out.reserve(1024 + ordered.size() * 700);
-  head(out, kind, texts);
-  for (size_t i = 0; i < ordered.size(); ++i) {
-    eventBlock(out, kind, c, ordered[i]);
-    if (i + 1 < ordered.size()) line(out, separator);
-  }
-  tail(out, kind, texts);
+  appendHead(out, kind, texts);
+  for (size_t i = 0; i < ordered.size(); ++i) appendEvent(out, kind, ordered[i], i == 0);
+  appendTail(out, kind, texts);
   return out;
 }
 
-std::string renderRipBulletin(std::string_view bbsName, std::string_view ansiBulletin) {
+std::string ripHead(std::string_view bbsName) {
   std::string out;
   line(out, "!|1K|e|w000000000L|*|s3S4Q4Q3S0Y4Q4Q0Y0D|B00000T8P|1C00000S8P0|1PGZ00000");
   line(out, "!|1B0000020PVK070F000E060500000F07000000|Y00000400");
   line(out, "!|1U0707HL1K0000<>Tidewell\\!<>|Y00000200");
   line(out, "!|1U0782HL8R0000<>" + std::string(bbsName) + "<>|w05082D0Y01|#|#|#");
   line(out, "");
+  return out;
+}
+
+std::string renderRipBulletin(std::string_view bbsName, std::string_view ansiBulletin) {
+  std::string out = ripHead(bbsName);
   out.append(ansiBulletin);
   return out;
 }

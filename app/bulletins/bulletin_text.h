@@ -46,11 +46,18 @@ struct BulletinTexts {
 // Centres a text in 79 columns: trimmed, then (79 - length) div 2 blanks in front when shorter.
 std::string centred(std::string_view text);
 
+// A file of one kind piece by piece, lines ending in CR LF: its head, each event's block in the
+// sorted order (`first` for the first, the others follow a separator line), and its tail.
+void appendHead(std::string& out, BulletinKind kind, const BulletinTexts& texts);
+void appendEvent(std::string& out, BulletinKind kind, const ListedEvent& e, bool first);
+void appendTail(std::string& out, BulletinKind kind, const BulletinTexts& texts);
+
 // The whole file of one kind, lines ending in CR LF.
 std::string renderBulletin(BulletinKind kind, const std::vector<ListedEvent>& ordered,
                            const BulletinTexts& texts);
 
 // The RIP bulletin: the RIPscrip header naming the BBS, an empty line, then the ANSI bulletin.
+std::string ripHead(std::string_view bbsName);
 std::string renderRipBulletin(std::string_view bbsName, std::string_view ansiBulletin);
 
 }  // namespace app::bulletins

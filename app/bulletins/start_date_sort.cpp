@@ -1,31 +1,30 @@
-// The diminishing-gap exchange sort of the sort table.
+// The diminishing-gap sort of the sort table.
 #include "app/bulletins/start_date_sort.h"
 
 #include <cstddef>
-#include <utility>
 
 namespace app::bulletins {
 
 using std::size_t;
 
+// The order is the one the exchange sort gives that, for each gap from N div 2 down by halves,
+// swaps entries a gap apart while they are out of order (only strictly) until a pass swaps none.
+// That leaves each chain of entries a gap apart sorted without moving equal dates past each
+// other, nor anything past a date that compares false (not a number): the very order an
+// insertion into each chain gives, which is what runs here, in far fewer steps.
 void sortByStartDate(std::vector<SortEntry>& table, bool descending) {
   const size_t n = table.size();
-  // Indices below are 1-based as in the table; entry i is table[i - 1].
+  const auto outOfOrder = [descending](double earlier, double later) {
+    return descending ? earlier < later : earlier > later;
+  };
   for (size_t gap = n / 2; gap > 0; gap /= 2) {
-    size_t limit = n - gap;
-    size_t switched;
-    do {
-      switched = 0;
-      for (size_t i = 1; i <= limit; ++i) {
-        SortEntry& a = table[i - 1];
-        SortEntry& b = table[i - 1 + gap];
-        if (descending ? a.startDate < b.startDate : a.startDate > b.startDate) {
-          std::swap(a, b);
-          switched = i;
-        }
-      }
-      limit = switched;
-    } while (switched != 0);
+    for (size_t i = gap; i < n; ++i) {
+      const SortEntry moving = table[i];
+      size_t j = i;
+      for (; j >= gap && outOfOrder(table[j - gap].startDate, moving.startDate); j -= gap)
+        table[j] = table[j - gap];
+      table[j] = moving;
+    }
   }
 }
 

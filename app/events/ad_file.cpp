@@ -3,6 +3,7 @@
 
 #include "app/events/file_helpers.h"
 #include "base/convert.h"
+#include "base/files.h"
 
 namespace app::events {
 
@@ -16,6 +17,13 @@ bool plainAdName(std::string_view name) {
 bool adFilePresent(const EventsPaths& paths, const EventRecord& r) {
   if (!plainAdName(base::trim(r.adFileName))) return false;
   return fileIsPresent(adFilePath(paths, r));
+}
+
+std::unordered_set<std::string> adDirectoryNames(const EventsPaths& paths) {
+  std::unordered_set<std::string> names;
+  for (const base::files::DirectoryEntry& e : base::files::listDirectory(paths.adsDirectory))
+    if (e.regularFile) names.insert(base::toUpper(e.name));
+  return names;
 }
 
 }  // namespace app::events

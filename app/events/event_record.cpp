@@ -65,6 +65,10 @@ std::string shownText(std::string_view in, size_t at, size_t width) {
 
 }  // namespace
 
+double startDateOf(std::string_view recordBytes) {
+  return get<double>(recordBytes, kStartDateAt);
+}
+
 EventRecord decodeRecord(std::string_view bytes) {
   std::string full(bytes.substr(0, kRecordSize));
   full.resize(kRecordSize, '\0');
@@ -97,7 +101,12 @@ std::string identityOf(std::string_view recordBytes) {
 }
 
 std::string identityOf(const EventRecord& r) {
-  return identityOf(encodeRecord(r));
+  // The three fields as encodeRecord stores them, side by side.
+  std::string id(2 + 8 + kAdFileNameWidth, '\0');
+  put<int16_t>(id, 0, r.recordNumber);
+  put<double>(id, 2, r.datePosted);
+  putText(id, 10, kAdFileNameWidth, r.adFileName);
+  return id;
 }
 
 bool isMultiDay(const EventRecord& r) {

@@ -47,6 +47,9 @@ std::string encodeRecord(const EventRecord& r);
 // The record held in 512 bytes; a shorter input is read as if padded with zero bytes.
 EventRecord decodeRecord(std::string_view bytes);
 
+// The start date held in a record's bytes, read without decoding the rest.
+double startDateOf(std::string_view recordBytes);
+
 // The bytes that tell one stored event from another: `recordNumber`, `datePosted` and
 // `adFileName` as stored (positions move when the file is packed; these do not).
 std::string identityOf(std::string_view recordBytes);

@@ -1,6 +1,12 @@
 // Events-file operations under the events lock, and the crash-safe rewrite.
 #include "app/events/events_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include "base/convert.h"
@@ -113,6 +119,97 @@ std::vector<EventRecord> readAllRecords(const EventsPaths& paths) {
   for (int32_t i = 0; i < count && (static_cast<size_t>(i) + 1) * kRecordSize <= all.size(); ++i)
     out.push_back(decodeRecord(
         std::string_view(all).substr(static_cast<size_t>(i) * kRecordSize, kRecordSize)));
+  return out;
+}
+
+EventsSnapshot::EventsSnapshot(const EventsPaths& paths)
+    : lockFile_(paths.lockFile), eventsFile_(base::files::hostPath(paths.eventsFile)) {
+  LockedFile lock = eventsLock(paths, LockedFile::Mode::Shared);
+  LockedFile file(paths.eventsFile, LockedFile::Mode::Shared);
+  // Opened while the lock holds, so it is the file just locked; a file missing from a folder
+  // that may not be written stays unopened and empty.
+  int fd;
+  do {
+    fd = ::open(eventsFile_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && errno == ENOENT) return;
+  if (fd < 0) base::throwErrno(errno, "open", eventsFile_);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw base::DoorError(base::kPathFileAccessError, eventsFile_ + ": not a regular file");
+  }
+  fd_ = fd;
+  count_ = static_cast<int32_t>(st.st_size / kSize);
+}
+
+EventsSnapshot::~EventsSnapshot() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string EventsSnapshot::read(int64_t offset, size_t length) const {
+  std::string out;
+  readInto(out, offset, length);
+  return out;
+}
+
+void EventsSnapshot::readInto(std::string& out, int64_t offset, size_t length) const {
+  out.resize(length);
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t n =
+        ::pread(fd_, out.data() + done, length - done, offset + static_cast<int64_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) base::throwErrno(errno, "read", eventsFile_);
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  out.resize(done);
+}
+
+std::vector<double> EventsSnapshot::startDates() const {
+  constexpr int32_t kBlock = 2048;  // records read at once (1 MB)
+  std::vector<double> dates;
+  dates.reserve(static_cast<size_t>(count_));
+  std::string block;  // one buffer for every block
+  for (int32_t first = 0; first < count_; first += kBlock) {
+    const int32_t n = std::min(kBlock, count_ - first);
+    {
+      LockedFile lock(lockFile_, LockedFile::Mode::Shared);
+      readInto(block, first * kSize, static_cast<size_t>(n) * kRecordSize);
+    }
+    for (size_t at = 0; at + kRecordSize <= block.size(); at += kRecordSize)
+      dates.push_back(startDateOf(std::string_view(block).substr(at, kRecordSize)));
+    if (block.size() < static_cast<size_t>(n) * kRecordSize) break;
+  }
+  return dates;
+}
+
+std::vector<EventRecord> EventsSnapshot::records(const std::vector<int32_t>& positions) const {
+  std::vector<EventRecord> out;
+  out.reserve(positions.size());
+  LockedFile lock(lockFile_, LockedFile::Mode::Shared);
+  for (const int32_t n : positions) {
+    const std::string bytes = read(offsetOf(n), kRecordSize);
+    if (bytes.size() < kRecordSize)
+      throw base::DoorError(base::kInputPastEnd,
+                            "record " + std::to_string(n) + " of " + eventsFile_);
+    out.push_back(decodeRecord(bytes));
+  }
+  return out;
+}
+
+std::vector<EventRecord> EventsSnapshot::recordsFrom(int32_t first, int32_t n) const {
+  std::vector<EventRecord> out;
+  if (n <= 0 || fd_ < 0) return out;
+  std::string block;
+  {
+    LockedFile lock(lockFile_, LockedFile::Mode::Shared);
+    block = read(offsetOf(first), static_cast<size_t>(n) * kRecordSize);
+  }
+  out.reserve(static_cast<size_t>(n));
+  for (size_t at = 0; at + kRecordSize <= block.size(); at += kRecordSize)
+    out.push_back(decodeRecord(std::string_view(block).substr(at, kRecordSize)));
   return out;
 }
 

@@ -48,6 +48,37 @@ void markKilled(const EventsPaths& paths, int32_t n);
 // Every whole record, read in one locked step (a consistent snapshot of the file).
 std::vector<EventRecord> readAllRecords(const EventsPaths& paths);
 
+// The events file as it stood when the snapshot was taken, held open (never locked while a key
+// is awaited) so that what is read later, page by page or block by block, comes from the same
+// file even when another node packs it meanwhile (the pack puts a new file in its place). Each
+// read holds the events lock for its own records only.
+class EventsSnapshot {
+ public:
+  // Opens the events file under the events lock; a missing file is created empty, as
+  // countRecords does, or reads as empty where the folder may not be written.
+  explicit EventsSnapshot(const EventsPaths& paths);
+  ~EventsSnapshot();
+  EventsSnapshot(const EventsSnapshot&) = delete;
+  EventsSnapshot& operator=(const EventsSnapshot&) = delete;
+
+  // The whole records when the snapshot was taken.
+  int32_t count() const { return count_; }
+  // Every record's start date, in file order, read block by block without decoding a record.
+  std::vector<double> startDates() const;
+  // The records at these positions (from 1, each at most count()), in that order.
+  std::vector<EventRecord> records(const std::vector<int32_t>& positions) const;
+  // Up to `n` records from position `first` on, in file order.
+  std::vector<EventRecord> recordsFrom(int32_t first, int32_t n) const;
+
+ private:
+  std::string read(int64_t offset, size_t length) const;
+  void readInto(std::string& out, int64_t offset, size_t length) const;
+  std::string lockFile_;
+  std::string eventsFile_;
+  int fd_ = -1;
+  int32_t count_ = 0;
+};
+
 // Rewrites the events file with the records `keep` accepts, in order and byte for byte. The old
 // contents become TIDWEL.OLD (the state before the last rewrite), and the new file is written
 // beside the events file, flushed and renamed over it, so at every instant TIDWEL.DAT holds the

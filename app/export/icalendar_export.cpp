@@ -1,15 +1,16 @@
-// The iCalendar export: event records to VEVENTs through libical, and the file replaced whole.
+// The iCalendar export: event records to VEVENTs, written as the records are read, and the file
+// replaced whole.
 #include "app/export/icalendar_export.h"
 
-#include <libical/ical.h>
-
 #include <cmath>
-#include <ctime>
-#include <memory>
-#include <new>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "base/convert.h"
 #include "base/dates.h"
+#include "base/error.h"
 #include "base/files.h"
 #include "door/console/cp437.h"
 
@@ -20,18 +21,6 @@ namespace {
 using events::EventRecord;
 
 constexpr const char* kProductId = "-//Tidewell//Tidewell Calendar//EN";
-
-struct ComponentFree {
-  void operator()(icalcomponent* c) const { icalcomponent_free(c); }
-};
-using Component = std::unique_ptr<icalcomponent, ComponentFree>;
-
-// A libical constructor's result; it fails only when memory runs out.
-template <typename T>
-T* made(T* p) {
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
 
 // A stored text field for a calendar program: control codes (NUL padding, stray line ends,
 // DEL) become blanks, the blanks around it go, and the rest is CP437 in UTF-8.
@@ -73,40 +62,6 @@ bool hasCalendarDates(const EventRecord& r) {
   return isCalendarDate(r.startDate) && isCalendarDate(r.endDate) && r.endDate >= r.startDate;
 }
 
-icaltimetype calendarDay(double serial) {
-  const base::CivilDate c = base::civilDate(serial);
-  icaltimetype t = icaltime_null_date();
-  t.year = c.year;
-  t.month = c.month;
-  t.day = c.day;
-  return t;
-}
-
-// The day at a time of day, in the BBS's local time (floating: no time zone).
-icaltimetype calendarDayAt(double day, int minuteOfDay) {
-  icaltimetype t = calendarDay(day);
-  t.is_date = 0;
-  t.hour = minuteOfDay / 60;
-  t.minute = minuteOfDay % 60;
-  t.second = 0;  // a null date holds -1 in its time fields
-  return t;
-}
-
-icaltimetype utcTime(std::chrono::sys_seconds stamp) {
-  const auto day = std::chrono::floor<std::chrono::days>(stamp);
-  const std::chrono::year_month_day ymd{day};
-  const std::chrono::hh_mm_ss hms{stamp - day};
-  icaltimetype t = icaltime_null_time();
-  t.year = static_cast<int>(ymd.year());
-  t.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
-  t.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
-  t.hour = static_cast<int>(hms.hours().count());
-  t.minute = static_cast<int>(hms.minutes().count());
-  t.second = static_cast<int>(hms.seconds().count());
-  t.zone = icaltimezone_get_utc_timezone();
-  return t;
-}
-
 // The minute of the day of a start time (a fraction of a day), or -1 for none: midnight and
 // values that are not a time of day count as none.
 int startMinute(const EventRecord& r) {
@@ -123,133 +78,230 @@ std::string contactText(const EventRecord& r) {
   return name + ", " + phone;
 }
 
-void addText(icalcomponent* event, icalproperty* (*make)(const char*), const std::string& text) {
-  if (!text.empty()) icalcomponent_add_property(event, made(make(text.c_str())));
+// A TEXT value: backslash, semicolon and comma escaped.
+void appendText(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    if (c == '\\' || c == ';' || c == ',') out += '\\';
+    out += c;
+  }
 }
 
-icalcomponent* makeEvent(const EventRecord& r, const IcsOptions& options, icaltimetype stamp) {
-  icalcomponent* event = made(icalcomponent_new(ICAL_VEVENT_COMPONENT));
-  Component owned(event);
-  icalcomponent_add_property(event,
-                             made(icalproperty_new_uid(eventUid(r, options.bbsName).c_str())));
-  icalcomponent_add_property(event, made(icalproperty_new_dtstamp(stamp)));
-  const double firstDay = std::floor(r.startDate);
-  // The day after the last: the end date itself for a multi-day event, else the day after the
-  // start (a record whose end is not after its start is a one-day event).
-  const double dayAfter = events::isMultiDay(r) ? std::floor(r.endDate) : firstDay + 1;
-  const int minute = startMinute(r);
-  if (minute < 0) {
-    icalcomponent_add_property(event, made(icalproperty_new_dtstart(calendarDay(firstDay))));
-    icalcomponent_add_property(event, made(icalproperty_new_dtend(calendarDay(dayAfter))));
-  } else {
-    icalcomponent_add_property(event,
-                               made(icalproperty_new_dtstart(calendarDayAt(firstDay, minute))));
-    // A one-day event is the moment it starts; a longer one runs to the end of its last day.
-    if (events::isMultiDay(r))
-      icalcomponent_add_property(event, made(icalproperty_new_dtend(calendarDayAt(dayAfter, 0))));
+// An unknown property's value: only the backslash escaped.
+void appendOtherValue(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    if (c == '\\') out += '\\';
+    out += c;
   }
-  icalcomponent_add_property(event, made(icalproperty_new_summary(fieldText(r.eventName).c_str())));
-  addText(event, icalproperty_new_location, fieldText(r.location));
-  addText(event, icalproperty_new_contact, contactText(r));
-  addText(event, icalproperty_new_description, fieldText(r.description));
-  return owned.release();
 }
 
-// libical folds long lines at a blank where it finds one, and when the first 75 octets hold
-// none it breaks right after the property's name, so a description without blanks showed as
-// an empty "DESCRIPTION:" line to any reader that takes the first line for the property. The
-// text is unfolded and folded again here: every line holds its first 75 octets and each
-// continuation 74 after its blank, never cutting a UTF-8 character.
-std::string refolded(std::string_view text) {
-  std::string unfolded;
-  unfolded.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 2 < text.size() && text[i + 1] == '\n' &&
-        (text[i + 2] == ' ' || text[i + 2] == '\t')) {
-      i += 2;
-      continue;
-    }
-    unfolded += text[i];
-  }
+void appendDigits(std::string& out, int value, int width) {
+  char digits[8];
+  for (int i = width - 1; i >= 0; --i, value /= 10) digits[i] = static_cast<char>('0' + value % 10);
+  out.append(digits, static_cast<size_t>(width));
+}
+
+// A day as a DATE (yyyymmdd).
+void appendDay(std::string& out, double serial) {
+  const base::CivilDate c = base::civilDate(serial);
+  appendDigits(out, c.year, 4);
+  appendDigits(out, c.month, 2);
+  appendDigits(out, c.day, 2);
+}
+
+// The day at a time of day as a DATE-TIME in the BBS's local time (floating: no time zone).
+void appendDayAt(std::string& out, double day, int minuteOfDay) {
+  appendDay(out, day);
+  out += 'T';
+  appendDigits(out, minuteOfDay / 60, 2);
+  appendDigits(out, minuteOfDay % 60, 2);
+  out += "00";
+}
+
+// The moment as a DATE-TIME in UTC.
+std::string utcText(std::chrono::sys_seconds stamp) {
+  const auto day = std::chrono::floor<std::chrono::days>(stamp);
+  const std::chrono::year_month_day ymd{day};
+  const std::chrono::hh_mm_ss hms{stamp - day};
   std::string out;
-  out.reserve(unfolded.size() + unfolded.size() / 64);
-  size_t start = 0;
-  while (start < unfolded.size()) {
-    size_t end = unfolded.find("\r\n", start);
-    if (end == std::string::npos) end = unfolded.size();
-    std::string_view line = std::string_view(unfolded).substr(start, end - start);
-    size_t room = 75;
-    while (line.size() > room) {
-      size_t cut = room;
-      while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-      out.append(line.substr(0, cut));
-      out += "\r\n ";
-      line.remove_prefix(cut);
-      room = 74;
-    }
-    out.append(line);
-    if (end < unfolded.size()) out += "\r\n";
-    start = end + 2;
-  }
+  appendDigits(out, static_cast<int>(ymd.year()), 4);
+  appendDigits(out, static_cast<int>(static_cast<unsigned>(ymd.month())), 2);
+  appendDigits(out, static_cast<int>(static_cast<unsigned>(ymd.day())), 2);
+  out += 'T';
+  appendDigits(out, static_cast<int>(hms.hours().count()), 2);
+  appendDigits(out, static_cast<int>(hms.minutes().count()), 2);
+  appendDigits(out, static_cast<int>(hms.seconds().count()), 2);
+  out += 'Z';
   return out;
+}
+
+// One content line, folded: the line holds its first 75 octets and each continuation, after
+// its blank, the next 74, never cutting a UTF-8 character (a line without blanks still starts
+// with its own value, which some readers take as the whole property).
+void appendFolded(std::string& out, std::string_view line) {
+  size_t room = 75;
+  while (line.size() > room) {
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+    out.append(line.substr(0, cut));
+    out += "\r\n ";
+    line.remove_prefix(cut);
+    room = 74;
+  }
+  out.append(line);
+  out += "\r\n";
+}
+
+// Appends the property line `name`:`value` (a TEXT value, escaped) folded.
+void appendTextProperty(std::string& out, std::string& line, std::string_view name,
+                        std::string_view value) {
+  line.assign(name);
+  line += ':';
+  appendText(line, value);
+  appendFolded(out, line);
 }
 
 }  // namespace
 
-std::chrono::sys_seconds utcStamp(const base::LocalTime& local) {
-  std::tm tm{};
-  tm.tm_year = local.year - 1900;
-  tm.tm_mon = local.month - 1;
-  tm.tm_mday = local.day;
-  tm.tm_hour = local.hour;
-  tm.tm_min = local.minute;
-  tm.tm_sec = local.second;
-  tm.tm_isdst = -1;  // whatever the zone's rule is on that day
-  return std::chrono::sys_seconds{std::chrono::seconds{std::mktime(&tm)}};
+namespace {
+
+// The id before its "@".
+void appendIdentity(std::string& out, const EventRecord& r) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (unsigned char b : events::identityOf(r)) {
+    out += kHex[b >> 4];
+    out += kHex[b & 0xf];
+  }
 }
 
+}  // namespace
+
 std::string eventUid(const EventRecord& r, std::string_view bbsName) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string uid;
-  for (unsigned char b : events::identityOf(r)) {
-    uid += kHex[b >> 4];
-    uid += kHex[b & 0xf];
-  }
+  appendIdentity(uid, r);
   return uid + "@" + hostLabel(bbsName);
 }
 
+namespace {
+
+// The calendar written piece by piece, each piece whole lines: the calendar's own lines, each
+// event's VEVENT, then the calendar's end. Properties come in a fixed order, their values
+// escaped and their lines folded as RFC 5545 asks (the bytes libical writes for the same tree).
+class CalendarPieces {
+ public:
+  CalendarPieces(const IcsOptions& options, const std::function<void(std::string_view)>& sink)
+      : options_(options),
+        stamp_(utcText(options.stamp)),
+        host_("@" + hostLabel(options.bbsName)),
+        sink_(sink) {}
+
+  void head() {
+    std::string out = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:";
+    out += kProductId;
+    out += "\r\n";
+    const std::string name = fieldText(options_.bbsName);
+    line_ = "X-WR-CALNAME:";
+    appendOtherValue(line_, name.empty() ? "Tidewell Calendar" : name);
+    appendFolded(out, line_);
+    sink_(out);
+  }
+
+  void event(const EventRecord& r) {
+    if (r.deletedFlag != 0 || events::isExpired(r, options_.today)) return;
+    if (!hasCalendarDates(r)) {
+      ++counts_.leftOut;
+      return;
+    }
+    out_.assign("BEGIN:VEVENT\r\n");
+    uid_.clear();
+    appendIdentity(uid_, r);
+    uid_ += host_;  // as eventUid() makes it
+    appendTextProperty(out_, line_, "UID", uid_);
+    out_ += "DTSTAMP:";
+    out_ += stamp_;
+    out_ += "\r\n";
+    const double firstDay = std::floor(r.startDate);
+    // The day after the last: the end date itself for a multi-day event, else the day after
+    // the start (a record whose end is not after its start is a one-day event).
+    const double dayAfter = events::isMultiDay(r) ? std::floor(r.endDate) : firstDay + 1;
+    const int minute = startMinute(r);
+    if (minute < 0) {
+      out_ += "DTSTART;VALUE=DATE:";
+      appendDay(out_, firstDay);
+      out_ += "\r\nDTEND;VALUE=DATE:";
+      appendDay(out_, dayAfter);
+      out_ += "\r\n";
+    } else {
+      out_ += "DTSTART:";
+      appendDayAt(out_, firstDay, minute);
+      out_ += "\r\n";
+      // A one-day event is the moment it starts; a longer one runs to the end of its last day.
+      if (events::isMultiDay(r)) {
+        out_ += "DTEND:";
+        appendDayAt(out_, dayAfter, 0);
+        out_ += "\r\n";
+      }
+    }
+    appendTextProperty(out_, line_, "SUMMARY", fieldText(r.eventName));
+    for (const auto& [name, text] :
+         {std::pair<std::string_view, std::string>{"LOCATION", fieldText(r.location)},
+          {"CONTACT", contactText(r)},
+          {"DESCRIPTION", fieldText(r.description)}})
+      if (!text.empty()) appendTextProperty(out_, line_, name, text);
+    out_ += "END:VEVENT\r\n";
+    sink_(out_);
+    ++counts_.events;
+  }
+
+  void tail() { sink_("END:VCALENDAR\r\n"); }
+
+  IcsCounts counts() const { return counts_; }
+
+ private:
+  const IcsOptions& options_;
+  const std::string stamp_;
+  const std::string host_;  // "@" and the BBS name as a host-name label
+  const std::function<void(std::string_view)>& sink_;
+  std::string out_;   // the event being written
+  std::string line_;  // the property line being folded
+  std::string uid_;
+  IcsCounts counts_;
+};
+
+constexpr int32_t kBlockRecords = 256;  // decoded records held at once
+
+}  // namespace
+
 IcsCalendar buildIcsCalendar(const std::vector<EventRecord>& records, const IcsOptions& options) {
   IcsCalendar result;
-  Component calendar(made(icalcomponent_new(ICAL_VCALENDAR_COMPONENT)));
-  icalcomponent_add_property(calendar.get(), made(icalproperty_new_version("2.0")));
-  icalcomponent_add_property(calendar.get(), made(icalproperty_new_prodid(kProductId)));
-  std::string name = fieldText(options.bbsName);
-  icalproperty* calendarName =
-      made(icalproperty_new_x(name.empty() ? "Tidewell Calendar" : name.c_str()));
-  icalproperty_set_x_name(calendarName, "X-WR-CALNAME");
-  icalcomponent_add_property(calendar.get(), calendarName);
-
-  const icaltimetype stamp = utcTime(options.stamp);
-  for (const EventRecord& r : records) {
-    if (r.deletedFlag != 0 || events::isExpired(r, options.today)) continue;
-    if (!hasCalendarDates(r)) {
-      ++result.leftOut;
-      continue;
-    }
-    icalcomponent_add_component(calendar.get(), makeEvent(r, options, stamp));
-    ++result.events;
-  }
-  char* text = made(icalcomponent_as_ical_string_r(calendar.get()));
-  result.text = refolded(text);
-  icalmemory_free_buffer(text);
+  const std::function<void(std::string_view)> sink = [&](std::string_view piece) {
+    result.text.append(piece);
+  };
+  CalendarPieces pieces(options, sink);
+  pieces.head();
+  for (const EventRecord& r : records) pieces.event(r);
+  pieces.tail();
+  result.events = pieces.counts().events;
+  result.leftOut = pieces.counts().leftOut;
   return result;
 }
 
 IcsCalendar writeIcsFile(const events::EventsPaths& paths, const std::string& targetPath,
                          const IcsOptions& options) {
-  IcsCalendar calendar = buildIcsCalendar(events::readAllRecords(paths), options);
-  base::files::writeAll(targetPath, calendar.text);
-  return calendar;
+  const events::EventsSnapshot events(paths);
+  base::files::FileReplacement file(targetPath);
+  const std::function<void(std::string_view)> sink = [&](std::string_view piece) {
+    file.append(piece);
+  };
+  CalendarPieces pieces(options, sink);
+  pieces.head();
+  for (int32_t first = 1; first <= events.count(); first += kBlockRecords)
+    for (const EventRecord& r : events.recordsFrom(first, kBlockRecords)) pieces.event(r);
+  pieces.tail();
+  file.commit();
+  IcsCalendar result;
+  result.events = pieces.counts().events;
+  result.leftOut = pieces.counts().leftOut;
+  return result;
 }
 
 }  // namespace app::exporting

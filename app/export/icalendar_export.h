@@ -7,22 +7,13 @@
 
 #include "app/events/event_record.h"
 #include "app/events/events_file.h"
-#include "base/clock.h"
+#include "app/export/ics_module.h"
 
 namespace app::exporting {
 
-struct IcsOptions {
-  double today = 0;                  // date serial; events with today >= `endDate` are left out
-  std::string bbsName{};             // CP437; names the calendar and ends every event's id
-  std::chrono::sys_seconds stamp{};  // the moment of the export (every event's DTSTAMP), UTC
-};
-
-// The moment of a local clock reading, in UTC (the host's time zone), for `stamp`.
-std::chrono::sys_seconds utcStamp(const base::LocalTime& local);
-
 // A built calendar and what went into it.
 struct IcsCalendar {
-  std::string text;  // UTF-8, CR LF lines
+  std::string text;  // UTF-8, CR LF lines (empty from writeIcsFile, which streams it)
   int events = 0;    // events written
   int leftOut = 0;   // live records left out because their dates are not dates
 };
@@ -39,8 +30,9 @@ IcsCalendar buildIcsCalendar(const std::vector<events::EventRecord>& records,
                              const IcsOptions& options);
 
 // Reads the events file and replaces the file at `targetPath` (a DOS-style or host path) with
-// their calendar, written beside it and renamed over it. Returns what was written; failures of
-// the events file or of the target throw base::DoorError.
+// their calendar, written beside it as the records are read, a block at a time, and renamed
+// over it. Returns the counts of what was written; failures of the events file or of the
+// target throw base::DoorError.
 IcsCalendar writeIcsFile(const events::EventsPaths& paths, const std::string& targetPath,
                          const IcsOptions& options);
 

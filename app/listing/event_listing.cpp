@@ -2,6 +2,8 @@
 // with the Zoom/Quit prompt on row 22 (the menu's V).
 #include "app/listing/event_listing.h"
 
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/bulletins/start_date_sort.h"
@@ -70,23 +72,49 @@ PageAnswer pagePrompt(CalendarCall& call, int32_t count) {
   return PageAnswer::goOn;
 }
 
+// The records of the page that begins at entry `first` of the sorted table, and which of them
+// have an ad (the ads directory is listed once for the page).
+struct Page {
+  std::vector<events::EventRecord> records;
+  std::vector<bool> hasAd;
+};
+
+Page pageOf(const CalendarCall& call, const events::EventsSnapshot& events,
+            const std::vector<bulletins::SortEntry>& table, size_t first) {
+  constexpr size_t kPageLines = kLastLineRow - kFirstLineRow + 1;
+  std::vector<int32_t> positions;
+  for (size_t i = first; i < table.size() && i < first + kPageLines; ++i)
+    positions.push_back(table[i].position);
+  Page page{.records = events.records(positions), .hasAd = {}};
+  const std::unordered_set<std::string> ads = events::adDirectoryNames(call.paths);
+  for (const events::EventRecord& r : page.records)
+    page.hasAd.push_back(ads.count(base::toUpper(base::trim(r.adFileName))) > 0 &&
+                         events::adFilePresent(call.paths, r));
+  return page;
+}
+
 void listEvents(CalendarCall& call) {
   door::Door& d = call.d;
   door::clearScreen(d, door::kBlackScreen);
-  const std::vector<events::EventRecord> records = events::readAllRecords(call.paths);
-  const auto count = static_cast<int32_t>(records.size());
+  // The sort needs the start dates alone; a page's records are read when it is shown.
+  const events::EventsSnapshot events(call.paths);
+  const std::vector<double> startDates = events.startDates();
+  const auto count = static_cast<int32_t>(startDates.size());
   std::vector<bulletins::SortEntry> table;
-  table.reserve(records.size());
-  for (int32_t n = 1; n <= count; ++n)
-    table.push_back({n, records[static_cast<size_t>(n - 1)].startDate});
+  table.reserve(startDates.size());
+  for (int32_t n = 1; n <= count; ++n) table.push_back({n, startDates[static_cast<size_t>(n - 1)]});
   bulletins::sortByStartDate(table, events::directoryHas(call.workDirectory + "/HI2LO.SRT"));
 
   screens::showTitleBar(d);
   int16_t row = kFirstLineRow - 1;
-  for (const bulletins::SortEntry& entry : table) {
-    const events::EventRecord& r = records[static_cast<size_t>(entry.position - 1)];
+  Page page;
+  for (size_t at = 0; at < table.size(); ++at) {
+    const bulletins::SortEntry& entry = table[at];
+    if (row == kFirstLineRow - 1) page = pageOf(call, events, table, at);
+    const auto line = static_cast<size_t>(row - (kFirstLineRow - 1));
+    const events::EventRecord& r = page.records[line];
     ++row;
-    door::showPieces(d, listLine(entry.position, r, events::adFilePresent(call.paths, r)),
+    door::showPieces(d, listLine(entry.position, r, page.hasAd[line]),
                      {.fg = 14, .row = row, .column = 1});
     if (row < kLastLineRow) continue;
     row = kFirstLineRow - 1;

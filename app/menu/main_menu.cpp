@@ -7,7 +7,7 @@
 #include "app/editing/edit_events.h"
 #include "app/events/events_file.h"
 #include "app/events/file_helpers.h"
-#include "app/export/icalendar_export.h"
+#include "app/export/ics_module.h"
 #include "app/killing/kill_events.h"
 #include "app/listing/event_listing.h"
 #include "app/logs/change_notice.h"
@@ -84,10 +84,10 @@ void writeIcsFile(CalendarCall& call) {
   if (call.icsFile.empty()) return;
   const base::LocalTime now = door::now(call.d);
   try {
-    exporting::writeIcsFile(call.paths, call.icsFile,
-                            {.today = base::todaySerial(now),
-                             .bbsName = call.d.st.bbsName,
-                             .stamp = exporting::utcStamp(now)});
+    exporting::exportThroughModule(call.paths, call.icsFile,
+                                   {.today = base::todaySerial(now),
+                                    .bbsName = call.d.st.bbsName,
+                                    .stamp = exporting::utcStamp(now)});
   } catch (const base::DoorError& e) {
     throw base::DoorError(e.number(), "TIDEWELL_ICS " + call.icsFile + ": " + e.what());
   }

@@ -6,9 +6,8 @@
 #include <ostream>
 
 #include "app/call/main_routine.h"
+#include "app/export/ics_module.h"
 #include "app/tools/configuration_check.h"
-#include "app/tools/export_command.h"
-#include "app/tools/import_command.h"
 #include "door/door.h"
 
 namespace app::tools {
@@ -22,6 +21,15 @@ int showVersion(const std::vector<std::string>&, std::ostream& out, std::ostream
   return 0;
 }
 
+// The iCalendar commands run in the module that holds libical.
+int exportIcs(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  return exporting::runModuleCommand("--export-ics", arguments, out, err);
+}
+
+int importIcs(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  return exporting::runModuleCommand("--import-ics", arguments, out, err);
+}
+
 constexpr ToolOption kOptions[] = {
     {"--help", "", 0, 0, "show these lines", showHelp},
     {"--version", "", 0, 0, "show the program's name and version", showVersion},
@@ -29,10 +37,10 @@ constexpr ToolOption kOptions[] = {
      "check the configuration and this program directory for a call (exit 0: a call would run)",
      runCheck},
     {"--export-ics", "TIDWEL.CFG FILE", 2, 0, "write the live events to FILE as an iCalendar file",
-     runExportIcs},
+     exportIcs},
     {"--import-ics", "TIDWEL.CFG FILE [--as NAME]", 2, 2,
      "bring the events of the iCalendar FILE in, kept in step with earlier imports of it",
-     runImportIcs},
+     importIcs},
 };
 
 std::string usageOf(const ToolOption& o) {

@@ -150,6 +150,26 @@ TEST(Replace, TemporaryFileIsRemovedWhenTheReplaceFails) {
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"DOOR.SYS"});
 }
 
+TEST(Replace, PiecesGoInWholeAtCommitAndNothingChangesWithoutIt) {
+  // Pieces over the size held before a write, the file replaced only by commit().
+  TempDir dir;
+  dir.write("BLT.ANS", "old");
+  const std::string piece(100000, 'x');
+  {
+    base::files::FileReplacement file(dir.file("BLT.ANS"));
+    for (int i = 0; i < 5; ++i) file.append(piece);
+    EXPECT_EQ(dir.read("BLT.ANS"), "old");
+  }  // dropped uncommitted
+  EXPECT_EQ(dir.read("BLT.ANS"), "old");
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"BLT.ANS"});
+  base::files::FileReplacement file(dir.file("BLT.ANS"));
+  for (int i = 0; i < 5; ++i) file.append(piece + std::to_string(i));
+  file.commit();
+  EXPECT_EQ(dir.read("BLT.ANS"),
+            piece + "0" + piece + "1" + piece + "2" + piece + "3" + piece + "4");
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"BLT.ANS"});
+}
+
 // Runs `body` in a child process as user and group nobody; true when it exited with 0.
 bool asNobody(const std::function<bool()>& body) {
   const pid_t pid = ::fork();

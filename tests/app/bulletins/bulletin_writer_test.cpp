@@ -3,15 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <utility>
 
 #include "app/bulletins/bulletin_text.h"
 #include "app/bulletins/start_date_sort.h"
+#include "base/convert.h"
 #include "base/files.h"
 #include "tests/app/calendar_fixtures.h"
+#include "tests/support/rng.h"
 
 namespace {
 
@@ -180,6 +185,60 @@ TEST(Bulletins, EveryKindHoldsTheCallersWordsAsTyped) {
   }
 }
 
+TEST(Bulletins, ManyEventsAreTheBlocksOfEveryEventInTheSortedOrder) {
+  // More events than are decoded at once: each file is its head, every event's block in the
+  // sort's order with the separators between them, and its tail, as rendered whole.
+  Calendar c;
+  for (int i = 0; i < 200; ++i) {
+    events::EventRecord r =
+        calendar_testing::event("Event " + std::to_string(i), 1997, 1 + i % 12, 1 + i * 7 % 28);
+    events::appendRecord(c.p.paths, r);
+  }
+  const std::vector<events::EventRecord> records = events::readAllRecords(c.p.paths);
+  const BulletinSettings s = c.settings("Synchronet");
+  c.write(s);
+  std::vector<bulletins::SortEntry> table;
+  for (size_t i = 0; i < records.size(); ++i)
+    table.push_back({static_cast<int32_t>(i + 1), records[i].startDate});
+  bulletins::sortByStartDate(table, false);
+  std::vector<bulletins::ListedEvent> ordered;
+  for (const auto& e : table) {
+    const events::EventRecord& r = records[static_cast<size_t>(e.position - 1)];
+    ordered.push_back(
+        bulletins::listEvent(r, base::toUpper(base::trim(r.adFileName)) == "QWERTYUI"));
+  }
+  bulletins::BulletinTexts texts;
+  texts.programTitle = s.programTitle;
+  texts.programVersion = s.programVersion;
+  texts.bbsName = s.bbsName;
+  texts.today = base::dateSerial(1996, 12, 20);
+  texts.asciiFirstLine = s.asciiBulletinFirstLine;
+  texts.lastLine = s.bulletinLastLine;
+  const std::string ansi = bulletins::renderBulletin(bulletins::BulletinKind::Ansi, ordered, texts);
+  EXPECT_TRUE(c.p.dir.read("BLT5.ANS") == ansi);
+  EXPECT_TRUE(c.p.dir.read("BLT5.ASC") ==
+              bulletins::renderBulletin(bulletins::BulletinKind::Plain, ordered, texts));
+  EXPECT_TRUE(c.p.dir.read("BLT5.RIP") == bulletins::renderRipBulletin(s.bbsName, ansi));
+}
+
+TEST(Bulletins, AFileThatCannotBeWrittenStopsTheRunThereWithTheFilesBeforeItWritten) {
+  // The plain bulletin's folder is missing: the events list and the ANSI bulletin before it
+  // are written, the RIP bulletin after it is not, and the failure is told.
+  Calendar c;
+  BulletinSettings s = c.settings("Synchronet");
+  s.asciiBulletinFile = c.p.dir.path() + "\\MISSING\\BLT5.ASC";
+  EXPECT_EQ(calendar_testing::errorOf([&] { c.write(s); }), 76);
+  expectGolden(c.p.file("BLT5.ANS"), "ansi.txt");
+  EXPECT_TRUE(std::filesystem::exists(c.p.file("EVENTS.TXT")));
+  EXPECT_FALSE(std::filesystem::exists(c.p.file("BLT5.RIP")));
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(c.p.dir.path()))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"AFILES", "BLT5.ANS", "EVENTS.TXT", "HEADER.TXT", "USERS"}));
+}
+
 TEST(Bulletins, HighToLowMarkerPutsTheLatestFirst) {
   Calendar c;
   c.p.dir.write("hi2lo.srt", "");
@@ -248,6 +307,56 @@ TEST(StartDateSort, EqualDatesFallWhereTheGapSortPutsThem) {
     std::vector<int32_t> order;
     for (const auto& e : table) order.push_back(e.position);
     EXPECT_EQ(order, c.order) << c.dates.size() << (c.descending ? " descending" : "");
+  }
+}
+
+// The exchange sort as first written: for each gap from N div 2 down by halves, passes that swap
+// entries a gap apart while out of order, each up to where the last one swapped.
+void exchangeSort(std::vector<bulletins::SortEntry>& table, bool descending) {
+  const size_t n = table.size();
+  for (size_t gap = n / 2; gap > 0; gap /= 2) {
+    size_t limit = n - gap;
+    size_t switched;
+    do {
+      switched = 0;
+      for (size_t i = 1; i <= limit; ++i) {
+        bulletins::SortEntry& a = table[i - 1];
+        bulletins::SortEntry& b = table[i - 1 + gap];
+        if (descending ? a.startDate < b.startDate : a.startDate > b.startDate) {
+          std::swap(a, b);
+          switched = i;
+        }
+      }
+      limit = switched;
+    } while (switched != 0);
+  }
+}
+
+TEST(StartDateSort, GivesTheExchangeSortsOrderForAnyTable) {
+  // Few distinct dates (many ties), dates that are not numbers, infinities and signed zeros,
+  // short tables and long ones.
+  const double odd[] = {std::nan(""), std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity(), -0.0, 0.0};
+  testing_support::Rng rng = testing_support::Rng::seeded(24);
+  for (int trial = 0; trial < 3000; ++trial) {
+    const size_t n = trial < 2990 ? rng.below(70) : 5000 + rng.below(3000);
+    const size_t distinct = 1 + rng.below(trial % 2 ? 6 : 400);
+    std::vector<bulletins::SortEntry> table;
+    for (size_t i = 0; i < n; ++i) {
+      const double date = rng.below(12) == 0 ? odd[rng.below(std::size(odd))]
+                                             : 46000.0 + static_cast<double>(rng.below(distinct));
+      table.push_back({static_cast<int32_t>(i + 1), date});
+    }
+    for (bool descending : {false, true}) {
+      std::vector<bulletins::SortEntry> expected = table;
+      exchangeSort(expected, descending);
+      std::vector<bulletins::SortEntry> sorted = table;
+      bulletins::sortByStartDate(sorted, descending);
+      std::vector<int32_t> want, got;
+      for (const auto& e : expected) want.push_back(e.position);
+      for (const auto& e : sorted) got.push_back(e.position);
+      ASSERT_EQ(got, want) << "trial " << trial << (descending ? " descending" : "");
+    }
   }
 }
 

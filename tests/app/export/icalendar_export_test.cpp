@@ -18,6 +18,7 @@
 #include "base/dates.h"
 #include "door/console/cp437.h"
 #include "tests/app/calendar_fixtures.h"
+#include "tests/support/rng.h"
 
 namespace {
 
@@ -167,6 +168,19 @@ LibicalView parseWithLibical(const std::string& text) {
   return v;
 }
 
+// The text without its folds.
+std::string unfoldedText(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 3, "\r\n ") == 0) {
+      i += 2;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 TEST(IcalendarExport, LibicalReadsBackEveryEventItsDatesAndItsText) {
   const app::exporting::IcsCalendar cal = buildIcsCalendar(sampleRecords(), options());
   EXPECT_EQ(cal.events, 9);
@@ -213,14 +227,7 @@ TEST(IcalendarExport, DescriptionsWithoutBlanksAreWrittenWhole) {
     const std::string firstLine = text.substr(at + 2, lineEnd - at - 2);
     EXPECT_GT(firstLine.size(), std::string("DESCRIPTION:").size()) << text;
     EXPECT_EQ(utf8.rfind(firstLine.substr(12), 0), 0u) << firstLine;
-    std::string unfolded;
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text.compare(i, 3, "\r\n ") == 0) {
-        i += 2;
-        continue;
-      }
-      unfolded += text[i];
-    }
+    const std::string unfolded = unfoldedText(text);
     EXPECT_NE(unfolded.find("\r\nDESCRIPTION:" + utf8 + "\r\n"), std::string::npos) << text;
     const LibicalView v = parseWithLibical(text);
     ASSERT_EQ(v.events.size(), 1u);
@@ -351,6 +358,64 @@ TEST(IcalendarExport, ReplacesTheTargetWholeAndReportsAMissingFolder) {
 
   EXPECT_EQ(errorOf([&] { writeIcsFile(p.paths, p.file("nowhere/events.ics"), options()); }), 76);
   EXPECT_FALSE(std::filesystem::exists(p.file("nowhere")));
+}
+
+TEST(IcalendarExport, AFileOfManyBlocksIsTheCalendarBuiltWhole) {
+  // More records than are read at once, some killed or expired: the file, written as they are
+  // read, is the calendar built from every record, and libical reads each event in it.
+  ProgramDir p;
+  for (int i = 0; i < 700; ++i) {
+    EventRecord r = event("Event " + std::to_string(i), 2027, 1 + i % 12, 1 + i % 28, 1 + i % 3);
+    if (i % 50 == 0) r = event("Past " + std::to_string(i), 2026, 12, 1);
+    if (i % 70 == 0) r.deletedFlag = app::events::kKilled;
+    app::events::appendRecord(p.paths, r);
+  }
+  const app::exporting::IcsCalendar written =
+      writeIcsFile(p.paths, p.file("events.ics"), options());
+  const app::exporting::IcsCalendar whole =
+      buildIcsCalendar(app::events::readAllRecords(p.paths), options());
+  EXPECT_EQ(written.events, whole.events);
+  EXPECT_EQ(written.leftOut, whole.leftOut);
+  EXPECT_TRUE(p.dir.read("events.ics") == whole.text);
+  EXPECT_EQ(parseWithLibical(whole.text).events.size(), static_cast<size_t>(whole.events));
+  EXPECT_GT(whole.events, 600);
+}
+
+TEST(IcalendarExport, EveryLineIsWhatLibicalWritesForTheCalendarItReads) {
+  // Random texts full of the characters iCalendar escapes, CP437 letters and lines, every kind
+  // of date and time, and BBS names with separators: libical reads the calendar and writes it
+  // again, and the two agree line for line (folds aside; libical folds at other places).
+  testing_support::Rng rng = testing_support::Rng::seeded(5545);
+  const std::string alphabet = "ab ;,\\\":'\x82\x81\xE1\xC9\xCD\xB3\xF1!#@/-";
+  const auto text = [&](size_t most) {
+    std::string t;
+    for (size_t n = rng.below(most + 1); n > 0; --n) t += alphabet[rng.below(alphabet.size())];
+    return t;
+  };
+  for (int trial = 0; trial < 60; ++trial) {
+    std::vector<EventRecord> rs;
+    for (int i = 0; i < 20; ++i) {
+      // A name, never empty: libical reads an empty SUMMARY as an error of its own.
+      EventRecord r = event("E" + text(29), 2027 + static_cast<int>(rng.below(3)),
+                            1 + static_cast<int>(rng.below(12)),
+                            1 + static_cast<int>(rng.below(28)), 1 + static_cast<int>(rng.below(4)),
+                            static_cast<int>(rng.below(24)), static_cast<int>(rng.below(60)));
+      r.location = text(40);
+      r.contactName = text(25);
+      r.contactPhone = text(15);
+      r.description = text(320);
+      rs.push_back(r);
+    }
+    IcsOptions o = options();
+    o.bbsName = text(30);
+    const std::string ours = buildIcsCalendar(rs, o).text;
+    Component cal(icalparser_parse_string(ours.c_str()));
+    ASSERT_NE(cal, nullptr);
+    char* again = icalcomponent_as_ical_string_r(cal.get());
+    const std::string libicals(again);
+    icalmemory_free_buffer(again);
+    ASSERT_EQ(unfoldedText(ours), unfoldedText(libicals)) << "trial " << trial;
+  }
 }
 
 }  // namespace

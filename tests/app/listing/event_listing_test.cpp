@@ -193,3 +193,39 @@ TEST(EventListing, AdMarkOnlyForANonEmptyAdFileInsideTheAdsDirectory) {
 }
 
 }  // namespace
+
+// Another node's pack, made while the caller looks at the first page, once.
+class PackAtTheFirstPrompt : public door::Renderer {
+ public:
+  PackAtTheFirstPrompt(ListingFixture& t) : t_(t) {}
+  void render(const door::Console& console) override {
+    t_.screens.render(console);
+    if (packed_ || rowOf(t_.screens.screens.back(), 22) != kZoomPrompt) return;
+    packed_ = true;
+    app::events::markKilled(t_.call.paths, positionOfDay(18));
+    app::events::packEvents(t_.call.paths);
+  }
+
+ private:
+  ListingFixture& t_;
+  bool packed_ = false;
+};
+
+TEST(EventListing, LaterPagesComeFromTheFileTheListingBeganWithThoughAnotherNodePacksIt) {
+  // The pack moves every record after the killed one up by one and drops the last page's
+  // event; the second page still shows the listing's own 18th event, from the file it read.
+  ListingFixture t;
+  t.addEvents(shuffledFebruary(18));
+  PackAtTheFirstPrompt packer(t);
+  t.f.d.platform.renderer.borrow(packer);
+  t.keys({"\r", "\r"});
+  app::listing::listAndViewEvents(t.call);
+  ASSERT_EQ(app::events::countRecords(t.call.paths), 17);
+
+  const auto pages = promptScreens(t);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(rowOf(pages[1], 3).substr(0, 4), number3(positionOfDay(18)));
+  EXPECT_NE(rowOf(pages[1], 3).find("Position " + std::to_string(positionOfDay(18))),
+            std::string::npos)
+      << rowOf(pages[1], 3);
+}
