@@ -26,9 +26,10 @@ std::string trim(std::string_view s) {
 
 std::string controlBytesAsBlanks(std::string_view s) {
   std::string out(s);
+  // Written without a branch so that the compiler can do many bytes at once.
   for (char& c : out) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = ' ';
+    c = (byte < 0x20) | (byte == 0x7F) ? ' ' : c;
   }
   return out;
 }

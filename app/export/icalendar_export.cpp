@@ -22,15 +22,45 @@ using events::EventRecord;
 
 constexpr const char* kProductId = "-//Tidewell//Tidewell Calendar//EN";
 
-// A stored text field for a calendar program: control codes (NUL padding, stray line ends,
-// DEL) become blanks, the blanks around it go, and the rest is CP437 in UTF-8.
-std::string fieldText(std::string_view stored) {
-  std::string plain(stored);
-  for (char& c : plain) {
+// A stored text field without the blanks around it (control codes count as blanks: NUL
+// padding, stray line ends, DEL).
+std::string_view trimmedField(std::string_view stored) {
+  const auto blank = [](char c) {
     const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7f) c = ' ';
+    return b <= 0x20 || b == 0x7f;
+  };
+  while (!stored.empty() && blank(stored.front())) stored.remove_prefix(1);
+  while (!stored.empty() && blank(stored.back())) stored.remove_suffix(1);
+  return stored;
+}
+
+enum class ValueKind { text, other };
+
+// Appends stored CP437 text as a property value in UTF-8: control codes as blanks, and for a
+// TEXT value the backslash, semicolon and comma escaped (for any other value the backslash
+// alone). Runs of plain ASCII go across whole.
+void appendValue(std::string& out, std::string_view stored, ValueKind kind) {
+  const auto plain = [kind](unsigned char b) {
+    return b >= 0x20 && b < 0x7f && b != '\\' &&
+           (kind == ValueKind::other || (b != ';' && b != ','));
+  };
+  size_t at = 0;
+  while (at < stored.size()) {
+    size_t run = at;
+    while (run < stored.size() && plain(static_cast<unsigned char>(stored[run]))) ++run;
+    out.append(stored.substr(at, run - at));
+    if (run == stored.size()) break;
+    const auto b = static_cast<unsigned char>(stored[run]);
+    if (b >= 0x80) {
+      door::appendUtf8(out, door::cp437ToUnicode(b));
+    } else if (b < 0x20 || b == 0x7f) {
+      out += ' ';
+    } else {
+      out += '\\';
+      out += static_cast<char>(b);
+    }
+    at = run + 1;
   }
-  return door::cp437ToUtf8(base::trim(plain));
 }
 
 // The BBS name as one host-name label: letters and digits in lower case, every other run as
@@ -68,30 +98,6 @@ int startMinute(const EventRecord& r) {
   if (!events::hasStartTime(r) || !(r.startTime < 1)) return -1;
   const auto minute = static_cast<int>(std::lround(r.startTime * 1440));
   return minute >= 1440 ? 1439 : minute;
-}
-
-// Who to contact: the name and the telephone, either alone when the other is blank.
-std::string contactText(const EventRecord& r) {
-  const std::string name = fieldText(r.contactName);
-  const std::string phone = fieldText(r.contactPhone);
-  if (name.empty() || phone.empty()) return name + phone;
-  return name + ", " + phone;
-}
-
-// A TEXT value: backslash, semicolon and comma escaped.
-void appendText(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    if (c == '\\' || c == ';' || c == ',') out += '\\';
-    out += c;
-  }
-}
-
-// An unknown property's value: only the backslash escaped.
-void appendOtherValue(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    if (c == '\\') out += '\\';
-    out += c;
-  }
 }
 
 void appendDigits(std::string& out, int value, int width) {
@@ -151,12 +157,31 @@ void appendFolded(std::string& out, std::string_view line) {
   out += "\r\n";
 }
 
-// Appends the property line `name`:`value` (a TEXT value, escaped) folded.
+// Appends the property line `name`:`value` (stored text, as a TEXT value) folded.
 void appendTextProperty(std::string& out, std::string& line, std::string_view name,
-                        std::string_view value) {
+                        std::string_view stored) {
+  const std::string_view value = trimmedField(stored);
   line.assign(name);
   line += ':';
-  appendText(line, value);
+  appendValue(line, value, ValueKind::text);
+  appendFolded(out, line);
+}
+
+// The same, left out when the value is blank.
+void appendTextPropertyIfGiven(std::string& out, std::string& line, std::string_view name,
+                               std::string_view stored) {
+  if (!trimmedField(stored).empty()) appendTextProperty(out, line, name, stored);
+}
+
+// Who to contact: the name and the telephone, either alone when the other is blank.
+void appendContact(std::string& out, std::string& line, const EventRecord& r) {
+  const std::string_view name = trimmedField(r.contactName);
+  const std::string_view phone = trimmedField(r.contactPhone);
+  if (name.empty() && phone.empty()) return;
+  line.assign("CONTACT:");
+  appendValue(line, name, ValueKind::text);
+  if (!name.empty() && !phone.empty()) line += "\\, ";
+  appendValue(line, phone, ValueKind::text);
   appendFolded(out, line);
 }
 
@@ -198,9 +223,9 @@ class CalendarPieces {
     std::string out = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:";
     out += kProductId;
     out += "\r\n";
-    const std::string name = fieldText(options_.bbsName);
+    const std::string_view name = trimmedField(options_.bbsName);
     line_ = "X-WR-CALNAME:";
-    appendOtherValue(line_, name.empty() ? "Tidewell Calendar" : name);
+    appendValue(line_, name.empty() ? "Tidewell Calendar" : name, ValueKind::other);
     appendFolded(out, line_);
     sink_(out);
   }
@@ -241,12 +266,10 @@ class CalendarPieces {
         out_ += "\r\n";
       }
     }
-    appendTextProperty(out_, line_, "SUMMARY", fieldText(r.eventName));
-    for (const auto& [name, text] :
-         {std::pair<std::string_view, std::string>{"LOCATION", fieldText(r.location)},
-          {"CONTACT", contactText(r)},
-          {"DESCRIPTION", fieldText(r.description)}})
-      if (!text.empty()) appendTextProperty(out_, line_, name, text);
+    appendTextProperty(out_, line_, "SUMMARY", r.eventName);
+    appendTextPropertyIfGiven(out_, line_, "LOCATION", r.location);
+    appendContact(out_, line_, r);
+    appendTextPropertyIfGiven(out_, line_, "DESCRIPTION", r.description);
     out_ += "END:VEVENT\r\n";
     sink_(out_);
     ++counts_.events;
