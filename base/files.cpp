@@ -613,4 +613,12 @@ std::vector<DirectoryEntry> listDirectory(std::string_view directory) {
   return entries;
 }
 
+std::string currentDirectory() {
+  char* cwd = ::getcwd(nullptr, 0);
+  if (cwd == nullptr) return ".";
+  std::string directory(cwd);
+  std::free(cwd);
+  return directory;
+}
+
 }  // namespace base::files

@@ -9,6 +9,10 @@
 
 namespace base::files {
 
+// The working directory as the system names it; "." when it cannot be told (removed, or too
+// long a path). Its buffer is the heap's, not the caller's stack.
+std::string currentDirectory();
+
 // The host path for a path from a setting or a drop file: backslashes become "/", a drive
 // letter prefix ("C:") is dropped, and every component that exists under another letter case
 // is found (WELCOME.ANS finds welcome.ans). Missing components are kept as written.

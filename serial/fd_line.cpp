@@ -78,9 +78,11 @@ void FdLine::pump() {
   }
   const size_t held = buffer_.size() - head_;
   if (held >= kBufferCapacity) return;
-  char tmp[kBufferCapacity];
-  const ReadResult g = readSome(tmp, kBufferCapacity - held);
-  buffer_.append(tmp, g.count);
+  // Read straight into the buffer's room: no copy, and no page of stack kept for it.
+  const size_t before = buffer_.size();
+  buffer_.resize(before + (kBufferCapacity - held));
+  const ReadResult g = readSome(buffer_.data() + before, kBufferCapacity - held);
+  buffer_.resize(before + g.count);
   if (g.ended) ended_ = true;
 }
 
@@ -89,12 +91,13 @@ void FdLine::purgeInput() {
   buffer_.clear();
   head_ = 0;
   if (::isatty(inFd_)) ::tcflush(inFd_, TCIFLUSH);
-  char tmp[kBufferCapacity];
+  buffer_.resize(kBufferCapacity);  // the bytes purged pass through the buffer and are dropped
   for (int i = 0; i < kMaxPurgeReads && !ended_; ++i) {
-    const ReadResult g = readSome(tmp, sizeof tmp);
+    const ReadResult g = readSome(buffer_.data(), buffer_.size());
     if (g.ended) ended_ = true;
     if (g.count == 0) break;
   }
+  buffer_.clear();
 }
 
 uint8_t FdLine::readChar() {

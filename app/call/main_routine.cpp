@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +43,16 @@ namespace app {
 
 namespace {
 
+// A tool's output on standard output or standard error, whole; a closed one takes nothing.
+void writeOut(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
 // Where the main routine's trap reports a failure (base/error_locations.h).
 using enum base::Location;
 
@@ -66,8 +76,7 @@ using enum base::Location;
 }
 
 std::string programDirectory() {
-  char cwd[4096];
-  return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string(".");
+  return base::files::currentDirectory();
 }
 
 // Where a local run's defaults came from, for the sysop: what would set the items instead.
@@ -259,8 +268,13 @@ int run(int argc, char** argv) {
   // takes the terminals.
   if (const auto code = door::watch::runWatchCommand(argc, argv)) return *code;
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (const std::optional<int> code = tools::runToolOption(arguments, std::cout, std::cerr))
+  std::string printed;
+  std::string complained;
+  if (const std::optional<int> code = tools::runToolOption(arguments, printed, complained)) {
+    writeOut(STDOUT_FILENO, printed);
+    writeOut(STDERR_FILENO, complained);
     return *code;
+  }
   return door::runProgram(argc, argv, [](door::Door& d, const std::vector<std::string>& arguments) {
     d.st.programTitle = std::string(kProgramTitle);
     d.st.programVersion = std::string(kProgramVersion);

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <ostream>
 
 #include "base/error.h"
 #include "door/door.h"
@@ -97,12 +96,12 @@ IcsCounts exportThroughModule(const events::EventsPaths& paths, const std::strin
 }
 
 int runModuleCommand(const std::string& option, const std::vector<std::string>& arguments,
-                     std::ostream& out, std::ostream& err) {
+                     std::string& out, std::string& err) {
   TidewellIcsCommandFunction run = nullptr;
   try {
     run = entry<TidewellIcsCommandFunction>(kTidewellIcsCommandName);
   } catch (const base::DoorError& e) {
-    err << "tidewell: " << option << ": " << e.what() << "\n";
+    err += "tidewell: " + option + ": " + e.what() + "\n";
     return door::kFailureExitCode;
   }
   std::vector<const char*> argv{option.c_str()};
@@ -111,8 +110,8 @@ int runModuleCommand(const std::string& option, const std::vector<std::string>& 
   char* printed = nullptr;
   char* complained = nullptr;
   const int code = run(static_cast<int>(argv.size() - 1), argv.data(), &printed, &complained);
-  out << taken(printed);
-  err << taken(complained);
+  out += taken(printed);
+  err += taken(complained);
   return code;
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <chrono>
-#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -35,9 +34,9 @@ IcsCounts exportThroughModule(const events::EventsPaths& paths, const std::strin
                               const IcsOptions& options);
 
 // Runs a command-line option of the module ("--export-ics", "--import-ics") with the arguments
-// that follow it, what it prints copied to `out` and `err`; returns its exit code.
+// that follow it, what it prints added to `out` and `err`; returns its exit code.
 int runModuleCommand(const std::string& option, const std::vector<std::string>& arguments,
-                     std::ostream& out, std::ostream& err);
+                     std::string& out, std::string& err);
 
 }  // namespace app::exporting
 

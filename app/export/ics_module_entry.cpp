@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,8 +51,8 @@ extern "C" __attribute__((visibility("default"))) void tidewell_ics_export(
 extern "C" __attribute__((visibility("default"))) int tidewell_ics_command(int argc,
                                                                            const char* const* argv,
                                                                            char** out, char** err) {
-  std::ostringstream printed;
-  std::ostringstream complained;
+  std::string printed;
+  std::string complained;
   int code = 0;
   try {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -63,14 +62,14 @@ extern "C" __attribute__((visibility("default"))) int tidewell_ics_command(int a
     } else if (option == "--import-ics") {
       code = app::tools::runImportIcs(arguments, printed, complained);
     } else {
-      complained << "tidewell: " << option << " is not an option of the iCalendar module\n";
+      complained += "tidewell: " + option + " is not an option of the iCalendar module\n";
       code = door::kFailureExitCode;
     }
   } catch (const std::bad_alloc&) {
-    complained << "tidewell: out of memory\n";
+    complained += "tidewell: out of memory\n";
     code = door::kFailureExitCode;
   }
-  *out = copied(printed.str());
-  *err = copied(complained.str());
+  *out = copied(printed);
+  *err = copied(complained);
   return code;
 }

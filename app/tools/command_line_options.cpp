@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ostream>
 
 #include "app/call/main_routine.h"
 #include "app/export/ics_module.h"
@@ -14,19 +13,19 @@ namespace app::tools {
 
 namespace {
 
-int showHelp(const std::vector<std::string>&, std::ostream& out, std::ostream&);
+int showHelp(const std::vector<std::string>&, std::string& out, std::string&);
 
-int showVersion(const std::vector<std::string>&, std::ostream& out, std::ostream&) {
-  out << kProgramTitle << kProgramVersion << "\n";
+int showVersion(const std::vector<std::string>&, std::string& out, std::string&) {
+  out += std::string(kProgramTitle) + std::string(kProgramVersion) + "\n";
   return 0;
 }
 
 // The iCalendar commands run in the module that holds libical.
-int exportIcs(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int exportIcs(const std::vector<std::string>& arguments, std::string& out, std::string& err) {
   return exporting::runModuleCommand("--export-ics", arguments, out, err);
 }
 
-int importIcs(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int importIcs(const std::vector<std::string>& arguments, std::string& out, std::string& err) {
   return exporting::runModuleCommand("--import-ics", arguments, out, err);
 }
 
@@ -49,12 +48,12 @@ std::string usageOf(const ToolOption& o) {
   return usage;
 }
 
-int showHelp(const std::vector<std::string>&, std::ostream& out, std::ostream&) {
+int showHelp(const std::vector<std::string>&, std::string& out, std::string&) {
   auto line = [&](const std::string& usage, std::string_view help) {
     // Usages line up in a column of 40; a longer one is followed by one blank.
     std::string padded = usage;
     padded.resize(std::max<size_t>(usage.size() + 1, 40), ' ');
-    out << padded << help << "\n";
+    out += padded + std::string(help) + "\n";
   };
   line("tidewell TIDWEL.CFG [LOCAL] [/FD] [/n]",
        "serve one caller (LOCAL: the sysop at the console alone)");
@@ -74,19 +73,19 @@ std::span<const ToolOption> toolOptions() {
   return kOptions;
 }
 
-std::optional<int> runToolOption(const std::vector<std::string>& arguments, std::ostream& out,
-                                 std::ostream& err) {
+std::optional<int> runToolOption(const std::vector<std::string>& arguments, std::string& out,
+                                 std::string& err) {
   if (arguments.empty() || arguments[0].rfind("--", 0) != 0) return std::nullopt;
   for (const ToolOption& o : kOptions) {
     if (arguments[0] != o.name) continue;
     const size_t given = arguments.size() - 1;
     if (given != o.argumentCount && given != o.argumentCount + o.optionalArguments) {
-      err << "tidewell: usage: " << usageOf(o) << "\n";
+      err += "tidewell: usage: " + usageOf(o) + "\n";
       return door::kFailureExitCode;
     }
     return o.run({arguments.begin() + 1, arguments.end()}, out, err);
   }
-  err << "tidewell: " << arguments[0] << " is not an option (tidewell --help lists them)\n";
+  err += "tidewell: " + arguments[0] + " is not an option (tidewell --help lists them)\n";
   return door::kFailureExitCode;
 }
 

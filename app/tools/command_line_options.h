@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,17 +17,19 @@ struct ToolOption {
   size_t argumentCount;        // how many arguments follow the option
   size_t optionalArguments;    // how many more may follow them
   std::string_view help;       // what it does, one line
-  // Runs the option with its arguments; returns the exit code.
-  int (*run)(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+  // Runs the option with its arguments, what it prints added to `out` and `err`; returns the
+  // exit code.
+  int (*run)(const std::vector<std::string>& arguments, std::string& out, std::string& err);
 };
 
 // The options, in the order the help lists them.
 std::span<const ToolOption> toolOptions();
 
-// When the first argument begins with "--", runs that option and returns its exit code (an
-// unknown option or a wrong number of arguments: a message on `err` and the failure exit code);
-// nothing otherwise: the arguments are a call's.
-std::optional<int> runToolOption(const std::vector<std::string>& arguments, std::ostream& out,
-                                 std::ostream& err);
+// When the first argument begins with "--", runs that option and returns its exit code, with
+// what it prints for standard output in `out` and for standard error in `err` (an unknown option
+// or a wrong number of arguments: a message in `err` and the failure exit code); nothing
+// otherwise: the arguments are a call's.
+std::optional<int> runToolOption(const std::vector<std::string>& arguments, std::string& out,
+                                 std::string& err);
 
 }  // namespace app::tools

@@ -5,10 +5,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <ostream>
-#include <sstream>
 
 #include "app/call/calendar_call.h"
 #include "app/call/configuration_items.h"
@@ -97,10 +96,13 @@ bool isExecutable(const std::string& hostPath) {
 
 // The folder on PATH that holds an executable `program`; empty when none does.
 std::string onPath(const std::string& program) {
-  std::stringstream path(door::environmentValue("PATH"));
-  std::string folder;
-  while (std::getline(path, folder, ':'))
+  const std::string path = door::environmentValue("PATH");
+  for (size_t at = 0; at <= path.size();) {
+    const size_t colon = std::min(path.find(':', at), path.size());
+    const std::string folder = path.substr(at, colon - at);
     if (!folder.empty() && isExecutable(folder + "/" + program)) return folder;
+    at = colon + 1;
+  }
   return {};
 }
 
@@ -261,9 +263,8 @@ class Checker {
     std::string nodeText = "node " + std::to_string(caller_.nodeNumber);
     if (o_.node > 0 && fileNode < 1) nodeText += " (from --node)";
     add(Verdict::Fine, "drop file",
-        path + " read as " + kindName + ": caller " +
-            inQuotes(caller_.userName) + ", security level " +
-            std::to_string(caller_.securityLevel) + ", " + nodeText);
+        path + " read as " + kindName + ": caller " + inQuotes(caller_.userName) +
+            ", security level " + std::to_string(caller_.securityLevel) + ", " + nodeText);
     if (o_.node > 0 && fileNode >= 1 && fileNode != o_.node)
       add(Verdict::Warning, "node",
           "the drop file names node " + std::to_string(fileNode) + ", not node " +
@@ -552,27 +553,26 @@ std::string checkReport(const ConfigurationCheck& check, const std::string& conf
   return out;
 }
 
-int runCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int runCheck(const std::vector<std::string>& arguments, std::string& out, std::string& err) {
   door::CallOptions options;
   try {
     options = door::takeCallOptions(arguments);
   } catch (const base::DoorError& e) {
-    err << "tidewell: " << e.what() << "\n";
+    err += std::string("tidewell: ") + e.what() + "\n";
     return door::kFailureExitCode;
   }
   if (options.arguments.size() != 1) {
-    err << "tidewell: usage: tidewell --check TIDWEL.CFG [--node N]\n";
+    err += "tidewell: usage: tidewell --check TIDWEL.CFG [--node N]\n";
     return door::kFailureExitCode;
   }
-  char cwd[4096];
   const std::string& configPath = options.arguments[0];
-  const ConfigurationCheck check = checkConfiguration(
-      {.configPath = configPath,
-       .programDirectory = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string("."),
-       .now = base::SystemClock().now(),
-       .node = options.node,
-       .runFolder = door::environmentValue("TIDEWELL_RUN")});
-  out << checkReport(check, configPath);
+  const ConfigurationCheck check =
+      checkConfiguration({.configPath = configPath,
+                          .programDirectory = base::files::currentDirectory(),
+                          .now = base::SystemClock().now(),
+                          .node = options.node,
+                          .runFolder = door::environmentValue("TIDEWELL_RUN")});
+  out += checkReport(check, configPath);
   return check.callWouldRun() ? 0 : door::kFailureExitCode;
 }
 

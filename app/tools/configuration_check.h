@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -57,6 +56,6 @@ std::string checkReport(const ConfigurationCheck& check, const std::string& conf
 
 // `--check TIDWEL.CFG [--node N]` in the current directory: prints the report; 0 when a call
 // would run.
-int runCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+int runCheck(const std::vector<std::string>& arguments, std::string& out, std::string& err);
 
 }  // namespace app::tools

@@ -3,23 +3,21 @@
 
 #include <unistd.h>
 
-#include <ostream>
-
 #include "app/events/events_file.h"
 #include "app/export/icalendar_export.h"
 #include "base/clock.h"
 #include "base/convert.h"
 #include "base/error.h"
+#include "base/files.h"
 #include "door/door.h"
 #include "door/startup.h"
 
 namespace app::tools {
 
-int runExportIcs(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int runExportIcs(const std::vector<std::string>& arguments, std::string& out, std::string& err) {
   const std::string& configPath = arguments[0];
   const std::string& target = arguments[1];
-  char cwd[4096];
-  const std::string directory = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string(".");
+  const std::string directory = base::files::currentDirectory();
   try {
     const std::vector<std::string> lines = door::readConfigurationLines(configPath);
     const std::string bbsName = lines.size() >= 2 ? base::trim(lines[1]) : std::string();
@@ -27,13 +25,14 @@ int runExportIcs(const std::vector<std::string>& arguments, std::ostream& out, s
     const exporting::IcsCalendar calendar = exporting::writeIcsFile(
         events::eventsPaths(directory), target,
         {.today = base::todaySerial(now), .bbsName = bbsName, .stamp = exporting::utcStamp(now)});
-    out << target << ": " << calendar.events << " event(s) written";
+    out += target + ": " + std::to_string(calendar.events) + " event(s) written";
     if (calendar.leftOut > 0)
-      out << ", " << calendar.leftOut << " left out (their dates are not calendar dates)";
-    out << "\n";
+      out += ", " + std::to_string(calendar.leftOut) +
+             " left out (their dates are not calendar dates)";
+    out += "\n";
     return 0;
   } catch (const base::DoorError& e) {
-    err << "tidewell: --export-ics " << configPath << " " << target << ": " << e.what() << "\n";
+    err += "tidewell: --export-ics " + configPath + " " + target + ": " + e.what() + "\n";
     return door::kFailureExitCode;
   }
 }

@@ -2,7 +2,6 @@
 // iCalendar file from the command line.
 #pragma once
 
-#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,6 @@ namespace app::tools {
 // the configuration, the events of USERS\TIDWEL.DAT, FILE replaced whole. Prints how many events
 // were written (and left out, when any); 0 on success, the failure exit code with the reason on
 // `err` otherwise.
-int runExportIcs(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+int runExportIcs(const std::vector<std::string>& arguments, std::string& out, std::string& err);
 
 }  // namespace app::tools

@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <ostream>
 #include <random>
 
 #include "app/bulletins/bulletin_writer.h"
@@ -44,20 +43,19 @@ std::string skippedText(const importing::SkippedEvents& s, int past) {
 
 }  // namespace
 
-int runImportIcs(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int runImportIcs(const std::vector<std::string>& arguments, std::string& out, std::string& err) {
   const std::string& configPath = arguments[0];
   const std::string& feedPath = arguments[1];
   const std::string prefix = "tidewell: --import-ics " + feedPath + ": ";
   std::string asName;
   if (arguments.size() == 4) {
     if (arguments[2] != "--as" || base::trim(arguments[3]).empty()) {
-      err << "tidewell: usage: tidewell --import-ics TIDWEL.CFG FILE [--as NAME]\n";
+      err += "tidewell: usage: tidewell --import-ics TIDWEL.CFG FILE [--as NAME]\n";
       return door::kFailureExitCode;
     }
     asName = arguments[3];
   }
-  char cwd[4096];
-  const std::string directory = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string(".");
+  const std::string directory = base::files::currentDirectory();
   try {
     const std::vector<std::string> lines = door::readConfigurationLines(configPath);
     const std::string bbsName = lines.size() >= 2 ? base::trim(lines[1]) : std::string();
@@ -74,22 +72,26 @@ int runImportIcs(const std::vector<std::string>& arguments, std::ostream& out, s
     const double today = base::todaySerial(now);
     const importing::FeedReading feed = importing::readFeed(text, {.today = today});
     if (!feed.read) {
-      err << prefix << "line " << feed.errorLine << ": " << feed.error << "; nothing was changed\n";
+      err += prefix + "line " + std::to_string(feed.errorLine) + ": " + feed.error +
+             "; nothing was changed\n";
       return door::kFailureExitCode;
     }
     const std::string feedName = asName.empty() ? feed.calendarName : asName;
     if (importing::feedPoster(feedName).empty()) {
-      err << prefix << "the feed does not name its calendar (X-WR-CALNAME); name it with --as NAME"
-          << "; nothing was changed\n";
+      err +=
+          prefix +
+          "the feed does not name its calendar (X-WR-CALNAME); name it with --as NAME; nothing was "
+          "changed\n";
       return door::kFailureExitCode;
     }
     const importing::ImportResult r = importing::importFeed(
         paths, feed, {.today = today, .feedName = feedName, .seed = std::random_device{}()});
-    out << feedPath << ": feed " << importing::feedPoster(feedName) << ": " << r.added << " added, "
-        << r.updated << " updated, " << r.killed << " killed, " << r.unchanged << " unchanged";
+    out += feedPath + ": feed " + importing::feedPoster(feedName) + ": " + std::to_string(r.added) +
+           " added, " + std::to_string(r.updated) + " updated, " + std::to_string(r.killed) +
+           " killed, " + std::to_string(r.unchanged) + " unchanged";
     const std::string skipped = skippedText(feed.skipped, r.past);
-    if (!skipped.empty()) out << "; skipped: " << skipped;
-    out << "\n";
+    if (!skipped.empty()) out += "; skipped: " + skipped;
+    out += "\n";
     if (r.changed()) {
       bulletins::writeBulletins(paths, bulletinSettingsOf(settings, bbsName, directory),
                                 {.today = today});
@@ -101,7 +103,7 @@ int runImportIcs(const std::vector<std::string>& arguments, std::ostream& out, s
     }
     return 0;
   } catch (const base::DoorError& e) {
-    err << prefix << e.what() << "\n";
+    err += prefix + e.what() + "\n";
     return door::kFailureExitCode;
   }
 }

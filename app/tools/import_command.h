@@ -2,7 +2,6 @@
 // coming events brought into the events file and kept in step with earlier imports of it.
 #pragma once
 
-#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,6 @@ namespace app::tools {
 // the bulletins are rewritten, and the iCalendar file of TIDEWELL_ICS when it is set. Prints
 // what was added, updated, killed and skipped; a feed that does not parse changes nothing and
 // its line is named. 0 on success, the failure exit code with the reason on `err` otherwise.
-int runImportIcs(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+int runImportIcs(const std::vector<std::string>& arguments, std::string& out, std::string& err);
 
 }  // namespace app::tools

@@ -3,12 +3,13 @@
 #include "door/console/terminal_foreground.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace door {
 
@@ -23,22 +24,45 @@ struct ProcessEntry {
   int foregroundGroup = 0;      // tpgid: the foreground group of that terminal
 };
 
+// The first line of /proc/<pid>/stat; false when the process is gone.
+bool readStatLine(int pid, std::string& line) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[1024];
+  const ssize_t got = ::read(fd, buffer, sizeof buffer);
+  ::close(fd);
+  if (got <= 0) return false;
+  line.assign(buffer, static_cast<size_t>(got));
+  line.erase(std::min(line.find('\n'), line.size()));
+  return true;
+}
+
 bool readEntry(int pid, ProcessEntry& e) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
-  if (!in || !std::getline(in, line)) return false;
+  if (!readStatLine(pid, line)) return false;
   // "pid (name) state ppid pgrp session tty_nr tpgid ...": the name may hold blanks and ')'.
   const size_t open = line.find('(');
   const size_t close = line.rfind(')');
   if (open == std::string::npos || close == std::string::npos || close < open) return false;
   e.pid = pid;
   e.name = line.substr(open + 1, close - open - 1);
-  std::istringstream rest(line.substr(close + 1));
-  std::string state;
-  int parent = 0;
-  int session = 0;
-  return static_cast<bool>(rest >> state >> parent >> e.processGroup >> session >> e.ttyNumber >>
-                           e.foregroundGroup);
+  // After the name: state, then ppid pgrp session tty_nr tpgid as numbers.
+  const char* at = line.c_str() + close + 1;
+  while (*at == ' ') ++at;
+  if (*at == '\0') return false;
+  ++at;  // the state, one letter
+  long numbers[5];
+  for (long& n : numbers) {
+    char* end = nullptr;
+    n = std::strtol(at, &end, 10);
+    if (end == at) return false;
+    at = end;
+  }
+  e.processGroup = static_cast<int>(numbers[1]);
+  e.ttyNumber = static_cast<unsigned long>(numbers[3]);
+  e.foregroundGroup = static_cast<int>(numbers[4]);
+  return true;
 }
 
 // Whether the kernel's terminal number names device `dev` (major in bits 8-15, minor in bits

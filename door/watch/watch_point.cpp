@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/files.h"
 #include "door/error_trap.h"
 #include "door/startup.h"
 #include "door/watch/node_socket.h"
@@ -91,8 +92,7 @@ class WatchedRenderer final : public Renderer {
 };
 
 std::string programDirectory() {
-  char cwd[4096];
-  return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string(".");
+  return base::files::currentDirectory();
 }
 
 }  // namespace
