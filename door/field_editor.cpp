@@ -87,8 +87,9 @@ void backspaceField(Door& d, FieldEdit& f) {
     const char put = f.completedLines.empty() ? f.fill : ' ';
     const auto back = static_cast<int16_t>(std::max(1, d.st.cursorColumn - 1));
     if (put != ' ' && d.caller.ansi) {
-      showText(d, std::string(1, put), {.fg = f.fillFg, .row = d.st.cursorRow, .column = back});
-      if (!d.caller.localMode) sendToCaller(d, "\b");
+      // One send: a caller's terminal gets the fill and the step back together.
+      showText(d, std::string(1, put),
+               {.fg = f.fillFg, .row = d.st.cursorRow, .column = back, .stepBack = true});
     } else {
       if (d.caller.localDisplay) backspaceLocally(d, put);
       if (!d.caller.localMode) sendToCaller(d, std::string("\b") + put + "\b");

@@ -162,7 +162,10 @@ void showPieces(Door& d, const std::vector<TextPiece>& pieces, const TextOptions
       // not from the white of the last step (a blink code such as ESC [5;32;40m keeps boldness).
       if (d.caller.ansi) d.console.setAttr(kGreyOnBlack);
     }
-    writeBothScreens(d, out, o.beep ? "\a" : "");
+    std::string lineTail;
+    if (o.beep) lineTail += '\a';
+    if (o.stepBack) lineTail += '\b';
+    writeBothScreens(d, out, lineTail);
     d.st.cursorColumn =
         static_cast<int16_t>(std::min(kLastColumn, d.st.cursorColumn + plainLength));
     if (o.newLine) newLines(d, 1);

@@ -34,6 +34,9 @@ struct TextOptions {
   bool newLine = false;  // a new line follows the text
   bool centre = false;   // the text is centred on its row (when it fits in 80 columns)
   CaseFold caseFold = CaseFold::none;
+  // A backspace after the text, in the same send, puts the caller's cursor back on its last
+  // letter (on the line only).
+  bool stepBack = false;
   bool markup = false;  // marker pairs (@ ^ | { } ~ `, * and % before them) choose colours
 };
 
