@@ -31,6 +31,15 @@ def read_whole(path):
     return time.perf_counter() - t
 
 
+def peak_kb(pid):
+    """The door's peak resident set so far (VmHWM), in kB."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser(description=__doc__)
@@ -58,7 +67,7 @@ def main():
             transport="pty", rows=24, cols=80, pty_cooked=False, workroot=tempfile.gettempdir(),
             dropfile=a.dropfile, dropfile_name=a.dropfile_name, node=1, user="Bench Caller",
             env=[], cwd=node, no_answer_cpr=False, keep=False)
-        pages, floors = [], []
+        pages, floors, peaks = [], [], []
         for i in range(a.runs):
             s = driver.DoorRun(args, cmd, use_time=False, tag="page%d" % i)
             try:
@@ -75,6 +84,7 @@ def main():
                 s.send(b"V")
                 if s.wait_pattern("oom, ", 30.0, start=start):
                     pages.append(time.perf_counter() - t)
+                    peaks.append(peak_kb(s.door_pid))
             finally:
                 s.hangup_and_reap()
                 shutil.rmtree(s.workdir, ignore_errors=True)
@@ -82,9 +92,9 @@ def main():
         if pages and floors:
             page, floor = statistics.median(pages), statistics.median(floors)
             print("%6d events (%.1f MB): first page median %.2f ms (min %.2f, max %.2f); "
-                  "page-cache read of the file %.2f ms; ratio %.1f  [%d runs]"
+                  "page-cache read of the file %.2f ms; ratio %.1f; peak RSS of the call %d kB  [%d runs]"
                   % (size, size * 512 / 1e6, page * 1e3, min(pages) * 1e3, max(pages) * 1e3,
-                     floor * 1e3, page / floor, len(pages)))
+                     floor * 1e3, page / floor, max(peaks), len(pages)))
         else:
             print("%6d events: the first page was not seen" % size)
 
