@@ -1,7 +1,7 @@
 // The calendar's call state: the bulletin settings drawn from it, and the inactivity log-off.
 #include "app/call/calendar_call.h"
 
-#include "app/call/configuration_items.h"
+#include "app/configuration/configuration_items.h"
 #include "app/logs/inactivity_logoff.h"
 #include "base/convert.h"
 #include "door/end_call.h"

@@ -5,27 +5,12 @@
 #include <string>
 
 #include "app/bulletins/bulletin_writer.h"
+#include "app/configuration/configuration_items.h"
 #include "app/events/events_file.h"
 #include "app/logs/activity_log.h"
 #include "door/door.h"
 
 namespace app {
-
-// The calendar's items of the configuration file, read after the framework's lines.
-struct CalendarSettings {
-  int32_t accessSecurityLevel = 0;  // lowest level that may use the calendar
-  int32_t editSecurityLevel = 0;    // lowest level that may add, edit and kill
-  std::string ripOption{};          // "RIP" in any case: also write the RIP bulletin
-  std::string ansiBulletinFile{};
-  std::string asciiBulletinFile{};  // other BBS kinds only
-  std::string bbsType{};            // "WC", "PCB" (any case) or another BBS
-  std::string activityLogDirectory{};
-  std::string eventsListOption{};  // "Y" in any case: write the events list
-  std::string eventsListFile{};
-  std::string eventsListHeaderFile{};
-  std::string asciiBulletinFirstLine{};  // other BBS kinds only
-  std::string bulletinLastLine{};        // other BBS kinds only
-};
 
 // Everything the calendar's commands share for one call. The door context is borrowed: it
 // lives in the main routine for the whole run.

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/call/calendar_call.h"
-#include "app/call/configuration_items.h"
+#include "app/configuration/configuration_items.h"
 #include "app/call/start_failure.h"
-#include "app/call/sysop_list.h"
+#include "app/configuration/sysop_list.h"
 #include "app/events/file_helpers.h"
 #include "app/logs/activity_log.h"
 #include "app/maintenance/daily_check.h"

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "app/call/calendar_call.h"
-#include "app/call/configuration_items.h"
+#include "app/configuration/configuration_items.h"
 #include "app/events/events_file.h"
 #include "app/logs/activity_log.h"
 #include "app/transfers/dsz_config.h"

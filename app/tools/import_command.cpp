@@ -9,7 +9,7 @@
 
 #include "app/bulletins/bulletin_writer.h"
 #include "app/call/calendar_call.h"
-#include "app/call/configuration_items.h"
+#include "app/configuration/configuration_items.h"
 #include "app/events/events_file.h"
 #include "app/export/icalendar_export.h"
 #include "app/import/feed_import.h"

@@ -3,13 +3,28 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/call/calendar_call.h"
-
 namespace app {
+
+// The calendar's items of the configuration file, read after the framework's lines.
+struct CalendarSettings {
+  int32_t accessSecurityLevel = 0;  // lowest level that may use the calendar
+  int32_t editSecurityLevel = 0;    // lowest level that may add, edit and kill
+  std::string ripOption{};          // "RIP" in any case: also write the RIP bulletin
+  std::string ansiBulletinFile{};
+  std::string asciiBulletinFile{};  // other BBS kinds only
+  std::string bbsType{};            // "WC", "PCB" (any case) or another BBS
+  std::string activityLogDirectory{};
+  std::string eventsListOption{};  // "Y" in any case: write the events list
+  std::string eventsListFile{};
+  std::string eventsListHeaderFile{};
+  std::string asciiBulletinFirstLine{};  // other BBS kinds only
+  std::string bulletinLastLine{};        // other BBS kinds only
+};
 
 // The items of one line: each ends at a comma or at the line's end, leading blanks are
 // skipped and trailing ones dropped; a text in double quotes is taken up to its closing quote

@@ -1,7 +1,7 @@
 // The calendar's configuration items: free-format reading, the BBS kinds that read two more
 // items, the security levels as numbers, the messages for what is missing or wrong, the local
 // run's lines and the RIP bulletin's path.
-#include "app/call/configuration_items.h"
+#include "app/configuration/configuration_items.h"
 
 #include <gtest/gtest.h>
 

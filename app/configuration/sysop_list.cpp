@@ -1,5 +1,5 @@
 // Looking the caller up in SYSOP.CL, line by line, in fixed blocks.
-#include "app/call/sysop_list.h"
+#include "app/configuration/sysop_list.h"
 
 #include <cstdint>
 #include <string>

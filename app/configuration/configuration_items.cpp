@@ -1,5 +1,5 @@
 // Reading the calendar's configuration items and deriving the RIP bulletin's path.
-#include "app/call/configuration_items.h"
+#include "app/configuration/configuration_items.h"
 
 #include <cstdlib>
 

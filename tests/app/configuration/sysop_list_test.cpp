@@ -1,5 +1,5 @@
 // SYSOP.CL: whole lines compared in upper case, any line end, lines of any length.
-#include "app/call/sysop_list.h"
+#include "app/configuration/sysop_list.h"
 
 #include <gtest/gtest.h>
 
