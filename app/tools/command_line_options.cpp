@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <ostream>
 
-#include "app/call/main_routine.h"
 #include "app/export/ics_module.h"
+#include "app/texts/program_title.h"
 #include "app/tools/configuration_check.h"
 #include "door/door.h"
 

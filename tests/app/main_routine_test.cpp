@@ -1,6 +1,6 @@
 // The main routine after the door's start, on the door fixture: calendar sysops from SYSOP.CL,
 // the special screen's choice, and a stop that names what is missing.
-#include "app/call/main_routine.h"
+#include "app/main_routine.h"
 
 #include <gtest/gtest.h>
 

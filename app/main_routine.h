@@ -2,15 +2,9 @@
 // process around it.
 #pragma once
 
-#include <string_view>
-
 #include "door/door.h"
 
 namespace app {
-
-// The program's name and version, the version always printed right after the name.
-inline constexpr std::string_view kProgramTitle = "Tidewell Calendar";
-inline constexpr std::string_view kProgramVersion = " v2.2";
 
 // Runs the program for one caller and returns its exit code.
 int run(int argc, char** argv);

@@ -1,7 +1,7 @@
 // The calendar's main routine: identity and paths, the two refusals, the configuration items,
 // the activity log, the daily check, SYSOP.CL, the start-up screens and the main menu; and the
 // process wrapper that turns the end of the program into an exit code.
-#include "app/call/main_routine.h"
+#include "app/main_routine.h"
 
 #include <unistd.h>
 
@@ -14,12 +14,13 @@
 
 #include "app/call/calendar_call.h"
 #include "app/configuration/configuration_items.h"
-#include "app/call/start_failure.h"
 #include "app/configuration/sysop_list.h"
 #include "app/events/file_helpers.h"
 #include "app/logs/activity_log.h"
 #include "app/maintenance/daily_check.h"
 #include "app/menu/main_menu.h"
+#include "app/start_failure.h"
+#include "app/texts/program_title.h"
 #include "app/tools/command_line_options.h"
 #include "base/convert.h"
 #include "base/error.h"

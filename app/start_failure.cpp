@@ -1,5 +1,5 @@
 // The start-up stop of the calendar: the local error screen with its reason, the error line.
-#include "app/call/start_failure.h"
+#include "app/start_failure.h"
 
 #include "door/error_trap.h"
 
