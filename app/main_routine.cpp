@@ -27,6 +27,8 @@
 #include "base/error_locations.h"
 #include "base/files.h"
 #include "door/charset/caller_charset.h"
+#include "door/configuration/call_options.h"
+#include "door/configuration/configuration_file.h"
 #include "door/end_call.h"
 #include "door/error_trap.h"
 #include "door/host_terminal.h"

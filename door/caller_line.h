@@ -1,5 +1,5 @@
-// The caller's line as the door keeps it: opened with the FOSSIL check, refreshed during long
-// silences, and the loss of its carrier.
+// The caller's line as the door keeps it: made from the host settings, and every send and read of
+// the call, which end the call when they find the carrier gone.
 #pragma once
 
 #include <memory>
@@ -16,21 +16,14 @@ std::unique_ptr<serial::Line> makeCallersLine(const Settings& settings);
 // terminal, which carries the bytes unchanged instead.
 void noteTelnetOnTerminal(Door& d);
 
-// Opens the line on comPort with the FOSSIL check and starts the carrier watch (start-up step 13).
-void openLine(Door& d);
-// Closes and reopens the line as start-up opened it (only a checking of the carrier on a line
-// that closing would end), with the carrier watch stopped around it.
-void refreshPort(Door& d);
-// Sends bytes to the caller, in UTF-8 forms for a UTF-8 terminal; a carrier the line's watch finds
-// lost ends the call here (the drop file is written back and nothing after the send runs).
+// Sends bytes to the caller, in UTF-8 forms for a UTF-8 terminal (d.st.utf8Caller); a carrier the
+// line's watch finds lost ends the call here (the drop file is written back and nothing after the
+// send runs).
 void sendToCaller(Door& d, std::string_view bytes);
 // Sends the front of `bytes` that the line takes in one go and returns how many went; a lost
 // carrier ends the call as above (0 when the call goes on without a line).
 size_t sendSomeToCaller(Door& d, std::string_view bytes);
 // True when a byte from the caller waits; a lost carrier ends the call as above.
 bool callerByteWaiting(Door& d);
-
-// The carrier is gone: ends the call once the door has started (does not return then).
-void handleCarrierLoss(Door& d);
 
 }  // namespace door

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "door/call/leave_call.h"
 #include "door/caller_line.h"
 #include "door/error_trap.h"
 

@@ -9,12 +9,12 @@
 
 #include "base/clock.h"
 #include "door/caller_keys.h"
-#include "door/charset/utf8_caller.h"
 #include "door/child_runner.h"
 #include "door/console/console.h"
 #include "door/console/keyboard.h"
 #include "door/console/renderer.h"
 #include "dropfiles/caller.h"
+#include "serial/charset/utf8_caller.h"
 #include "serial/line.h"
 
 namespace door {
@@ -69,7 +69,7 @@ struct State {
   CallerKeyState callerKeys;         // a line end or escape sequence the caller began
   int16_t callerRows = 0;            // the caller's screen rows from the ANSI detection; 0 unknown
   bool utf8Caller = false;           // the caller's terminal speaks UTF-8, not CP437
-  Utf8KeyDecoder utf8Keys;           // the UTF-8 character the caller is typing
+  serial::Utf8KeyDecoder utf8Keys;   // the UTF-8 character the caller is typing
   std::string activity;              // what the caller is doing, for the sysop's list of nodes
 };
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "base/convert.h"
+#include "door/call/leave_call.h"
 #include "door/caller_line.h"
-#include "door/console/attribute.h"
+#include "door/configuration/call_options.h"
 #include "door/error_trap.h"
 #include "door/output.h"
-#include "door/startup.h"
 #include "dropfiles/formats.h"
 
 namespace door {
@@ -38,14 +38,6 @@ void sayGoodbye(Door& d) {
   showText(d, " ", {.newLine = true});
 }
 
-void errorWritingScreen(Door& d) {
-  bigErrorScreen(d);
-  d.console.setAttr(kWhiteOnBlack);
-  d.console.write("Error writing System File!!");
-  tellSysop(d, "Error writing System File!! (no drop file was read)");
-  delaySeconds(d, 4);
-}
-
 void hangUp(Door& d) {
   d.platform.line->stopWatchingCarrier();
   delaySeconds(d, 2);
@@ -59,29 +51,17 @@ void hangUp(Door& d) {
 
 }  // namespace
 
-void setExitCode(Door& d, int code) {
-  d.st.exitCode = code & 0xFF;
-}
-
 void endCall(Door& d, std::string_view codeText) {
-  if (d.st.ending) throw EndProgram{d.st.exitCode};
-  d.st.ending = true;
-  // The call is ending: a carrier lost during the farewell must not cut the write-back short.
-  d.platform.line->stopWatchingCarrier();
+  beginEnding(d);
   const char code = codeText.empty() ? ' ' : base::toUpper(codeText.substr(0, 1))[0];
   trapErrors(d, [&] {
     d.st.location = kLocEndCall;
     if (commandLineIsLocal(d.st.commandLine)) {
-      d.console.setAttr(kWhiteOnBlack);
-      d.console.write("\r\nReturning you to DOS\r\n");
+      sayReturningToDos(d);
     } else {
       if (code == 'Y') sayGoodbye(d);
       if (code == 'G') d.caller.loggingOff = true;
-      dropfiles::refreshTimes(d.caller, minuteOfDay(d));
-      d.st.location = kLocWriteBack;
-      dropfiles::WriteContext ctx{now(d), d.st.programTitle};
-      if (!dropfiles::writeDropFile(d.caller, ctx)) errorWritingScreen(d);
-      d.st.location = kLocEndCall;
+      writeBackDropFile(d);
       if (d.caller.loggingOff) {
         const dropfiles::DropFileFormat* format = dropfiles::formatOf(d.caller.dropFileKind);
         setExitCode(d, format ? format->goodbyeExitCode : 62);
@@ -95,11 +75,9 @@ void endCall(Door& d, std::string_view codeText) {
           hangUp(d);
       }
     }
-    d.platform.line->stopWatchingCarrier();
-    if (!d.caller.localMode) d.platform.line->close();
+    letGoOfLine(d);
   });
-  d.platform.renderer->render(d.console);
-  throw EndProgram{d.st.exitCode};
+  endProgram(d);
 }
 
 }  // namespace door

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "door/call/leave_call.h"
 #include "door/caller_keys.h"
 #include "door/caller_line.h"
 #include "door/charset/caller_charset.h"
@@ -15,6 +16,7 @@
 #include "door/error_trap.h"
 #include "door/field_editor.h"
 #include "door/output.h"
+#include "door/startup.h"
 #include "door/status_rows.h"
 #include "door/sysop/sysop_keys.h"
 #include "serial/signals.h"

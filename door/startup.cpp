@@ -9,11 +9,15 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "door/call/leave_call.h"
 #include "door/caller_line.h"
+#include "door/configuration/call_options.h"
+#include "door/configuration/configuration_file.h"
 #include "door/console/attribute.h"
 #include "door/end_call.h"
 #include "door/error_trap.h"
 #include "door/host_terminal.h"
+#include "door/output.h"
 #include "door/status_rows.h"
 #include "dropfiles/formats.h"
 #include "serial/signals.h"
@@ -21,10 +25,6 @@
 namespace door {
 
 namespace {
-
-// The configuration file is a short text file; this bounds what a wrong path can pull in.
-constexpr size_t kMaxConfigBytes = 64 * 1024;
-constexpr size_t kMaxConfigLineLength = 1024;
 
 // The big "ERROR!" screen on the local console with a message at row 20, column 20.
 void bigErrorWithMessage(Door& d, std::string_view message) {
@@ -47,13 +47,6 @@ void localMessage(Door& d, std::initializer_list<std::string_view> lines) {
     joined += l;
   }
   tellSysop(d, joined);
-}
-
-// Replaces the first occurrence of %NAME% by the environment variable NAME.
-void substitute(std::string& path, std::string_view name) {
-  std::string placeholder = "%" + std::string(name) + "%";
-  size_t at = path.find(placeholder);
-  if (at != std::string::npos) path.replace(at, placeholder.size(), environmentValue(name));
 }
 
 // The arguments after the configuration path, joined by blanks: where the switches are looked
@@ -112,7 +105,8 @@ void readConfiguration(Door& d, const std::string& configPath, int node) {
 
 void runReader(Door& d, dropfiles::DropFileKind kind) {
   d.st.location = kLocStartDropChoice;
-  if (kind == dropfiles::kGtuserBbs) readGtuserLines(d.configLines, d.configNext, d.caller);
+  if (kind == dropfiles::kGtuserBbs)
+    dropfiles::readGtuserLines(d.configLines, d.configNext, d.caller);
   dropfiles::ReadContext ctx{now(d), [](std::string_view name) { return environmentValue(name); },
                              [&d](std::string_view note) { tellSysop(d, note); }};
   // A failure inside a reader reports the reader's own location.
@@ -170,6 +164,44 @@ void settleNode(Door& d, int commandLineNode) {
 }
 
 }  // namespace
+
+void openLine(Door& d) {
+  int16_t status = d.st.irqNumber;
+  if (!d.platform.line->open(d.caller.comPort, status, d.st.useFossil)) {
+    const std::string& setting = d.settings.line;
+    throw base::DoorError(
+        base::kDeviceUnavailable,
+        "the caller's line could not be opened (TIDEWELL_LINE " +
+            (setting.empty() ? std::string("unset, so stdio") : "\"" + setting + "\"") + ", port " +
+            std::to_string(d.caller.comPort) + "): " + d.platform.line->openFailure());
+  }
+  if (d.st.useFossil) {
+    d.st.fossilStatus = status;
+    if (status != serial::kFossilSignature) {
+      clearScreen(d, kBlackScreen);
+      showText(d, "Fossil driver not initialized!",
+               {.fg = 12, .blink = true, .row = 10, .newLine = true, .centre = true});
+      delaySeconds(d, 5);
+      setExitCode(d, kFailureExitCode);
+      endCall(d, "Y");
+    }
+  }
+  d.platform.line->watchCarrier();
+}
+
+void refreshPort(Door& d) {
+  if (d.caller.localMode) return;
+  if (!d.platform.line->reopenable()) {
+    // Closing stdio or an inherited descriptor would end the connection: only check the carrier.
+    if (d.platform.line->carrierLost()) handleCarrierLoss(d);
+    return;
+  }
+  d.platform.line->stopWatchingCarrier();
+  d.platform.line->close();
+  delaySeconds(d, 2);
+  openLine(d);
+  if (d.platform.line->carrierLost()) handleCarrierLoss(d);
+}
 
 void startDoor(Door& d, const std::vector<std::string>& programArguments) {
   CallOptions options;
@@ -254,104 +286,6 @@ void startDoor(Door& d, const std::vector<std::string>& programArguments) {
         }
       },
       true);
-}
-
-bool commandLineIsLocal(std::string_view commandLine) {
-  std::string upper = base::toUpper(commandLine);
-  size_t i = 0;
-  while (i < upper.size()) {
-    while (i < upper.size() && (upper[i] == ' ' || upper[i] == '\t')) ++i;
-    size_t end = i;
-    while (end < upper.size() && upper[end] != ' ' && upper[end] != '\t') ++end;
-    if (end - i == 5 && upper.compare(i, 5, "LOCAL") == 0) return true;
-    i = end;
-  }
-  return false;
-}
-
-bool readConfigLine(Door& d, std::string& line) {
-  if (d.configNext >= d.configLines.size()) return false;
-  line = d.configLines[d.configNext++];
-  return true;
-}
-
-std::vector<std::string> readConfigurationLines(const std::string& configPath) {
-  // Only a regular file, and only so much of it: a FIFO or a device named by mistake would
-  // hang the door or fill its memory.
-  std::vector<std::string> lines =
-      base::files::splitLines(base::files::readRegularFile(configPath, kMaxConfigBytes));
-  for (auto& l : lines)
-    if (l.size() > kMaxConfigLineLength) l.resize(kMaxConfigLineLength);
-  return lines;
-}
-
-std::string dropFilePathOf(std::string_view firstLine, int node) {
-  // Kept as the sysop wrote it, for the messages and the host's own letter case; the drop-file
-  // choice compares the name without regard to case.
-  std::string dropPath = base::trim(firstLine);
-  for (std::string_view name : {"PCBDRIVE", "PCBDIR", "PCBNODE", "WCNODEID"})
-    substitute(dropPath, name);
-  if (node > 0) {
-    // Every %NODE%, in any case: a path may name the node twice (NODE%NODE%\DORINFO%NODE%.DEF).
-    const std::string digits = std::to_string(node);
-    for (size_t at = base::toUpper(dropPath).find("%NODE%"); at != std::string::npos;
-         at = base::toUpper(dropPath).find("%NODE%", at + digits.size()))
-      dropPath.replace(at, 6, digits);
-  }
-  return dropPath;
-}
-
-bool dropFilePathNamesNode(std::string_view firstLine) {
-  const std::string upper = base::toUpper(firstLine);
-  for (std::string_view placeholder : {"%NODE%", "%PCBNODE%", "%WCNODEID%", "%PCBDIR%"})
-    if (upper.find(placeholder) != std::string::npos) return true;
-  return false;
-}
-
-CallOptions takeCallOptions(const std::vector<std::string>& arguments) {
-  CallOptions options;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    // The first argument is the configuration path, whatever it looks like.
-    if (i == 0 || (a != "--node" && a != "--line")) {
-      options.arguments.push_back(a);
-      continue;
-    }
-    if (i + 1 >= arguments.size())
-      throw base::DoorError(base::kIllegalFunctionCall, a + " needs a value after it");
-    const std::string& value = arguments[++i];
-    if (a == "--line") {
-      options.line = value;
-      continue;
-    }
-    const bool digits = !value.empty() && value.size() <= 5 &&
-                        value.find_first_not_of("0123456789") == std::string::npos;
-    const int node = digits ? std::stoi(value) : 0;
-    if (node < 1 || node > INT16_MAX)
-      throw base::DoorError(base::kIllegalFunctionCall,
-                            "--node \"" + value.substr(0, 40) +
-                                "\" is not a node number (a whole number from 1 to 32767)");
-    options.node = node;
-  }
-  return options;
-}
-
-int16_t nodeOfRun(int16_t dropFileNode, int commandLineNode) {
-  if (dropFileNode >= 1 || commandLineNode < 1) return dropFileNode;
-  return static_cast<int16_t>(commandLineNode);
-}
-
-void readGtuserLines(const std::vector<std::string>& lines, size_t& next, dropfiles::Caller& c) {
-  c.comPort = 1;
-  c.nodeNumber = 1;
-  if (next < lines.size()) {
-    int16_t port = base::number16(lines[next++]);
-    c.comPort = port < 1 ? 1 : port;
-  }
-  if (next < lines.size()) {
-    int16_t node = base::number16(lines[next++]);
-    c.nodeNumber = node < 1 ? 1 : node;
-  }
 }
 
 std::pair<int, int> osVersion() {

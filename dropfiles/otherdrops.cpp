@@ -230,6 +230,19 @@ void readUserinfoDat(Caller& c, std::string_view bytes, const ReadContext&) {
   c.loginMinute = base::minuteOfText(c.loginTime);
 }
 
+void readGtuserLines(const std::vector<std::string>& lines, size_t& next, Caller& c) {
+  c.comPort = 1;
+  c.nodeNumber = 1;
+  if (next < lines.size()) {
+    int16_t port = base::number16(lines[next++]);
+    c.comPort = port < 1 ? 1 : port;
+  }
+  if (next < lines.size()) {
+    int16_t node = base::number16(lines[next++]);
+    c.nodeNumber = node < 1 ? 1 : node;
+  }
+}
+
 void readGtuserBbs(Caller& c, std::string_view bytes, const ReadContext& ctx) {
   c.dropFileKind = kGtuserBbs;
   const DropText t = splitDropText(bytes, "GTUSER.BBS");

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/clock.h"
 #include "base/error_locations.h"
@@ -62,7 +63,10 @@ void readDorinfoDef(Caller& c, std::string_view bytes, const ReadContext& ctx); 
 void readSfdoorsDat(Caller& c, std::string_view bytes, const ReadContext& ctx);   // kind 7
 // Kind 8: the DOOR.SYS beside it has been read into the record first.
 void readUserinfoDat(Caller& c, std::string_view bytes, const ReadContext& ctx);
-// Kind 9: comPort and nodeNumber are preset from the configuration.
+// GTUSER.BBS's port and node from the configuration lines at `next` (lines 5 and 6), each at
+// least 1 and 1 when the line is missing; `next` moves past the lines taken.
+void readGtuserLines(const std::vector<std::string>& lines, size_t& next, Caller& c);
+// Kind 9: comPort and nodeNumber are preset from the configuration (readGtuserLines).
 void readGtuserBbs(Caller& c, std::string_view bytes, const ReadContext& ctx);
 void readTribbsSys(Caller& c, std::string_view bytes, const ReadContext& ctx);  // kind 10
 // Kind 11: refuses a file with a line missing or a number that is not one, naming the line.

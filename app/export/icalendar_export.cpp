@@ -12,7 +12,7 @@
 #include "base/dates.h"
 #include "base/error.h"
 #include "base/files.h"
-#include "door/console/cp437.h"
+#include "serial/charset/cp437.h"
 
 namespace app::exporting {
 
@@ -30,7 +30,7 @@ std::string fieldText(std::string_view stored) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x20 || b == 0x7f) c = ' ';
   }
-  return door::cp437ToUtf8(base::trim(plain));
+  return serial::cp437ToUtf8(base::trim(plain));
 }
 
 // The BBS name as one host-name label: letters and digits in lower case, every other run as

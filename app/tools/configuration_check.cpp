@@ -19,6 +19,8 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "door/configuration/call_options.h"
+#include "door/configuration/configuration_file.h"
 #include "door/door.h"
 #include "door/host_terminal.h"
 #include "door/startup.h"
@@ -180,7 +182,7 @@ class Checker {
     kind_ = dropfiles::chooseKind(caller_.dropFilePath);
     if (kind_ == dropfiles::kGtuserBbs) {
       const size_t first = next_;
-      door::readGtuserLines(lines_, next_, caller_);
+      dropfiles::readGtuserLines(lines_, next_, caller_);
       const char* meanings[] = {"GTUSER.BBS: serial port (at least 1)",
                                 "GTUSER.BBS: node (at least 1)"};
       for (size_t n = first; n < next_; ++n) {
@@ -261,9 +263,8 @@ class Checker {
     std::string nodeText = "node " + std::to_string(caller_.nodeNumber);
     if (o_.node > 0 && fileNode < 1) nodeText += " (from --node)";
     add(Verdict::Fine, "drop file",
-        path + " read as " + kindName + ": caller " +
-            inQuotes(caller_.userName) + ", security level " +
-            std::to_string(caller_.securityLevel) + ", " + nodeText);
+        path + " read as " + kindName + ": caller " + inQuotes(caller_.userName) +
+            ", security level " + std::to_string(caller_.securityLevel) + ", " + nodeText);
     if (o_.node > 0 && fileNode >= 1 && fileNode != o_.node)
       add(Verdict::Warning, "node",
           "the drop file names node " + std::to_string(fileNode) + ", not node " +

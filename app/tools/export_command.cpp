@@ -10,6 +10,7 @@
 #include "base/clock.h"
 #include "base/convert.h"
 #include "base/error.h"
+#include "door/configuration/configuration_file.h"
 #include "door/door.h"
 #include "door/startup.h"
 

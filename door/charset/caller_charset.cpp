@@ -8,9 +8,8 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "door/caller_line.h"
-#include "door/charset/utf8_caller.h"
 #include "door/error_trap.h"
-#include "serial/encoded_send.h"
+#include "serial/charset/utf8_caller.h"
 
 namespace door {
 
@@ -79,8 +78,6 @@ std::optional<int> awaitAnswerColumn(Door& d, int64_t deadlineMs) {
   }
 }
 
-const serial::Encoding kUtf8{.encode = utf8ForCaller, .formLength = &utf8FormLength};
-
 }  // namespace
 
 void detectCharset(Door& d) {
@@ -112,20 +109,8 @@ void detectCharset(Door& d) {
   });
 }
 
-void sendInCallersCharset(Door& d, std::string_view bytes) {
-  if (d.st.utf8Caller)
-    d.platform.line->send(utf8ForCaller(bytes));
-  else
-    d.platform.line->send(bytes);
-}
-
-size_t sendSomeInCallersCharset(Door& d, std::string_view bytes) {
-  if (d.st.utf8Caller) return serial::sendSomeEncoded(*d.platform.line, bytes, kUtf8);
-  return d.platform.line->sendSome(bytes);
-}
-
 int callerByteInCp437(Door& d, uint8_t byte) {
-  return d.st.utf8Caller ? takeUtf8Key(d.st.utf8Keys, byte) : byte;
+  return d.st.utf8Caller ? serial::takeUtf8Key(d.st.utf8Keys, byte) : byte;
 }
 
 }  // namespace door

@@ -1,5 +1,5 @@
 // Which character set the caller's terminal speaks (CP437 or UTF-8): the probe after the ANSI
-// detection, the host setting that forces either, and the caller's bytes in and out of it.
+// detection, the host setting that forces either, and the bytes typed in it.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +16,6 @@ namespace door {
 // arrived, or after 2 s. Nothing for a local call. An unknown setting is trapped as error 5.
 void detectCharset(Door& d);
 
-// Sends bytes to the caller in the terminal's character set (see sendToCaller).
-void sendInCallersCharset(Door& d, std::string_view bytes);
-// Sends the front the line takes in one go, as sendSomeToCaller; the count is of `bytes`.
-size_t sendSomeInCallersCharset(Door& d, std::string_view bytes);
 // The CP437 byte a byte from the caller's line gives: the byte itself for a CP437 terminal; for
 // a UTF-8 one the character it finishes, or -1 (nothing yet, or refused).
 int callerByteInCp437(Door& d, uint8_t byte);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "door/configuration/call_options.h"
 #include "door/error_trap.h"
 #include "door/startup.h"
 #include "door/watch/node_socket.h"

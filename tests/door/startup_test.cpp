@@ -8,6 +8,8 @@
 #include <cstdlib>
 
 #include "base/error.h"
+#include "door/configuration/call_options.h"
+#include "door/configuration/configuration_file.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/temp_dir.h"
 

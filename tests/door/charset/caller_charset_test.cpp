@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "door/charset/utf8_caller.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "serial/charset/utf8_caller.h"
 #include "tests/support/door_fixture.h"
 
 namespace {
@@ -27,9 +27,9 @@ TEST(Utf8Caller, HighBytesGoOutAsTheirCp437CharactersAndTheRestUnchanged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(escaped(c.cp437));
-    EXPECT_EQ(escaped(door::utf8ForCaller(c.cp437)), escaped(c.utf8));
+    EXPECT_EQ(escaped(serial::utf8ForCaller(c.cp437)), escaped(c.utf8));
     size_t length = 0;
-    for (unsigned char b : c.cp437) length += door::utf8FormLength(b);
+    for (unsigned char b : c.cp437) length += serial::utf8FormLength(b);
     EXPECT_EQ(length, c.utf8.size());
   }
 }
@@ -64,10 +64,10 @@ TEST(Utf8Caller, TypedUtf8IsTheCp437CharacterItNamesOrRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    door::Utf8KeyDecoder decoder;
+    serial::Utf8KeyDecoder decoder;
     std::string keys;
     for (unsigned char b : c.typed)
-      if (const int key = door::takeUtf8Key(decoder, b); key >= 0) keys += static_cast<char>(key);
+      if (const int key = serial::takeUtf8Key(decoder, b); key >= 0) keys += static_cast<char>(key);
     EXPECT_EQ(escaped(keys), escaped(c.keys));
   }
 }

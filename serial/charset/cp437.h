@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace door {
+namespace serial {
 
 // CP437 byte to its Unicode code point.
 char32_t cp437ToUnicode(uint8_t byte);
@@ -16,4 +16,4 @@ void appendUtf8(std::string& out, char32_t cp);
 // CP437 text in UTF-8, every byte as its character (control codes as the PC's glyphs).
 std::string cp437ToUtf8(std::string_view text);
 
-}  // namespace door
+}  // namespace serial

@@ -1,9 +1,9 @@
 // Code page 437 to Unicode: the one 256-entry table (the local renderer's) and UTF-8 from it.
-#include "door/console/cp437.h"
+#include "serial/charset/cp437.h"
 
 #include <array>
 
-namespace door {
+namespace serial {
 
 namespace {
 
@@ -70,4 +70,4 @@ std::string cp437ToUtf8(std::string_view text) {
   return out;
 }
 
-}  // namespace door
+}  // namespace serial

@@ -1,9 +1,10 @@
 // UTF-8 for a caller's terminal: CP437 out as UTF-8, UTF-8 in as CP437.
-#include "door/charset/utf8_caller.h"
+#include "serial/charset/utf8_caller.h"
 
-#include "door/console/cp437.h"
+#include "serial/charset/cp437.h"
+#include "serial/encoded_send.h"
 
-namespace door {
+namespace serial {
 
 namespace {
 constexpr char32_t kLastCodePoint = 0x10FFFF;
@@ -46,6 +47,15 @@ size_t utf8FormLength(unsigned char byte) {
   return cp437ToUnicode(byte) < 0x800 ? 2 : 3;
 }
 
+void sendAsUtf8(Line& line, std::string_view cp437) {
+  line.send(utf8ForCaller(cp437));
+}
+
+size_t sendSomeAsUtf8(Line& line, std::string_view cp437) {
+  static const Encoding kUtf8{.encode = utf8ForCaller, .formLength = &utf8FormLength};
+  return sendSomeEncoded(line, cp437, kUtf8);
+}
+
 int takeUtf8Key(Utf8KeyDecoder& decoder, uint8_t byte) {
   if (decoder.missing == 0 || !isContinuation(byte)) return begin(decoder, byte);
   decoder.codePoint = (decoder.codePoint << 6) | (byte & 0x3Fu);
@@ -57,4 +67,4 @@ int takeUtf8Key(Utf8KeyDecoder& decoder, uint8_t byte) {
   return valid ? cp437HighByteOf(cp) : -1;
 }
 
-}  // namespace door
+}  // namespace serial
