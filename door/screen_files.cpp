@@ -10,7 +10,7 @@
 #include "door/console/attribute.h"
 #include "door/error_trap.h"
 #include "door/output.h"
-#include "door/pause_prompts.h"
+#include "door/read_input.h"
 
 namespace door {
 

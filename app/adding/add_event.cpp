@@ -21,7 +21,7 @@
 #include "base/error_locations.h"
 #include "door/error_trap.h"
 #include "door/output.h"
-#include "door/pause_prompts.h"
+#include "door/read_input.h"
 
 namespace app::adding {
 

@@ -15,9 +15,8 @@
 #include "app/screens/command_bars.h"
 #include "base/convert.h"
 #include "base/error.h"
-#include "door/input.h"
 #include "door/output.h"
-#include "door/pause_prompts.h"
+#include "door/read_input.h"
 #include "door/screen/line_clear.h"
 #include "door/screen_files.h"
 

@@ -19,9 +19,8 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "door/end_call.h"
-#include "door/input.h"
 #include "door/output.h"
-#include "door/pause_prompts.h"
+#include "door/read_input.h"
 #include "door/screen/box.h"
 #include "door/screen_files.h"
 

@@ -5,9 +5,8 @@
 
 #include "door/child_on_line.h"
 #include "door/error_trap.h"
-#include "door/input.h"
 #include "door/output.h"
-#include "door/pause_prompts.h"
+#include "door/read_input.h"
 
 namespace app::transfers {
 

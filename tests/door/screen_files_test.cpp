@@ -1,12 +1,13 @@
 // Tests of the screen files (pages, animations, pictures in blocks) and the two pause prompts.
+#include "door/screen_files.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "base/files.h"
-#include "door/pause_prompts.h"
-#include "door/screen_files.h"
+#include "door/read_input.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/temp_dir.h"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "door/input.h"
 #include "door/output.h"
+#include "door/read_input.h"
 #include "serial/charset/utf8_caller.h"
 #include "tests/support/door_fixture.h"
 

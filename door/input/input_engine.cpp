@@ -1,6 +1,6 @@
 // The input engine: read input's waiting loop over the line and the local keyboard, and the
 // limits of the call (keyboard silence, time left, carrier, the port refresh's silences).
-#include "door/input.h"
+#include "door/input/input_engine.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,17 +8,16 @@
 #include <string>
 
 #include "door/call/leave_call.h"
-#include "door/caller_keys.h"
 #include "door/caller_line.h"
 #include "door/charset/caller_charset.h"
 #include "door/console/key_decoder.h"
 #include "door/end_call.h"
 #include "door/error_trap.h"
-#include "door/field_editor.h"
+#include "door/input/caller_keys.h"
+#include "door/input/field_editor.h"
 #include "door/output.h"
 #include "door/startup.h"
 #include "door/status_rows.h"
-#include "door/sysop/sysop_keys.h"
 #include "serial/signals.h"
 
 namespace door {
@@ -165,7 +164,7 @@ void waitForKeys(Door& d, int64_t deadlineMs) {
 
 }  // namespace
 
-void readInput(Door& d, const InputOptions& o) {
+void readInputWith(Door& d, const InputOptions& o, SysopKeys sysopKeys) {
   trapErrors(
       d,
       [&] {
@@ -181,7 +180,13 @@ void readInput(Door& d, const InputOptions& o) {
                   .row = o.promptRow,
                   .column = o.promptColumn,
                   .markup = true});
-        FieldEdit field = beginField(d, o);
+        FieldEdit field = beginField(d, {.maxLength = o.maxLength,
+                                         .autoEnter = o.autoEnter,
+                                         .echo = o.echo,
+                                         .echoFg = o.echoFg,
+                                         .echoBg = o.echoBg,
+                                         .fill = o.fill,
+                                         .fillFg = o.fillFg});
         Passes passes;
 
         for (;;) {
@@ -228,7 +233,7 @@ void readInput(Door& d, const InputOptions& o) {
 
           if (!sysop.empty()) {
             d.st.lastKeyTime = second;
-            sysopKey(d, sysopCode);
+            sysopKeys(d, sysopCode);
             if (sysopCode == kKeyEscape && d.st.chatActive) {
               d.st.inputText = "\x1b";
               return;

@@ -1,5 +1,5 @@
 // The input engine: read input's waiting loop over the line and the local keyboard, with the
-// call's limits (keyboard silence, time left, carrier).
+// call's limits (keyboard silence, time left, carrier); what the sysop's keys do it is told.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +31,15 @@ struct InputOptions {
   int16_t fillFg = 15;       // back in its colour where Backspace erases
 };
 
-// Asks a question and waits for the answer, enforcing the call's limits; the answer is left
-// in d.st.inputText and d.st.inputTimedOut says whether the question's time-out ended it (the
-// text is then "-1"; a typed "-1" is an ordinary answer).
-void readInput(Door& d, const InputOptions& o = {});
+// What a key pressed on the local keyboard does (its code: first byte + 256 x second byte): the
+// sysop's keys of door/sysop/, which door/read_input.h hands in.
+using SysopKeys = void (*)(Door& d, int code);
+
+// Asks a question and waits for the answer, enforcing the call's limits, with `sysopKeys`
+// acting on the local keys; the answer is left in d.st.inputText and d.st.inputTimedOut says
+// whether the question's time-out ended it (the text is then "-1"; a typed "-1" is an ordinary
+// answer).
+void readInputWith(Door& d, const InputOptions& o, SysopKeys sysopKeys);
 
 // One pass's limit checks: keyboard silence, time left, the port refresh. May end the call.
 void checkLimits(Door& d);

@@ -1,7 +1,5 @@
 // Read input's waiting loop in virtual time: question and keyboard time-outs, the time limit,
 // the carrier, the port refresh, the sysop's keys and the idle loop's wake-ups.
-#include "door/input.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,10 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "door/caller_keys.h"
 #include "door/caller_line.h"
 #include "door/console/key_decoder.h"
 #include "door/console/keyboard.h"
+#include "door/input/caller_keys.h"
+#include "door/read_input.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/temp_dir.h"
 

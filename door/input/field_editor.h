@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "door/door.h"
-#include "door/input.h"
 
 namespace door {
 
@@ -25,14 +24,14 @@ struct FieldEdit {
   int16_t echoBg = 0;
   char fill = ' ';  // put back where Backspace erases on the field's first line
   int16_t fillFg = 15;
-  int16_t startColumn = 1;                  // where typing began, right after the prompt
-  std::vector<std::string> completedLines;  // earlier screen lines, each ending in its wrap blank
+  int16_t startColumn = 1;                    // where typing began, right after the prompt
+  std::vector<std::string> completedLines{};  // earlier screen lines, each ending in its wrap blank
   size_t completedLength = 0;
 };
 
-// Starts editing an empty answer at the current tracked cursor column.
-// Takes the question's maxLength, autoEnter, echo and echo colours.
-FieldEdit beginField(Door& d, const InputOptions& question);
+// Starts editing an empty answer with the question's settings (its length, auto-enter, echo
+// and colours, fill) at the current tracked cursor column.
+FieldEdit beginField(Door& d, FieldEdit question);
 
 // The answer's length: the completed lines and the line being typed.
 size_t answerLength(const Door& d, const FieldEdit& f);

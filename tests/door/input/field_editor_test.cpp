@@ -1,12 +1,12 @@
 // The field editor: echo, the length limit, backspace, the word wrap and how an answer ends.
-#include "door/field_editor.h"
+#include "door/input/field_editor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "door/input.h"
 #include "door/output.h"
+#include "door/read_input.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/pyte_screen.h"
 

@@ -1,6 +1,6 @@
 // The field editor: typed characters, backspace, word wrap and the finished answer. Positions are
 // the caller's rows 1-23, columns 1-80, as tracked in cursorRow and cursorColumn.
-#include "door/field_editor.h"
+#include "door/input/field_editor.h"
 
 #include <algorithm>
 
@@ -46,15 +46,10 @@ void wrapLastWord(Door& d, FieldEdit& f) {
 
 }  // namespace
 
-FieldEdit beginField(Door& d, const InputOptions& question) {
-  FieldEdit f;
-  f.maxLength = question.maxLength;
-  f.autoEnter = question.autoEnter;
-  f.echo = question.echo;
-  f.echoFg = question.echoFg;
-  f.echoBg = question.echoBg;
-  f.fill = question.fill;
-  f.fillFg = question.fillFg;
+FieldEdit beginField(Door& d, FieldEdit question) {
+  FieldEdit f = std::move(question);
+  f.completedLines.clear();
+  f.completedLength = 0;
   f.startColumn = d.st.cursorColumn;
   d.st.inputText.clear();
   return f;

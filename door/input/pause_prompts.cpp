@@ -1,16 +1,15 @@
 // The pause prompts on the caller's row 23: a coloured, centred prompt for an ANSI caller and a
 // blank-padded one for any other; the row cleared again afterwards.
-#include "door/pause_prompts.h"
+#include "door/input/pause_prompts.h"
 
 #include <string>
 
-#include "door/input.h"
 #include "door/output.h"
 #include "door/screen/line_clear.h"
 
 namespace door {
 
-void pausePrompt(Door& d) {
+void pausePromptWith(Door& d, SysopKeys sysopKeys) {
   if (d.st.cursorRow == kTextRows) newLines(d, 1);
   const int16_t row = d.st.cursorRow;
   const int16_t column = d.st.cursorColumn;
@@ -23,7 +22,7 @@ void pausePrompt(Door& d) {
     showText(d, std::string(27, ' ') + " Press (ENTER) to Continue ");
   }
   d.st.skipNextNewline = true;
-  readInput(d, {.maxLength = 80, .echoFg = 0, .echo = false});
+  readInputWith(d, {.maxLength = 80, .echoFg = 0, .echo = false}, sysopKeys);
   if (d.caller.ansi) {
     clearToEndOfLine(d, kTextRows, 1, 0);
     d.st.cursorRow = row;
@@ -31,7 +30,7 @@ void pausePrompt(Door& d) {
   }
 }
 
-void pauseOrExitPrompt(Door& d) {
+void pauseOrExitPromptWith(Door& d, SysopKeys sysopKeys) {
   if (d.st.cursorRow == kTextRows) {
     newLines(d, 1);
   } else {
@@ -48,7 +47,7 @@ void pauseOrExitPrompt(Door& d) {
              {.newLine = true});
   }
   d.st.skipNextNewline = true;
-  readInput(d, {.maxLength = 1, .echoFg = 10, .autoEnter = true, .echo = false});
+  readInputWith(d, {.maxLength = 1, .echoFg = 10, .autoEnter = true, .echo = false}, sysopKeys);
   if (d.caller.ansi) {
     clearToEndOfLine(d, kTextRows, 1, 0);
     d.st.cursorRow = row;
