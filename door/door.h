@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "door/child_runner.h"
 #include "door/console/console.h"
 #include "door/console/keyboard.h"
 #include "door/console/renderer.h"
 #include "door/input/caller_keys.h"
+#include "door/line/child_runner.h"
 #include "dropfiles/caller.h"
 #include "serial/charset/utf8_caller.h"
 #include "serial/line.h"

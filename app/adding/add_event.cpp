@@ -20,7 +20,7 @@
 #include "base/error.h"
 #include "base/error_locations.h"
 #include "door/error_trap.h"
-#include "door/output.h"
+#include "door/output/output.h"
 #include "door/read_input.h"
 
 namespace app::adding {

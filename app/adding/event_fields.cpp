@@ -11,7 +11,7 @@
 #include "app/prompts/ask_caller.h"
 #include "base/convert.h"
 #include "base/dates.h"
-#include "door/output.h"
+#include "door/output/output.h"
 #include "door/read_input.h"
 #include "door/screen/box.h"
 #include "door/screen/line_clear.h"

@@ -5,7 +5,7 @@
 
 #include "app/prompts/ask_caller.h"
 #include "app/transfers/ad_upload.h"
-#include "door/output.h"
+#include "door/output/output.h"
 
 namespace app::ads {
 

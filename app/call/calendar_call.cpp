@@ -4,8 +4,8 @@
 #include "app/configuration/configuration_items.h"
 #include "app/logs/inactivity_logoff.h"
 #include "base/convert.h"
-#include "door/end_call.h"
-#include "door/output.h"
+#include "door/call/end_call.h"
+#include "door/output/output.h"
 
 namespace app {
 

@@ -6,8 +6,8 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "door/call/startup.h"
 #include "door/screen/reverse_search.h"
-#include "door/startup.h"
 #include "dropfiles/formats.h"
 
 namespace app {

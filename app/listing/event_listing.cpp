@@ -17,7 +17,7 @@
 #include "app/screens/command_bars.h"
 #include "base/convert.h"
 #include "door/error_trap.h"
-#include "door/output.h"
+#include "door/output/output.h"
 #include "door/read_input.h"
 #include "door/screen/line_clear.h"
 

@@ -15,10 +15,10 @@
 #include "app/screens/command_bars.h"
 #include "base/convert.h"
 #include "base/error.h"
-#include "door/output.h"
+#include "door/output/output.h"
+#include "door/output/screen_files.h"
 #include "door/read_input.h"
 #include "door/screen/line_clear.h"
-#include "door/screen_files.h"
 
 namespace app::listing {
 

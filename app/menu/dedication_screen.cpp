@@ -2,7 +2,7 @@
 #include "app/menu/dedication_screen.h"
 
 #include "app/texts/dedication.h"
-#include "door/output.h"
+#include "door/output/output.h"
 #include "door/read_input.h"
 
 namespace app::menu {

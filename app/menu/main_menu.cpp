@@ -18,11 +18,11 @@
 #include "base/clock.h"
 #include "base/convert.h"
 #include "base/error.h"
-#include "door/end_call.h"
-#include "door/output.h"
+#include "door/call/end_call.h"
+#include "door/output/output.h"
+#include "door/output/screen_files.h"
 #include "door/read_input.h"
 #include "door/screen/box.h"
-#include "door/screen_files.h"
 
 namespace app::menu {
 

@@ -18,7 +18,7 @@
 #include "base/convert.h"
 #include "base/error_locations.h"
 #include "door/error_trap.h"
-#include "door/output.h"
+#include "door/output/output.h"
 #include "door/read_input.h"
 #include "door/screen/line_clear.h"
 

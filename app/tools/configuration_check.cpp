@@ -19,11 +19,11 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "door/call/startup.h"
 #include "door/configuration/call_options.h"
 #include "door/configuration/configuration_file.h"
 #include "door/door.h"
 #include "door/host_terminal.h"
-#include "door/startup.h"
 #include "door/watch/node_socket.h"
 #include "dropfiles/formats.h"
 

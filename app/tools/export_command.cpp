@@ -10,9 +10,9 @@
 #include "base/clock.h"
 #include "base/convert.h"
 #include "base/error.h"
+#include "door/call/startup.h"
 #include "door/configuration/configuration_file.h"
 #include "door/door.h"
-#include "door/startup.h"
 
 namespace app::tools {
 

@@ -18,10 +18,10 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "door/call/startup.h"
 #include "door/configuration/configuration_file.h"
 #include "door/door.h"
 #include "door/host_terminal.h"
-#include "door/startup.h"
 
 namespace app::tools {
 

@@ -15,7 +15,7 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "base/files.h"
-#include "door/output.h"
+#include "door/output/output.h"
 #include "door/read_input.h"
 #include "door/screen/line_clear.h"
 

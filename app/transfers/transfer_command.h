@@ -9,7 +9,7 @@
 
 #include "app/transfers/dsz_config.h"
 #include "app/transfers/transfer_protocols.h"
-#include "door/child_runner.h"
+#include "door/line/child_runner.h"
 
 namespace app::transfers {
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "door/child_on_line.h"
 #include "door/error_trap.h"
-#include "door/output.h"
+#include "door/line/child_on_line.h"
+#include "door/output/output.h"
 #include "door/read_input.h"
 
 namespace app::transfers {

@@ -6,7 +6,7 @@
 
 #include "app/call/calendar_call.h"
 #include "app/transfers/transfer_protocols.h"
-#include "door/child_runner.h"
+#include "door/line/child_runner.h"
 
 namespace app::transfers {
 

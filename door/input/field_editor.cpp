@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "door/caller_line.h"
-#include "door/output.h"
+#include "door/line/caller_line.h"
+#include "door/output/output.h"
 #include "door/screen/local_screen.h"
 
 namespace door {

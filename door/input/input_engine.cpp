@@ -7,16 +7,16 @@
 #include <optional>
 #include <string>
 
+#include "door/call/end_call.h"
 #include "door/call/leave_call.h"
-#include "door/caller_line.h"
-#include "door/charset/caller_charset.h"
+#include "door/call/startup.h"
 #include "door/console/key_decoder.h"
-#include "door/end_call.h"
 #include "door/error_trap.h"
 #include "door/input/caller_keys.h"
 #include "door/input/field_editor.h"
-#include "door/output.h"
-#include "door/startup.h"
+#include "door/line/caller_charset.h"
+#include "door/line/caller_line.h"
+#include "door/output/output.h"
 #include "door/status_rows.h"
 #include "serial/signals.h"
 

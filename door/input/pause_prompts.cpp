@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "door/output.h"
+#include "door/output/output.h"
 #include "door/screen/line_clear.h"
 
 namespace door {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "door/input/pause_prompts.h"
-#include "door/output.h"
+#include "door/output/output.h"
 
 namespace door {
 

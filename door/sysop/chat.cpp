@@ -6,7 +6,7 @@
 
 #include "base/convert.h"
 #include "door/console/attribute.h"
-#include "door/output.h"
+#include "door/output/output.h"
 #include "door/screen/local_screen.h"
 #include "door/status_rows.h"
 #include "door/sysop/caller_screen.h"

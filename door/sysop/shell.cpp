@@ -15,7 +15,7 @@
 #include "door/console/attribute.h"
 #include "door/error_trap.h"
 #include "door/host_terminal.h"
-#include "door/output.h"
+#include "door/output/output.h"
 #include "door/screen/local_screen.h"
 #include "door/sysop/caller_screen.h"
 

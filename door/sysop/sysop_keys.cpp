@@ -3,8 +3,8 @@
 #include "door/sysop/sysop_keys.h"
 
 #include "base/convert.h"
+#include "door/call/end_call.h"
 #include "door/console/attribute.h"
-#include "door/end_call.h"
 #include "door/status_rows.h"
 #include "door/sysop/chat.h"
 #include "door/sysop/shell.h"

@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "door/call/startup.h"
 #include "door/configuration/call_options.h"
 #include "door/error_trap.h"
-#include "door/startup.h"
 #include "door/watch/node_socket.h"
 #include "dropfiles/caller.h"
 

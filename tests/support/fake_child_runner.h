@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "door/child_runner.h"
+#include "door/line/child_runner.h"
 
 namespace testing_support {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "door/output.h"
+#include "door/output/output.h"
 #include "door/status_rows.h"
 #include "serial/charset/cp437.h"
 #include "serial/signals.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "door/output.h"
+#include "door/output/output.h"
 #include "door/read_input.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/pyte_screen.h"

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "door/caller_line.h"
 #include "door/console/key_decoder.h"
 #include "door/console/keyboard.h"
 #include "door/input/caller_keys.h"
+#include "door/line/caller_line.h"
 #include "door/read_input.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/temp_dir.h"

@@ -1,6 +1,6 @@
 // Door start-up: the command line's switches, the configuration lines, the drop-file choice and
 // its failures, the local run.
-#include "door/startup.h"
+#include "door/call/startup.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,14 +1,14 @@
 // The end of the call: farewells, write-back, log-off and hang-up, exit codes; the error log.
-#include "door/end_call.h"
+#include "door/call/end_call.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "base/files.h"
-#include "door/caller_line.h"
 #include "door/error_trap.h"
-#include "door/output.h"
+#include "door/line/caller_line.h"
+#include "door/output/output.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,14 +1,14 @@
 // The output engine: show text with colour markup, new lines, clear screen, the ANSI colour
 // codes and ANSI detection. Positions are the caller's rows 1-23, columns 1-80.
-#include "door/output.h"
+#include "door/output/output.h"
 
 #include <algorithm>
 
 #include "base/convert.h"
-#include "door/caller_line.h"
 #include "door/console/attribute.h"
 #include "door/error_trap.h"
-#include "door/markup.h"
+#include "door/line/caller_line.h"
+#include "door/output/markup.h"
 #include "door/status_rows.h"
 
 namespace door {

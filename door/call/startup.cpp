@@ -1,6 +1,6 @@
 // Door start-up: the command line, the configuration's door lines, the drop-file choice and
 // reader, the status rows and the opening of the caller's line.
-#include "door/startup.h"
+#include "door/call/startup.h"
 
 #include <cstdint>
 #include <string>
@@ -9,15 +9,15 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "door/call/end_call.h"
 #include "door/call/leave_call.h"
-#include "door/caller_line.h"
 #include "door/configuration/call_options.h"
 #include "door/configuration/configuration_file.h"
 #include "door/console/attribute.h"
-#include "door/end_call.h"
 #include "door/error_trap.h"
 #include "door/host_terminal.h"
-#include "door/output.h"
+#include "door/line/caller_line.h"
+#include "door/output/output.h"
 #include "door/status_rows.h"
 #include "dropfiles/formats.h"
 #include "serial/signals.h"

@@ -1,10 +1,10 @@
 // A caller's character set: the UTF-8 forms of CP437, typed UTF-8 taken back as CP437, the
 // probe after the ANSI detection, and the door speaking to a UTF-8 caller.
-#include "door/charset/caller_charset.h"
+#include "door/line/caller_charset.h"
 
 #include <gtest/gtest.h>
 
-#include "door/output.h"
+#include "door/output/output.h"
 #include "door/read_input.h"
 #include "serial/charset/utf8_caller.h"
 #include "tests/support/door_fixture.h"

@@ -1,11 +1,11 @@
 // A program run on the caller's line for the door.
-#include "door/child_on_line.h"
+#include "door/line/child_on_line.h"
 
 #include <algorithm>
 
 #include "door/call/leave_call.h"
-#include "door/caller_line.h"
 #include "door/error_trap.h"
+#include "door/line/caller_line.h"
 
 namespace door {
 

@@ -2,8 +2,8 @@
 // hang-up during the run.
 #pragma once
 
-#include "door/child_runner.h"
 #include "door/door.h"
+#include "door/line/child_runner.h"
 
 namespace door {
 

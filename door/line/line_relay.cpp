@@ -1,5 +1,5 @@
 // The relay between a program's socket and the caller's line. Platform file (sockets).
-#include "door/line_relay.h"
+#include "door/line/line_relay.h"
 
 #include <sys/socket.h>
 

@@ -1,6 +1,6 @@
 // Tests of the output engine: markup translation, show text, new lines, clear screen, the ANSI
 // colour codes and ANSI detection, checked on the fake line and the local console.
-#include "door/output.h"
+#include "door/output/output.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "door/markup.h"
-#include "door/screen_files.h"
+#include "door/output/markup.h"
+#include "door/output/screen_files.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/pyte_screen.h"
 

@@ -1,7 +1,7 @@
 // The host's runner of a program on the caller's line: fork, the line's descriptors as the
 // child's standard input and output, exec without a shell, and the wait that watches for a
 // hang-up without touching the line. Platform file (fork/exec, termios, poll).
-#include "door/child_runner.h"
+#include "door/line/child_runner.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,7 +16,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "door/line_relay.h"
+#include "door/line/line_relay.h"
 #include "serial/signals.h"
 
 namespace door {

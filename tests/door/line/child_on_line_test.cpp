@@ -1,6 +1,6 @@
 // A program run on the caller's line for the door, with a stand-in runner: the line left alone
 // meanwhile, the caller's trailing transfer bytes discarded, a hang-up ending the call.
-#include "door/child_on_line.h"
+#include "door/line/child_on_line.h"
 
 #include <gtest/gtest.h>
 

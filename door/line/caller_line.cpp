@@ -1,6 +1,6 @@
 // The caller's line as the door keeps it: made from the host settings, and the sends and reads
 // that end the call when they find the carrier gone.
-#include "door/caller_line.h"
+#include "door/line/caller_line.h"
 
 #include <cstring>
 #include <string>

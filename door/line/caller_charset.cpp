@@ -1,5 +1,5 @@
 // The caller's character set: the probe, and the conversion of the caller's bytes both ways.
-#include "door/charset/caller_charset.h"
+#include "door/line/caller_charset.h"
 
 #include <algorithm>
 #include <optional>
@@ -7,8 +7,8 @@
 
 #include "base/convert.h"
 #include "base/error.h"
-#include "door/caller_line.h"
 #include "door/error_trap.h"
+#include "door/line/caller_line.h"
 #include "serial/charset/utf8_caller.h"
 
 namespace door {

@@ -1,6 +1,6 @@
 // The colour markup: marker pairs in a text turned into ANSI colour codes, and the plain form
 // with the markers removed. Pure: text in, bytes out.
-#include "door/markup.h"
+#include "door/output/markup.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The host's runner of programs on the caller's line, with stand-in programs on a
 // pseudo-terminal: the argument vector as given, the line as standard input and output, the
 // line's mode given back, a program that cannot start, and one that outlives a hang-up.
-#include "door/child_runner.h"
+#include "door/line/child_runner.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

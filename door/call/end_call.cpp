@@ -1,14 +1,14 @@
 // The end of the call: farewell, drop-file write-back, log-off and hang-up, exit code.
-#include "door/end_call.h"
+#include "door/call/end_call.h"
 
 #include <string>
 
 #include "base/convert.h"
 #include "door/call/leave_call.h"
-#include "door/caller_line.h"
 #include "door/configuration/call_options.h"
 #include "door/error_trap.h"
-#include "door/output.h"
+#include "door/line/caller_line.h"
+#include "door/output/output.h"
 #include "dropfiles/formats.h"
 
 namespace door {
