@@ -5,8 +5,8 @@
 #include <random>
 #include <string>
 
-#include "app/adding/ad_file_name.h"
 #include "app/adding/event_fields.h"
+#include "app/ads/ad_file_name.h"
 #include "app/ads/ad_upload_offer.h"
 #include "app/events/event_record.h"
 #include "app/events/events_file.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/events/ad_file.h"
+#include "app/ads/ad_file.h"
 #include "app/events/event_owner.h"
 #include "app/events/events_file.h"
 #include "app/events/text_helpers.h"

@@ -6,8 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/ads/ad_file.h"
 #include "app/bulletins/start_date_sort.h"
-#include "app/events/ad_file.h"
 #include "app/events/events_file.h"
 #include "app/events/file_helpers.h"
 #include "app/listing/event_view.h"

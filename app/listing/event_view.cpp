@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/events/ad_file.h"
+#include "app/ads/ad_file.h"
 #include "app/events/date_text.h"
 #include "app/events/events_file.h"
 #include "app/events/text_helpers.h"

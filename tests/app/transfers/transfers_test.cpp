@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ads/ad_upload.h"
 #include "app/ads/ad_upload_offer.h"
-#include "app/transfers/ad_upload.h"
 #include "app/transfers/copy_notice.h"
 #include "app/transfers/download_events_list.h"
 #include "tests/app/call_fixture.h"

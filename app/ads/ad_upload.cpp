@@ -1,7 +1,7 @@
 // An event's ANSI ad, remote and local. A remote upload is received in a folder of its own
 // inside the ads directory, so the name the caller's program gives cannot meet another event's
 // ad or another node's upload; the file found there under the typed name becomes the ad.
-#include "app/transfers/ad_upload.h"
+#include "app/ads/ad_upload.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "app/events/ad_file.h"
+#include "app/ads/ad_file.h"
 #include "app/events/events_file.h"
 #include "app/events/file_helpers.h"
 #include "app/logs/activity_lines.h"

@@ -1,5 +1,5 @@
 // An event's ANSI ad file in the ads directory.
-#include "app/events/ad_file.h"
+#include "app/ads/ad_file.h"
 
 #include "app/events/file_helpers.h"
 #include "base/convert.h"

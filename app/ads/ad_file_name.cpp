@@ -1,5 +1,5 @@
 // Choosing a new event's ad file name.
-#include "app/adding/ad_file_name.h"
+#include "app/ads/ad_file_name.h"
 
 #include "app/events/event_record.h"
 #include "base/files.h"
