@@ -30,6 +30,7 @@
 #include "base/clock.h"
 #include "door/door.h"
 #include "door/output/screen_files.h"
+#include "serial/descriptor_line.h"
 #include "serial/line.h"
 
 extern char** environ;

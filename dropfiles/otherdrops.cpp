@@ -1,13 +1,13 @@
 // The smaller drop files: DORINFOx.DEF, SFDOORS.DAT, USERINFO.DAT, GTUSER.BBS and TRIBBS.SYS,
 // their readers and (all but GTUSER.BBS) their writers.
+#include "dropfiles/otherdrops.h"
+
 #include "base/convert.h"
 #include "base/dates.h"
 #include "base/error.h"
 #include "dropfiles/drop_text.h"
 #include "dropfiles/fields.h"
 #include "dropfiles/line_table.h"
-#include "dropfiles/readers.h"
-#include "dropfiles/writers.h"
 
 namespace dropfiles {
 

@@ -26,6 +26,7 @@
 #include "door/host_terminal.h"
 #include "door/watch/node_socket.h"
 #include "dropfiles/formats.h"
+#include "dropfiles/otherdrops.h"
 
 namespace app::tools {
 

@@ -20,6 +20,8 @@
 #include "door/output/output.h"
 #include "door/status_rows.h"
 #include "dropfiles/formats.h"
+#include "dropfiles/otherdrops.h"
+#include "serial/make_line.h"
 #include "serial/signals.h"
 
 namespace door {

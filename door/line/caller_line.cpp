@@ -9,6 +9,7 @@
 #include "door/call/leave_call.h"
 #include "door/error_trap.h"
 #include "serial/charset/utf8_caller.h"
+#include "serial/make_line.h"
 #include "serial/telnet/telnet_line.h"
 
 namespace door {

@@ -9,8 +9,10 @@
 
 #include <fstream>
 
+#include "serial/descriptor_line.h"
 #include "serial/fake_line.h"
 #include "serial/line.h"
+#include "serial/tty_line.h"
 #include "tests/support/serial_pty.h"
 #include "tests/support/temp_dir.h"
 
