@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "door/console/caller_keys.h"
 #include "door/console/console.h"
 #include "door/console/keyboard.h"
 #include "door/console/renderer.h"
-#include "door/input/caller_keys.h"
-#include "door/line/child_runner.h"
 #include "dropfiles/caller.h"
 #include "serial/charset/utf8_caller.h"
+#include "serial/child/child_runner.h"
 #include "serial/line.h"
 
 namespace door {
@@ -130,7 +130,7 @@ struct Platform {
   std::unique_ptr<base::Waitable> watch;
   Held<Keyboard> keyboard;
   Held<Renderer> renderer;
-  Held<ChildRunner> childRunner;  // runs the file-transfer program on the line
+  Held<serial::ChildRunner> childRunner;  // runs the file-transfer program on the line
 };
 
 struct Door {

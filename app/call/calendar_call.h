@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "app/bulletins/bulletin_writer.h"
 #include "app/configuration/configuration_items.h"
 #include "app/events/events_file.h"
 #include "app/logs/activity_log.h"
@@ -27,14 +26,6 @@ struct CalendarCall {
   std::string ripBulletinFile{};
   std::string icsFile{};  // TIDEWELL_ICS: the iCalendar file kept with the bulletins
 };
-
-// The bulletin writer's settings for this call.
-bulletins::BulletinSettings bulletinSettings(const CalendarCall& call);
-// The bulletin writer's settings from the calendar's items alone, as a call would derive them
-// (the RIP bulletin when item 3 is "RIP"), for the command-line tools.
-bulletins::BulletinSettings bulletinSettingsOf(const CalendarSettings& s,
-                                               const std::string& bbsName,
-                                               const std::string& workDirectory);
 
 // Logs the caller off for inactivity after a prompt timed out (its answer "-1"): the screen
 // cleared, the log line, the change notice when the events changed, the caller's colour

@@ -3,6 +3,7 @@
 #include "app/menu/main_menu.h"
 
 #include "app/adding/add_event.h"
+#include "app/bulletins/bulletin_settings.h"
 #include "app/bulletins/bulletin_writer.h"
 #include "app/editing/edit_events.h"
 #include "app/events/events_file.h"

@@ -19,7 +19,6 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "base/files.h"
-#include "door/call/startup.h"
 #include "door/configuration/call_options.h"
 #include "door/configuration/configuration_file.h"
 #include "door/door.h"

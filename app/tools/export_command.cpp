@@ -10,7 +10,6 @@
 #include "base/clock.h"
 #include "base/convert.h"
 #include "base/error.h"
-#include "door/call/startup.h"
 #include "door/configuration/configuration_file.h"
 #include "door/door.h"
 

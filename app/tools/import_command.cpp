@@ -7,6 +7,7 @@
 #include <ostream>
 #include <random>
 
+#include "app/bulletins/bulletin_settings.h"
 #include "app/bulletins/bulletin_writer.h"
 #include "app/call/calendar_call.h"
 #include "app/configuration/configuration_items.h"
@@ -18,7 +19,6 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "base/files.h"
-#include "door/call/startup.h"
 #include "door/configuration/configuration_file.h"
 #include "door/door.h"
 #include "door/host_terminal.h"

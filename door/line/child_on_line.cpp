@@ -51,14 +51,14 @@ void letTheLineSettle(Door& d) {
 }
 }  // namespace
 
-ChildOutcome runOnCallerLine(Door& d, ChildProgram program) {
+serial::ChildOutcome runOnCallerLine(Door& d, serial::ChildProgram program) {
   drawConsole(d);
   program.keepStandardError = !d.st.stderrIsLine;
   serial::Line& line = *d.platform.line;
   const bool watching = line.watchingCarrier();
   line.stopWatchingCarrier();
   prepareForTransfer(d);
-  const ChildOutcome outcome = d.platform.childRunner->run(line, program);
+  const serial::ChildOutcome outcome = d.platform.childRunner->run(line, program);
   line.endTransfer();
   if (watching) line.watchCarrier();
   if (!outcome.started) {

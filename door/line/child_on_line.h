@@ -3,7 +3,7 @@
 #pragma once
 
 #include "door/door.h"
-#include "door/line/child_runner.h"
+#include "serial/child/child_runner.h"
 
 namespace door {
 
@@ -14,6 +14,6 @@ namespace door {
 // caller who hung up during the run ends the call here (the drop file written back; this does not
 // return then), and what the caller's side still sends is discarded until the line has been quiet
 // for a second (five at most). A program that could not be started is told to the sysop.
-ChildOutcome runOnCallerLine(Door& d, ChildProgram program);
+serial::ChildOutcome runOnCallerLine(Door& d, serial::ChildProgram program);
 
 }  // namespace door

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "door/call/startup.h"
 #include "door/configuration/call_options.h"
 #include "door/error_trap.h"
 #include "door/watch/node_socket.h"

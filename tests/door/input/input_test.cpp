@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "door/console/caller_keys.h"
 #include "door/console/key_decoder.h"
 #include "door/console/keyboard.h"
-#include "door/input/caller_keys.h"
 #include "door/line/caller_line.h"
 #include "door/read_input.h"
 #include "tests/support/door_fixture.h"

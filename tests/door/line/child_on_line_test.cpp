@@ -18,7 +18,7 @@ struct ChildFixture : testing_support::DoorFixture {
 
 TEST(RunOnCallerLine, TrailingTransferBytesAreDiscardedUntilTheLineIsQuiet) {
   ChildFixture f;
-  f.runner.during = [&](const door::ChildProgram&) {
+  f.runner.during = [&](const serial::ChildProgram&) {
     // Bytes the caller's receiver still sends after the door's sender ended, then a key.
     f.line.type(
         "OO**\x18"
@@ -30,7 +30,7 @@ TEST(RunOnCallerLine, TrailingTransferBytesAreDiscardedUntilTheLineIsQuiet) {
         f.clock.monotonicMs() + 1200);
     f.line.type("q", f.clock.monotonicMs() + 4000);
   };
-  const door::ChildOutcome out = door::runOnCallerLine(f.d, {.arguments = {"sz"}});
+  const serial::ChildOutcome out = door::runOnCallerLine(f.d, {.arguments = {"sz"}});
   EXPECT_TRUE(out.started);
   EXPECT_TRUE(f.line.sent.empty());  // nothing was written around the run
   f.clock.advanceMs(5000);
@@ -71,7 +71,7 @@ TEST(RunOnCallerLine, ATelnetClientIsAskedForBinaryFirstAndTheLineIsGivenBackAft
     wire.type(c.answers, start + 300);
     std::string sentBefore;
     int64_t startedAt = -1;
-    f.runner.during = [&](const door::ChildProgram&) {
+    f.runner.during = [&](const serial::ChildProgram&) {
       sentBefore = wire.sent;
       startedAt = f.clock.monotonicMs() - start;
       wire.sent.clear();

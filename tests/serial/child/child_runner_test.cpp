@@ -1,7 +1,7 @@
 // The host's runner of programs on the caller's line, with stand-in programs on a
 // pseudo-terminal: the argument vector as given, the line as standard input and output, the
 // line's mode given back, a program that cannot start, and one that outlives a hang-up.
-#include "door/line/child_runner.h"
+#include "serial/child/child_runner.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -25,7 +25,7 @@ struct RunnerFixture {
   testing_support::TempDir dir;
   std::unique_ptr<serial::Line> line = serial::makeStdioLine(pty.slave, pty.slave);
   base::FakeClock clock;
-  std::unique_ptr<door::ChildRunner> runner = door::makeHostChildRunner({.clock = &clock});
+  std::unique_ptr<serial::ChildRunner> runner = serial::makeHostChildRunner({.clock = &clock});
 
   RunnerFixture() {
     int16_t status = 0;
@@ -50,7 +50,7 @@ TEST(HostChildRunner, ProgramGetsItsWordsAndTheLineAndTheLinesModeComesBack) {
                                        "stty sane\n"  // what a transfer program may leave behind
                                        "read reply; printf 'got:%s\\n' \"$reply\"; exit 3\n");
   f.pty.type("hello\n");
-  const door::ChildOutcome out = f.runner->run(
+  const serial::ChildOutcome out = f.runner->run(
       *f.line, {.arguments = {program, "portx", "3F8,4", "C:\\BBS\\EVENTS.TXT", "a b"},
                 .directory = f.dir.path()});
   EXPECT_TRUE(out.started);
@@ -67,15 +67,15 @@ TEST(HostChildRunner, ProgramGetsItsWordsAndTheLineAndTheLinesModeComesBack) {
 
 TEST(HostChildRunner, AProgramThatCannotStartIsReported) {
   RunnerFixture f;
-  const door::ChildOutcome missing =
+  const serial::ChildOutcome missing =
       f.runner->run(*f.line, {.arguments = {f.dir.file("no-such-program")}});
   EXPECT_FALSE(missing.started);
   EXPECT_NE(missing.failure.find("no-such-program: No such file"), std::string::npos);
-  const door::ChildOutcome noDir =
+  const serial::ChildOutcome noDir =
       f.runner->run(*f.line, {.arguments = {"true"}, .directory = f.dir.file("no-such-folder")});
   EXPECT_FALSE(noDir.started);
   EXPECT_NE(noDir.failure.find("no-such-folder"), std::string::npos);
-  const door::ChildOutcome closed =
+  const serial::ChildOutcome closed =
       f.runner->run(*serial::makeTtyLine("/dev/null"), {.arguments = {"true"}});
   EXPECT_FALSE(closed.started);  // a line that is not open cannot be handed over
 }
@@ -84,7 +84,7 @@ TEST(HostChildRunner, AProgramThatOutlivesAHangUpIsStopped) {
   RunnerFixture f;
   const std::string program = f.script("hang", "exec sleep 60\n");
   f.pty.closeMaster();  // the caller is gone; the program would wait for a minute
-  const door::ChildOutcome out = f.runner->run(*f.line, {.arguments = {program}});
+  const serial::ChildOutcome out = f.runner->run(*f.line, {.arguments = {program}});
   EXPECT_TRUE(out.started);
   EXPECT_TRUE(out.carrierLost);
   EXPECT_TRUE(out.stopped);
@@ -107,8 +107,8 @@ TEST(HostChildRunner, ALineWithoutDescriptorsIsRelayedByteForByte) {
   const std::string program = dir.file("echo512");
   std::ofstream(program) << "#!/bin/sh\nprintf 'ready'; head -c 512 > got; cat got; exit 4\n";
   ::chmod(program.c_str(), 0755);
-  auto runner = door::makeHostChildRunner({.clock = &clock});
-  const door::ChildOutcome out =
+  auto runner = serial::makeHostChildRunner({.clock = &clock});
+  const serial::ChildOutcome out =
       runner->run(line, {.arguments = {program}, .directory = dir.path()});
   EXPECT_TRUE(out.started);
   EXPECT_FALSE(out.carrierLost);
@@ -140,8 +140,8 @@ TEST(HostChildRunner, ARelayedProgramGetsTheHangUpAndIsStoppedWhenItOutlivesIt) 
     const std::string program = dir.file("standin");
     std::ofstream(program) << "#!/bin/sh\n" << c.body;
     ::chmod(program.c_str(), 0755);
-    auto runner = door::makeHostChildRunner({.clock = &clock, .graceAfterLossMs = c.graceMs});
-    const door::ChildOutcome out = runner->run(line, {.arguments = {program}});
+    auto runner = serial::makeHostChildRunner({.clock = &clock, .graceAfterLossMs = c.graceMs});
+    const serial::ChildOutcome out = runner->run(line, {.arguments = {program}});
     EXPECT_TRUE(out.started);
     EXPECT_TRUE(out.carrierLost);
     EXPECT_EQ(out.stopped, c.stopped);

@@ -10,7 +10,7 @@
 #include "base/clock.h"
 #include "serial/line.h"
 
-namespace door {
+namespace serial {
 
 // A program and where it runs. No command interpreter: the words are its argument vector.
 struct ChildProgram {
@@ -36,7 +36,7 @@ class ChildRunner {
   // flags are what they were before, once this returns. A line that cannot be handed over (a
   // telnet connection) is relayed: the program runs on a socket of its own whose bytes go to and
   // from the caller through the line.
-  virtual ChildOutcome run(serial::Line& line, const ChildProgram& program) = 0;
+  virtual ChildOutcome run(Line& line, const ChildProgram& program) = 0;
 };
 
 struct HostChildOptions {
@@ -50,4 +50,4 @@ struct HostChildOptions {
 // shell.
 std::unique_ptr<ChildRunner> makeHostChildRunner(const HostChildOptions& options);
 
-}  // namespace door
+}  // namespace serial

@@ -1,11 +1,11 @@
 // The relay between a program's socket and the caller's line. Platform file (sockets).
-#include "door/line/line_relay.h"
+#include "serial/child/line_relay.h"
 
 #include <sys/socket.h>
 
 #include <cerrno>
 
-namespace door {
+namespace serial {
 
 namespace {
 constexpr size_t kHeld = 16384;  // caller bytes held for the program before the line waits
@@ -32,7 +32,7 @@ bool readProgram(LineRelay& relay) {
 }
 
 // Sends what toCaller holds as far as the line takes it; true when any of it went.
-bool sendToCaller(LineRelay& relay, serial::Line& line) {
+bool sendToCaller(LineRelay& relay, Line& line) {
   if (relay.toCaller.empty() || relay.callerGone) return false;
   const size_t sent = line.sendSome(relay.toCaller);
   if (sent == 0) {
@@ -44,7 +44,7 @@ bool sendToCaller(LineRelay& relay, serial::Line& line) {
 }
 }  // namespace
 
-bool relayStep(LineRelay& relay, serial::Line& line) {
+bool relayStep(LineRelay& relay, Line& line) {
   bool moved = false;
   // Checked before each byte: a NUL is data, not "nothing waiting".
   while (relay.toProgram.size() < kHeld && line.charsWaiting()) {
@@ -67,7 +67,7 @@ bool relayStep(LineRelay& relay, serial::Line& line) {
   return moved;
 }
 
-void relayProgramsLastBytes(LineRelay& relay, serial::Line& line) {
+void relayProgramsLastBytes(LineRelay& relay, Line& line) {
   // An ended program's bytes are all in the socket: read until it has none (or is closed).
   for (int reads = 0; !relay.callerGone && reads < kMostLastReads; ++reads) {
     if (relay.toCaller.empty() && !readProgram(relay)) break;
@@ -76,4 +76,4 @@ void relayProgramsLastBytes(LineRelay& relay, serial::Line& line) {
   relay.toProgram.clear();
 }
 
-}  // namespace door
+}  // namespace serial

@@ -1,6 +1,6 @@
 // The caller's keys: backspace, line ends and escape sequences folded the same way whatever the
 // terminal sends.
-#include "door/input/caller_keys.h"
+#include "door/console/caller_keys.h"
 
 #include <algorithm>
 #include <utility>

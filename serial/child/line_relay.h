@@ -8,7 +8,7 @@
 #include "base/clock.h"
 #include "serial/line.h"
 
-namespace door {
+namespace serial {
 
 struct LineRelay : base::Waitable {
   int programFd = -1;         // the door's end of the program's socket pair, non-blocking
@@ -23,10 +23,10 @@ struct LineRelay : base::Waitable {
 
 // Moves what is waiting each way, never waiting on the program; the line's send waits only
 // while it takes nothing. True when any byte moved.
-bool relayStep(LineRelay& relay, serial::Line& line);
+bool relayStep(LineRelay& relay, Line& line);
 
 // Once the program has ended: everything it wrote and the relay holds goes to the caller (what
 // the caller still sends is dropped).
-void relayProgramsLastBytes(LineRelay& relay, serial::Line& line);
+void relayProgramsLastBytes(LineRelay& relay, Line& line);
 
-}  // namespace door
+}  // namespace serial

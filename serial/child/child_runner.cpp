@@ -1,7 +1,7 @@
 // The host's runner of a program on the caller's line: fork, the line's descriptors as the
 // child's standard input and output, exec without a shell, and the wait that watches for a
 // hang-up without touching the line. Platform file (fork/exec, termios, poll).
-#include "door/line/child_runner.h"
+#include "serial/child/child_runner.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,10 +16,10 @@
 #include <csignal>
 #include <cstring>
 
-#include "door/line/line_relay.h"
+#include "serial/child/line_relay.h"
 #include "serial/signals.h"
 
-namespace door {
+namespace serial {
 
 namespace {
 
@@ -127,7 +127,7 @@ class HostChildRunner : public ChildRunner {
  public:
   explicit HostChildRunner(const HostChildOptions& options) : o_(options) {}
 
-  ChildOutcome run(serial::Line& line, const ChildProgram& program) override {
+  ChildOutcome run(Line& line, const ChildProgram& program) override {
     ChildOutcome outcome;
     if (program.arguments.empty() || program.arguments[0].empty()) {
       outcome.failure = "no program named";
@@ -198,7 +198,7 @@ class HostChildRunner : public ChildRunner {
   // SIGKILL. Returns its wait status.
   // With `relay`, what the program and the caller send is relayed meanwhile, and a hang-up
   // closes the program's socket as it would close the line.
-  int waitForChild(pid_t child, const HandedLine& h, serial::Line& line, LineRelay* relay,
+  int waitForChild(pid_t child, const HandedLine& h, Line& line, LineRelay* relay,
                    ChildOutcome& outcome) {
     int64_t lossAt = -1;
     int64_t termAt = -1;
@@ -245,4 +245,4 @@ std::unique_ptr<ChildRunner> makeHostChildRunner(const HostChildOptions& options
   return std::make_unique<HostChildRunner>(options);
 }
 
-}  // namespace door
+}  // namespace serial
