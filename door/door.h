@@ -13,7 +13,6 @@
 #include "door/console/keyboard.h"
 #include "door/console/renderer.h"
 #include "dropfiles/caller.h"
-#include "serial/charset/utf8_caller.h"
 #include "serial/child/child_runner.h"
 #include "serial/line.h"
 
@@ -68,8 +67,6 @@ struct State {
   bool stderrIsLine = false;         // standard error reaches the caller, so nothing goes there
   CallerKeyState callerKeys;         // a line end or escape sequence the caller began
   int16_t callerRows = 0;            // the caller's screen rows from the ANSI detection; 0 unknown
-  bool utf8Caller = false;           // the caller's terminal speaks UTF-8, not CP437
-  serial::Utf8KeyDecoder utf8Keys;   // the UTF-8 character the caller is typing
   std::string activity;              // what the caller is doing, for the sysop's list of nodes
 };
 
@@ -96,6 +93,9 @@ class Held {
     owned_ = std::move(object);
     object_ = owned_.get();
   }
+  // The object the door owns, given up (the door keeps using it until told another); empty
+  // when the object is borrowed.
+  std::unique_ptr<T> release() { return std::move(owned_); }
   // Handed in rather than made by the door.
   bool borrowed() const { return object_ != nullptr && owned_ == nullptr; }
   T* get() const { return object_; }

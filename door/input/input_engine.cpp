@@ -14,7 +14,6 @@
 #include "door/console/key_decoder.h"
 #include "door/error_trap.h"
 #include "door/input/field_editor.h"
-#include "door/line/caller_charset.h"
 #include "door/line/caller_line.h"
 #include "door/output/output.h"
 #include "door/status_rows.h"
@@ -206,10 +205,8 @@ void readInputWith(Door& d, const InputOptions& o, SysopKeys sysopKeys) {
           int callerCode = 0;
           if (!d.caller.localMode && callerByteWaiting(d)) {
             again = true;  // more keys may be waiting: take them all before waiting
-            const int byte = callerByteInCp437(d, d.platform.line->readChar());
-            if (byte >= 0)
-              callerCode = callerKeyCode(d.st.callerKeys, static_cast<uint8_t>(byte),
-                                         d.platform.clock->monotonicMs());
+            callerCode = callerKeyCode(d.st.callerKeys, d.platform.line->readChar(),
+                                       d.platform.clock->monotonicMs());
             if (d.st.useFossil && callerCode == '*') callerCode = 0;
           }
           std::string sysop = d.platform.keyboard->poll();

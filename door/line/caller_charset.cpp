@@ -1,4 +1,4 @@
-// The caller's character set: the probe, and the conversion of the caller's bytes both ways.
+// The caller's character set: the probe, and the caller's line made to speak UTF-8.
 #include "door/line/caller_charset.h"
 
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include "base/error.h"
 #include "door/error_trap.h"
 #include "door/line/caller_line.h"
-#include "serial/charset/utf8_caller.h"
+#include "serial/charset/utf8_line.h"
 
 namespace door {
 
@@ -86,7 +86,7 @@ void detectCharset(Door& d) {
     const Forced forced = forcedCharset(d.settings.charset);
     if (d.caller.localMode) return;
     if (forced != Forced::none) {
-      d.st.utf8Caller = forced == Forced::utf8;
+      speakUtf8ToCaller(d, forced == Forced::utf8);
       return;
     }
     if (!d.caller.ansi) return;
@@ -101,7 +101,7 @@ void detectCharset(Door& d) {
       const std::optional<int> answered =
           awaitAnswerColumn(d, d.platform.clock->monotonicMs() + kAttemptMs);
       if (answered) {
-        d.st.utf8Caller = *answered - column == 1;
+        speakUtf8ToCaller(d, *answered - column == 1);
         d.platform.line->purgeInput();
         return;
       }
@@ -109,8 +109,18 @@ void detectCharset(Door& d) {
   });
 }
 
-int callerByteInCp437(Door& d, uint8_t byte) {
-  return d.st.utf8Caller ? serial::takeUtf8Key(d.st.utf8Keys, byte) : byte;
+void speakUtf8ToCaller(Door& d, bool utf8) {
+  if (!utf8 || serial::speaksUtf8(*d.platform.line)) return;
+  serial::Line& line = *d.platform.line;
+  std::unique_ptr<serial::Line> owned = d.platform.line.release();
+  std::unique_ptr<serial::Line> speaking =
+      owned ? serial::speakUtf8(std::move(owned)) : serial::speakUtf8Over(line);
+  // The carrier watch goes on on the line the door now talks through.
+  if (line.watchingCarrier()) {
+    line.stopWatchingCarrier();
+    speaking->watchCarrier();
+  }
+  d.platform.line.own(std::move(speaking));
 }
 
 }  // namespace door

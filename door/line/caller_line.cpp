@@ -8,7 +8,6 @@
 #include "base/error.h"
 #include "door/call/leave_call.h"
 #include "door/error_trap.h"
-#include "serial/charset/utf8_caller.h"
 #include "serial/make_line.h"
 #include "serial/telnet/telnet_line.h"
 
@@ -38,16 +37,12 @@ void noteTelnetOnTerminal(Door& d) {
 }
 
 void sendToCaller(Door& d, std::string_view bytes) {
-  if (d.st.utf8Caller)
-    serial::sendAsUtf8(*d.platform.line, bytes);
-  else
-    d.platform.line->send(bytes);
+  d.platform.line->send(bytes);
   if (d.platform.line->takeCarrierLoss()) handleCarrierLoss(d);
 }
 
 size_t sendSomeToCaller(Door& d, std::string_view bytes) {
-  const size_t sent = d.st.utf8Caller ? serial::sendSomeAsUtf8(*d.platform.line, bytes)
-                                      : d.platform.line->sendSome(bytes);
+  const size_t sent = d.platform.line->sendSome(bytes);
   if (d.platform.line->takeCarrierLoss()) handleCarrierLoss(d);
   return sent;
 }

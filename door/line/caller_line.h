@@ -16,9 +16,9 @@ std::unique_ptr<serial::Line> makeCallersLine(const Settings& settings);
 // terminal, which carries the bytes unchanged instead.
 void noteTelnetOnTerminal(Door& d);
 
-// Sends bytes to the caller, in UTF-8 forms for a UTF-8 terminal (d.st.utf8Caller); a carrier the
-// line's watch finds lost ends the call here (the drop file is written back and nothing after the
-// send runs).
+// Sends bytes to the caller, in UTF-8 forms for a UTF-8 terminal (see speakUtf8ToCaller); a carrier
+// the line's watch finds lost ends the call here (the drop file is written back and nothing after
+// the send runs).
 void sendToCaller(Door& d, std::string_view bytes);
 // Sends the front of `bytes` that the line takes in one go and returns how many went; a lost
 // carrier ends the call as above (0 when the call goes on without a line).

@@ -2,7 +2,6 @@
 #include "serial/charset/utf8_caller.h"
 
 #include "serial/charset/cp437.h"
-#include "serial/encoded_send.h"
 
 namespace serial {
 
@@ -45,15 +44,6 @@ std::string utf8ForCaller(std::string_view cp437) {
 size_t utf8FormLength(unsigned char byte) {
   if (byte < 0x80) return 1;
   return cp437ToUnicode(byte) < 0x800 ? 2 : 3;
-}
-
-void sendAsUtf8(Line& line, std::string_view cp437) {
-  line.send(utf8ForCaller(cp437));
-}
-
-size_t sendSomeAsUtf8(Line& line, std::string_view cp437) {
-  static const Encoding kUtf8{.encode = utf8ForCaller, .formLength = &utf8FormLength};
-  return sendSomeEncoded(line, cp437, kUtf8);
 }
 
 int takeUtf8Key(Utf8KeyDecoder& decoder, uint8_t byte) {

@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "serial/line.h"
-
 namespace serial {
 
 // The line form of CP437 bytes for a UTF-8 terminal: bytes below 128 (text, control codes and
@@ -16,12 +14,6 @@ namespace serial {
 std::string utf8ForCaller(std::string_view cp437);
 // The length of one byte's form in utf8ForCaller.
 size_t utf8FormLength(unsigned char byte);
-
-// Sends CP437 text on the line in its UTF-8 forms (as Line::send).
-void sendAsUtf8(Line& line, std::string_view cp437);
-// Sends the front of the text, in its UTF-8 forms, that the line takes in one go, never cutting a
-// character's form in two; returns how many bytes of `cp437` went (as Line::sendSome).
-size_t sendSomeAsUtf8(Line& line, std::string_view cp437);
 
 // A UTF-8 character being typed: the bytes still to come and what they add up to so far.
 struct Utf8KeyDecoder {

@@ -7,6 +7,7 @@
 #include "door/output/output.h"
 #include "door/read_input.h"
 #include "serial/charset/utf8_caller.h"
+#include "serial/charset/utf8_line.h"
 #include "tests/support/door_fixture.h"
 
 namespace {
@@ -99,7 +100,7 @@ TEST(CharsetProbe, TheColumnsTheProbeMovedDecideAndTheAnswerEndsTheWait) {
     f.d.st.cursorColumn = 5;
     for (const auto& [bytes, atMs] : c.answers) f.line.type(bytes, atMs);
     door::detectCharset(f.d);
-    EXPECT_EQ(f.d.st.utf8Caller, c.utf8);
+    EXPECT_EQ(serial::speaksUtf8(*f.d.platform.line), c.utf8);
     EXPECT_EQ(f.clock.monotonicMs(), c.endsAtMs);
     ASSERT_EQ(f.line.sends.size(), c.probes);
     for (const std::string& sent : f.line.sends) EXPECT_EQ(escaped(sent), escaped(kProbe));
@@ -128,7 +129,7 @@ TEST(CharsetProbe, TheSettingForcesEitherAndOnlyAnAnsiCallerOnALineIsProbed) {
     if (c.local) f.localCall();
     f.line.type("\x1b[1;2R");  // what a UTF-8 terminal would answer
     door::detectCharset(f.d);
-    EXPECT_EQ(f.d.st.utf8Caller, c.utf8);
+    EXPECT_EQ(serial::speaksUtf8(*f.d.platform.line), c.utf8);
     EXPECT_EQ(f.line.sent, "");
   }
 }
@@ -144,7 +145,7 @@ TEST(Utf8CallerAtTheDoor, BoxCharactersGoOutAsUtf8WhileTheConsoleKeepsCp437) {
   for (bool utf8 : {true, false}) {
     SCOPED_TRACE(utf8 ? "UTF-8 terminal" : "CP437 terminal");
     DoorFixture f;
-    f.d.st.utf8Caller = utf8;
+    door::speakUtf8ToCaller(f.d, utf8);
     showText(f.d, "\xC9\xCD\xBB", {.fg = 7, .row = 2, .column = 1});
     const std::string expected = utf8 ? "\u2554\u2550\u2557" : "\xC9\xCD\xBB";
     EXPECT_NE(f.line.sent.find(expected), std::string::npos) << escaped(f.line.sent);
@@ -154,7 +155,7 @@ TEST(Utf8CallerAtTheDoor, BoxCharactersGoOutAsUtf8WhileTheConsoleKeepsCp437) {
 
 TEST(Utf8CallerAtTheDoor, AnAccentedLetterTypedIsStoredAsCp437AndEchoedAsUtf8) {
   DoorFixture f;
-  f.d.st.utf8Caller = true;
+  door::speakUtf8ToCaller(f.d);
   f.d.st.highAsciiAllowed = true;
   f.line.type("caf\u00E9\u20AC!\r");
   readInput(f.d, {.maxLength = 20});
@@ -165,7 +166,7 @@ TEST(Utf8CallerAtTheDoor, AnAccentedLetterTypedIsStoredAsCp437AndEchoedAsUtf8) {
 
 TEST(Utf8CallerAtTheDoor, APartialSendNeverSplitsACharacter) {
   DoorFixture f;
-  f.d.st.utf8Caller = true;
+  door::speakUtf8ToCaller(f.d);
   f.d.caller.localDisplay = false;
   f.line.takeAtMost(2);  // "a" and the first byte of the box corner's three
   EXPECT_EQ(door::writeBothScreensAsTaken(f.d, "a\xC9z"), 2u);
