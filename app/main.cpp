@@ -1,4 +1,4 @@
 // Process entry: hands the command line to the calendar's main routine.
-#include "app/call/main_routine.h"
+#include "app/main_routine.h"
 
 int main(int argc, char** argv) { return app::run(argc, argv); }

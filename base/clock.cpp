@@ -26,10 +26,6 @@ double nowSerial(const LocalTime& t) {
   return todaySerial(t) + timeSerial(t.hour, t.minute, t.second);
 }
 
-std::string twoDigits(int n) {
-  return (n < 10 ? "0" : "") + std::to_string(n);
-}
-
 std::string hhmm(const LocalTime& t) {
   return twoDigits(t.hour) + ":" + twoDigits(t.minute);
 }

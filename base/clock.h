@@ -28,8 +28,6 @@ int16_t minuteOfDay(const LocalTime& t);
 double todaySerial(const LocalTime& t);
 // The date and time as one serial, the fraction the time of day.
 double nowSerial(const LocalTime& t);
-// A number of a date or time as two digits at least: a leading zero below 10 ("07", "12").
-std::string twoDigits(int n);
 
 // "HH:MM" of the reading (the clock's first five characters).
 std::string hhmm(const LocalTime& t);

@@ -1,9 +1,8 @@
-// Date serial arithmetic, the date and time pictures, and the PCBoard day number.
+// Date serial arithmetic, the date and time pictures (two digits and all), the PCBoard day number.
 #include "base/dates.h"
 
 #include <cmath>
 
-#include "base/clock.h"
 #include "base/convert.h"
 
 namespace base {
@@ -43,6 +42,10 @@ const char* const kMonths[] = {"January",   "February", "March",    "April",
                                "September", "October",  "November", "December"};
 
 }  // namespace
+
+std::string twoDigits(int n) {
+  return (n < 10 ? "0" : "") + std::to_string(n);
+}
 
 double dateSerial(int year, int month, int day) {
   int64_t m0 = static_cast<int64_t>(month) - 1;

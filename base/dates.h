@@ -13,6 +13,9 @@ struct CivilDate {
   int day = 30;
 };
 
+// A number of a date or time as two digits at least: a leading zero below 10 ("07", "12").
+std::string twoDigits(int n);
+
 // The serial of a year, month and day; months and days out of range carry over
 // (31 April is 1 May, month 13 is January of the next year, day 0 the last of the month before).
 double dateSerial(int year, int month, int day);

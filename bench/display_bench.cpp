@@ -6,8 +6,8 @@
 
 #include "base/clock.h"
 #include "door/console/renderer.h"
-#include "door/markup.h"
-#include "door/output.h"
+#include "door/output/markup.h"
+#include "door/output/output.h"
 #include "serial/fake_line.h"
 
 namespace {

@@ -41,7 +41,7 @@ void useDefaults(Door& d) {
   if (!d.platform.keyboard) d.platform.keyboard.own(std::make_unique<NullKeyboard>());
   if (!d.platform.renderer) d.platform.renderer.own(std::make_unique<NullRenderer>());
   if (!d.platform.childRunner) {
-    d.platform.childRunner.own(makeHostChildRunner({.clock = d.platform.clock.get()}));
+    d.platform.childRunner.own(serial::makeHostChildRunner({.clock = d.platform.clock.get()}));
   }
 }
 

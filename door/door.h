@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "door/caller_keys.h"
-#include "door/charset/utf8_caller.h"
-#include "door/child_runner.h"
+#include "door/console/caller_keys.h"
 #include "door/console/console.h"
 #include "door/console/keyboard.h"
 #include "door/console/renderer.h"
 #include "dropfiles/caller.h"
+#include "serial/child/child_runner.h"
 #include "serial/line.h"
 
 namespace door {
@@ -68,8 +67,6 @@ struct State {
   bool stderrIsLine = false;         // standard error reaches the caller, so nothing goes there
   CallerKeyState callerKeys;         // a line end or escape sequence the caller began
   int16_t callerRows = 0;            // the caller's screen rows from the ANSI detection; 0 unknown
-  bool utf8Caller = false;           // the caller's terminal speaks UTF-8, not CP437
-  Utf8KeyDecoder utf8Keys;           // the UTF-8 character the caller is typing
   std::string activity;              // what the caller is doing, for the sysop's list of nodes
 };
 
@@ -96,6 +93,9 @@ class Held {
     owned_ = std::move(object);
     object_ = owned_.get();
   }
+  // The object the door owns, given up (the door keeps using it until told another); empty
+  // when the object is borrowed.
+  std::unique_ptr<T> release() { return std::move(owned_); }
   // Handed in rather than made by the door.
   bool borrowed() const { return object_ != nullptr && owned_ == nullptr; }
   T* get() const { return object_; }
@@ -130,7 +130,7 @@ struct Platform {
   std::unique_ptr<base::Waitable> watch;
   Held<Keyboard> keyboard;
   Held<Renderer> renderer;
-  Held<ChildRunner> childRunner;  // runs the file-transfer program on the line
+  Held<serial::ChildRunner> childRunner;  // runs the file-transfer program on the line
 };
 
 struct Door {

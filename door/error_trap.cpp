@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "base/convert.h"
+#include "base/dates.h"
 #include "base/files.h"
 #include "door/console/attribute.h"
 #include "door/screen/big_text.h"

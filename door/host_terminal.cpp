@@ -11,6 +11,7 @@
 #include "base/error.h"
 #include "door/console/terminal_foreground.h"
 #include "serial/line.h"
+#include "serial/make_line.h"
 
 namespace door {
 

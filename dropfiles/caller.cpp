@@ -2,6 +2,7 @@
 #include "dropfiles/caller.h"
 
 #include "base/convert.h"
+#include "base/dates.h"
 
 namespace dropfiles {
 

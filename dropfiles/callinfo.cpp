@@ -1,11 +1,11 @@
 // CALLINFO.BBS: the 36-line reader with its connect-rate codes, and its writer.
+#include "dropfiles/callinfo.h"
+
 #include "base/convert.h"
 #include "base/dates.h"
 #include "dropfiles/drop_text.h"
 #include "dropfiles/fields.h"
 #include "dropfiles/line_table.h"
-#include "dropfiles/readers.h"
-#include "dropfiles/writers.h"
 
 namespace dropfiles {
 

@@ -1,5 +1,7 @@
 // DOOR32.SYS: the table of its 11 lines and their checks, and its reader (the file is not
 // written back).
+#include "dropfiles/door32sys.h"
+
 #include <cstdint>
 #include <string>
 
@@ -8,7 +10,6 @@
 #include "base/error.h"
 #include "dropfiles/caller_field.h"
 #include "dropfiles/drop_text.h"
-#include "dropfiles/readers.h"
 
 namespace dropfiles {
 

@@ -1,11 +1,11 @@
 // DOOR.SYS: the 52-line reader and its writer.
+#include "dropfiles/doorsys.h"
+
 #include "base/convert.h"
 #include "base/dates.h"
 #include "dropfiles/drop_text.h"
 #include "dropfiles/fields.h"
 #include "dropfiles/line_table.h"
-#include "dropfiles/readers.h"
-#include "dropfiles/writers.h"
 
 namespace dropfiles {
 

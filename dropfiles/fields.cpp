@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/convert.h"
+#include "base/dates.h"
 
 namespace dropfiles {
 

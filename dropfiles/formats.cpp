@@ -5,8 +5,12 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "dropfiles/callinfo.h"
+#include "dropfiles/door32sys.h"
+#include "dropfiles/doorsys.h"
 #include "dropfiles/drop_text.h"
 #include "dropfiles/fields.h"
+#include "dropfiles/otherdrops.h"
 #include "dropfiles/pcboard.h"
 
 namespace dropfiles {

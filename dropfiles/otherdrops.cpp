@@ -1,13 +1,13 @@
 // The smaller drop files: DORINFOx.DEF, SFDOORS.DAT, USERINFO.DAT, GTUSER.BBS and TRIBBS.SYS,
 // their readers and (all but GTUSER.BBS) their writers.
+#include "dropfiles/otherdrops.h"
+
 #include "base/convert.h"
 #include "base/dates.h"
 #include "base/error.h"
 #include "dropfiles/drop_text.h"
 #include "dropfiles/fields.h"
 #include "dropfiles/line_table.h"
-#include "dropfiles/readers.h"
-#include "dropfiles/writers.h"
 
 namespace dropfiles {
 
@@ -228,6 +228,19 @@ void readUserinfoDat(Caller& c, std::string_view bytes, const ReadContext&) {
 
   c.loginTime = base::trim(leftOf(c.loginTimeText, 5));
   c.loginMinute = base::minuteOfText(c.loginTime);
+}
+
+void readGtuserLines(const std::vector<std::string>& lines, size_t& next, Caller& c) {
+  c.comPort = 1;
+  c.nodeNumber = 1;
+  if (next < lines.size()) {
+    int16_t port = base::number16(lines[next++]);
+    c.comPort = port < 1 ? 1 : port;
+  }
+  if (next < lines.size()) {
+    int16_t node = base::number16(lines[next++]);
+    c.nodeNumber = node < 1 ? 1 : node;
+  }
 }
 
 void readGtuserBbs(Caller& c, std::string_view bytes, const ReadContext& ctx) {

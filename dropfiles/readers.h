@@ -1,12 +1,14 @@
-// The drop-file readers, one per format: each takes the file's bytes and fills the caller record
-// with its working and kept fields. Readers touch no file and do no screen work: failures come
-// back as exceptions. (dropfiles/formats.h reads the files.)
+// What every drop-file reader shares: the context it reads in, the stops with their own handling
+// at start-up, and the location numbers they report. The readers (one header per format's file)
+// take the file's bytes and fill the caller record; they touch no file and do no screen work:
+// failures come back as exceptions. (dropfiles/formats.h reads the files.)
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/clock.h"
 #include "base/error_locations.h"
@@ -49,27 +51,5 @@ inline constexpr int kLocationTribbs = base::kLocTribbs;
 inline constexpr int kLocationUserinfo = base::kLocUserinfo;
 inline constexpr int kLocationSfdoors = base::kLocSfdoors;
 inline constexpr int kLocationDoor32 = base::kLocDoor32;
-
-// Readers of the text kinds. Each sets dropFileKind first and fills the record from the file's
-// bytes. They throw base::DoorError for a file they refuse (cut short, a line too long) and for
-// any other failure (overflow 6, ...).
-void readDoorSys(Caller& c, std::string_view bytes, const ReadContext& ctx);  // kind 3
-// DOOR.SYS's logon minute from its HH:MM at the minute of the day `nowMinute`: the time as
-// written or 12 hours away, whichever passed last (a 12-hour time without AM or PM).
-int16_t logonMinuteNear(std::string_view hhmm, int16_t nowMinute);
-void readCallinfoBbs(Caller& c, std::string_view bytes, const ReadContext& ctx);  // kind 4
-void readDorinfoDef(Caller& c, std::string_view bytes, const ReadContext& ctx);   // kind 6
-void readSfdoorsDat(Caller& c, std::string_view bytes, const ReadContext& ctx);   // kind 7
-// Kind 8: the DOOR.SYS beside it has been read into the record first.
-void readUserinfoDat(Caller& c, std::string_view bytes, const ReadContext& ctx);
-// Kind 9: comPort and nodeNumber are preset from the configuration.
-void readGtuserBbs(Caller& c, std::string_view bytes, const ReadContext& ctx);
-void readTribbsSys(Caller& c, std::string_view bytes, const ReadContext& ctx);  // kind 10
-// Kind 11: refuses a file with a line missing or a number that is not one, naming the line.
-void readDoor32Sys(Caller& c, std::string_view bytes, const ReadContext& ctx);
-
-// The node a DORINFOx.DEF name gives: its digit 1 to 9, or a letter A to Z in either case for
-// nodes 10 to 35; 1 for anything else.
-int16_t dorinfoNode(std::string_view dropFilePath);
 
 }  // namespace dropfiles

@@ -1,5 +1,6 @@
-// The drop-file writers: the caller record written back as the bytes of the file its reader
-// read. Writers touch no file; dropfiles/formats.h writes what they return.
+// What every drop-file writer shares: the context it writes in and the new bytes of a file as it
+// hands them over. The writers (one header per format's file) give the caller record back as the
+// bytes of the file its reader read; they touch no file: dropfiles/formats.h writes them.
 #pragma once
 
 #include <cstdint>
@@ -28,13 +29,5 @@ struct FilePatch {
   int64_t offset;
   std::string bytes;
 };
-
-// The new bytes of the text kinds' files, in the shape they were read in.
-std::string writeDoorSys(const Caller& c);      // kind 3
-std::string writeCallinfoBbs(const Caller& c);  // kind 4
-std::string writeDorinfoDef(const Caller& c);   // kind 6
-std::string writeSfdoorsDat(const Caller& c);   // kind 7
-std::string writeUserinfoDat(Caller& c);        // kind 8 (logoffFlag "Y" on Goodbye)
-std::string writeTribbsSys(const Caller& c);    // kind 10
 
 }  // namespace dropfiles

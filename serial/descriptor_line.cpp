@@ -1,5 +1,7 @@
 // The stdio backend (the door's standard input and output) and the inherited-descriptor
 // backend (a connected socket or tty passed by number); a terminal is raw while the line is open.
+#include "serial/descriptor_line.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 

@@ -123,36 +123,4 @@ class Line : public base::Waitable {
   std::string openFailure_;
 };
 
-// The door's standard input and output (the default; how BBS packages, inetd and socat start
-// a door). A terminal on standard input is switched to raw mode while the line is open.
-std::unique_ptr<Line> makeStdioLine();
-// The same backend on descriptors of the caller's choosing (reads `inFd`, writes `outFd`).
-std::unique_ptr<Line> makeStdioLine(int inFd, int outFd);
-// A connected socket or tty inherited as descriptor `fd`.
-std::unique_ptr<Line> makeDescriptorLine(int fd);
-// A connection to a TCP server (a BBS package's socket mode), made when the line is opened.
-// `port` is a decimal port number.
-std::unique_ptr<Line> makeTcpLine(std::string host, std::string port);
-// A tty device; an empty `device` means /dev/ttyS<port-1>.
-std::unique_ptr<Line> makeTtyLine(std::string device);
-// The highest serial port number that names a host device.
-inline constexpr int kMaxComPort = 256;
-// The host device of serial port `port` (1 -> /dev/ttyS0); empty outside 1 to kMaxComPort.
-std::string ttyDeviceForPort(int port);
-
-// The descriptor N of an "fd:N" setting (digits only, within the host's range); -1 otherwise.
-int descriptorOfSetting(std::string_view setting);
-
-// The line setting for the connection a drop file names: "fd:N" when `handle` is an open
-// descriptor of the kind `commType` says (2: a socket, 1: a terminal), "stdio" otherwise.
-std::string lineSettingForHandle(int commType, int handle);
-
-// The host and port of a "tcp:HOST:PORT" setting ("tcp:[::1]:PORT" for an IPv6 address); false
-// when the setting is not one (no host, or a port that is not a number from 1 to 65535).
-bool tcpSettingParts(std::string_view setting, std::string& host, std::string& port);
-
-// Chooses the backend from a setting: "stdio" (or empty), "fd:N", "tty", "tty:/dev/NAME" or
-// "tcp:HOST:PORT". Throws base::DoorError(5) for a setting it does not know.
-std::unique_ptr<Line> makeLine(std::string_view setting);
-
 }  // namespace serial

@@ -1,11 +1,16 @@
 // The choice of backend from the line setting, and of the setting from a drop file's handle.
+#include "serial/make_line.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "base/error.h"
+#include "serial/descriptor_line.h"
 #include "serial/line.h"
+#include "serial/tcp_line.h"
+#include "serial/tty_line.h"
 
 namespace serial {
 

@@ -1,5 +1,7 @@
 // The TCP backend: a connection the door makes to a server that a BBS package listens on for it
 // (a package's socket mode), used as a socket line once connected.
+#include "serial/tcp_line.h"
+
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>

@@ -1,5 +1,7 @@
 // The tty-device backend: the host's serial port, raw with hardware and XON/XOFF flow control,
 // carrier from DCD and DTR under our control.
+#include "serial/tty_line.h"
+
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>

@@ -5,8 +5,8 @@
 #include <random>
 #include <string>
 
-#include "app/adding/ad_file_name.h"
 #include "app/adding/event_fields.h"
+#include "app/ads/ad_file_name.h"
 #include "app/ads/ad_upload_offer.h"
 #include "app/events/event_record.h"
 #include "app/events/events_file.h"
@@ -20,8 +20,8 @@
 #include "base/error.h"
 #include "base/error_locations.h"
 #include "door/error_trap.h"
-#include "door/output.h"
-#include "door/pause_prompts.h"
+#include "door/output/output.h"
+#include "door/read_input.h"
 
 namespace app::adding {
 

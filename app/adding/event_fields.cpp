@@ -11,9 +11,8 @@
 #include "app/prompts/ask_caller.h"
 #include "base/convert.h"
 #include "base/dates.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/pause_prompts.h"
+#include "door/output/output.h"
+#include "door/read_input.h"
 #include "door/screen/box.h"
 #include "door/screen/line_clear.h"
 

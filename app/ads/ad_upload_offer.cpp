@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "app/ads/ad_upload.h"
 #include "app/prompts/ask_caller.h"
-#include "app/transfers/ad_upload.h"
-#include "door/output.h"
+#include "door/output/output.h"
 
 namespace app::ads {
 

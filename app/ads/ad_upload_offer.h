@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
+#include "app/ads/ad_upload.h"
 #include "app/call/calendar_call.h"
 #include "app/events/event_record.h"
-#include "app/transfers/ad_upload.h"
 
 namespace app::ads {
 

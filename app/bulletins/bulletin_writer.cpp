@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/ads/ad_file.h"
 #include "app/bulletins/bulletin_text.h"
 #include "app/bulletins/start_date_sort.h"
-#include "app/events/ad_file.h"
 #include "app/events/file_helpers.h"
 #include "base/convert.h"
 #include "base/error.h"

@@ -4,28 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "app/bulletins/bulletin_writer.h"
+#include "app/configuration/configuration_items.h"
 #include "app/events/events_file.h"
 #include "app/logs/activity_log.h"
 #include "door/door.h"
 
 namespace app {
-
-// The calendar's items of the configuration file, read after the framework's lines.
-struct CalendarSettings {
-  int32_t accessSecurityLevel = 0;  // lowest level that may use the calendar
-  int32_t editSecurityLevel = 0;    // lowest level that may add, edit and kill
-  std::string ripOption{};          // "RIP" in any case: also write the RIP bulletin
-  std::string ansiBulletinFile{};
-  std::string asciiBulletinFile{};  // other BBS kinds only
-  std::string bbsType{};            // "WC", "PCB" (any case) or another BBS
-  std::string activityLogDirectory{};
-  std::string eventsListOption{};  // "Y" in any case: write the events list
-  std::string eventsListFile{};
-  std::string eventsListHeaderFile{};
-  std::string asciiBulletinFirstLine{};  // other BBS kinds only
-  std::string bulletinLastLine{};        // other BBS kinds only
-};
 
 // Everything the calendar's commands share for one call. The door context is borrowed: it
 // lives in the main routine for the whole run.
@@ -42,14 +26,6 @@ struct CalendarCall {
   std::string ripBulletinFile{};
   std::string icsFile{};  // TIDEWELL_ICS: the iCalendar file kept with the bulletins
 };
-
-// The bulletin writer's settings for this call.
-bulletins::BulletinSettings bulletinSettings(const CalendarCall& call);
-// The bulletin writer's settings from the calendar's items alone, as a call would derive them
-// (the RIP bulletin when item 3 is "RIP"), for the command-line tools.
-bulletins::BulletinSettings bulletinSettingsOf(const CalendarSettings& s,
-                                               const std::string& bbsName,
-                                               const std::string& workDirectory);
 
 // Logs the caller off for inactivity after a prompt timed out (its answer "-1"): the screen
 // cleared, the log line, the change notice when the events changed, the caller's colour

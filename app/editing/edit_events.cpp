@@ -19,9 +19,8 @@
 #include "app/screens/command_bars.h"
 #include "base/convert.h"
 #include "door/error_trap.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/pause_prompts.h"
+#include "door/output/output.h"
+#include "door/read_input.h"
 #include "door/screen/line_clear.h"
 
 namespace app::editing {

@@ -6,7 +6,7 @@
 
 #include "app/events/date_text.h"
 #include "app/events/text_helpers.h"
-#include "door/output.h"
+#include "door/output/output.h"
 #include "door/screen/line_clear.h"
 
 namespace app::editing {

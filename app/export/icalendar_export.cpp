@@ -12,7 +12,7 @@
 #include "base/dates.h"
 #include "base/error.h"
 #include "base/files.h"
-#include "door/console/cp437.h"
+#include "serial/charset/cp437.h"
 
 namespace app::exporting {
 
@@ -52,7 +52,7 @@ void appendValue(std::string& out, std::string_view stored, ValueKind kind) {
     if (run == stored.size()) break;
     const auto b = static_cast<unsigned char>(stored[run]);
     if (b >= 0x80) {
-      door::appendUtf8(out, door::cp437ToUnicode(b));
+      serial::appendUtf8(out, serial::cp437ToUnicode(b));
     } else if (b < 0x20 || b == 0x7f) {
       out += ' ';
     } else {

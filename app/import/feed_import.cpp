@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "app/adding/ad_file_name.h"
+#include "app/ads/ad_file_name.h"
 #include "app/import/feed_map.h"
 #include "base/convert.h"
 #include "base/files.h"

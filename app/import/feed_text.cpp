@@ -2,7 +2,7 @@
 #include "app/import/feed_text.h"
 
 #include "base/convert.h"
-#include "door/console/cp437.h"
+#include "serial/charset/cp437.h"
 
 namespace app::importing {
 
@@ -49,7 +49,7 @@ char32_t nextCharacter(std::string_view text, size_t& i) {
 std::string cp437Nearest(char32_t cp) {
   if (cp < 0x20 || cp == 0x7F) return " ";
   if (cp < 0x80) return std::string(1, static_cast<char>(cp));
-  const int high = door::cp437HighByteOf(cp);
+  const int high = serial::cp437HighByteOf(cp);
   if (high >= 0) return std::string(1, static_cast<char>(high));
   if (cp >= 0xC0 && cp <= 0xFF) return std::string(1, kLatin1Letters[cp - 0xC0]);
   if (cp >= 0x100 && cp <= 0x17F) return std::string(1, kLatinExtendedLetters[cp - 0x100]);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/events/ad_file.h"
+#include "app/ads/ad_file.h"
 #include "app/events/event_owner.h"
 #include "app/events/events_file.h"
 #include "app/events/text_helpers.h"
@@ -18,9 +18,8 @@
 #include "base/error_locations.h"
 #include "base/files.h"
 #include "door/error_trap.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/pause_prompts.h"
+#include "door/output/output.h"
+#include "door/read_input.h"
 #include "door/screen/line_clear.h"
 
 namespace app::killing {

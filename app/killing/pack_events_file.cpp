@@ -2,7 +2,7 @@
 #include "app/killing/pack_events_file.h"
 
 #include "app/events/events_file.h"
-#include "door/output.h"
+#include "door/output/output.h"
 
 namespace app::killing {
 

@@ -6,8 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/ads/ad_file.h"
 #include "app/bulletins/start_date_sort.h"
-#include "app/events/ad_file.h"
 #include "app/events/events_file.h"
 #include "app/events/file_helpers.h"
 #include "app/listing/event_view.h"
@@ -17,8 +17,8 @@
 #include "app/screens/command_bars.h"
 #include "base/convert.h"
 #include "door/error_trap.h"
-#include "door/input.h"
-#include "door/output.h"
+#include "door/output/output.h"
+#include "door/read_input.h"
 #include "door/screen/line_clear.h"
 
 namespace app::listing {

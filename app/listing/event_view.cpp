@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/events/ad_file.h"
+#include "app/ads/ad_file.h"
 #include "app/events/date_text.h"
 #include "app/events/events_file.h"
 #include "app/events/text_helpers.h"
@@ -15,11 +15,10 @@
 #include "app/screens/command_bars.h"
 #include "base/convert.h"
 #include "base/error.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/pause_prompts.h"
+#include "door/output/output.h"
+#include "door/output/screen_files.h"
+#include "door/read_input.h"
 #include "door/screen/line_clear.h"
-#include "door/screen_files.h"
 
 namespace app::listing {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/events/event_record.h"
-#include "door/output.h"
+#include "door/output/output.h"
 
 namespace app::listing {
 

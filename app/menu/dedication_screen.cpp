@@ -2,9 +2,8 @@
 #include "app/menu/dedication_screen.h"
 
 #include "app/texts/dedication.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/pause_prompts.h"
+#include "door/output/output.h"
+#include "door/read_input.h"
 
 namespace app::menu {
 

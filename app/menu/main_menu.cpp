@@ -3,6 +3,7 @@
 #include "app/menu/main_menu.h"
 
 #include "app/adding/add_event.h"
+#include "app/bulletins/bulletin_settings.h"
 #include "app/bulletins/bulletin_writer.h"
 #include "app/editing/edit_events.h"
 #include "app/events/events_file.h"
@@ -18,12 +19,11 @@
 #include "base/clock.h"
 #include "base/convert.h"
 #include "base/error.h"
-#include "door/end_call.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/pause_prompts.h"
+#include "door/call/end_call.h"
+#include "door/output/output.h"
+#include "door/output/screen_files.h"
+#include "door/read_input.h"
 #include "door/screen/box.h"
-#include "door/screen_files.h"
 
 namespace app::menu {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/call/calendar_call.h"
-#include "door/input.h"
+#include "door/read_input.h"
 
 namespace app::prompts {
 

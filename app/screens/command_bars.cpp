@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/texts/notice_lines.h"
-#include "door/output.h"
+#include "door/output/output.h"
 #include "door/screen/line_clear.h"
 
 namespace app::screens {

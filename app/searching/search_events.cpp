@@ -18,9 +18,8 @@
 #include "base/convert.h"
 #include "base/error_locations.h"
 #include "door/error_trap.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/pause_prompts.h"
+#include "door/output/output.h"
+#include "door/read_input.h"
 #include "door/screen/line_clear.h"
 
 namespace app::searching {

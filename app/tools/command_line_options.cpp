@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/call/main_routine.h"
 #include "app/export/ics_module.h"
+#include "app/texts/program_title.h"
 #include "app/tools/configuration_check.h"
 #include "door/door.h"
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "app/call/calendar_call.h"
-#include "app/call/configuration_items.h"
+#include "app/configuration/configuration_items.h"
 #include "app/events/events_file.h"
 #include "app/logs/activity_log.h"
 #include "app/transfers/dsz_config.h"
@@ -18,11 +18,13 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "door/configuration/call_options.h"
+#include "door/configuration/configuration_file.h"
 #include "door/door.h"
 #include "door/host_terminal.h"
-#include "door/startup.h"
 #include "door/watch/node_socket.h"
 #include "dropfiles/formats.h"
+#include "dropfiles/otherdrops.h"
 
 namespace app::tools {
 
@@ -182,7 +184,7 @@ class Checker {
     kind_ = dropfiles::chooseKind(caller_.dropFilePath);
     if (kind_ == dropfiles::kGtuserBbs) {
       const size_t first = next_;
-      door::readGtuserLines(lines_, next_, caller_);
+      dropfiles::readGtuserLines(lines_, next_, caller_);
       const char* meanings[] = {"GTUSER.BBS: serial port (at least 1)",
                                 "GTUSER.BBS: node (at least 1)"};
       for (size_t n = first; n < next_; ++n) {

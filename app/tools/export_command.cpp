@@ -9,8 +9,8 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "door/configuration/configuration_file.h"
 #include "door/door.h"
-#include "door/startup.h"
 
 namespace app::tools {
 

@@ -6,9 +6,10 @@
 
 #include <random>
 
+#include "app/bulletins/bulletin_settings.h"
 #include "app/bulletins/bulletin_writer.h"
 #include "app/call/calendar_call.h"
-#include "app/call/configuration_items.h"
+#include "app/configuration/configuration_items.h"
 #include "app/events/events_file.h"
 #include "app/export/icalendar_export.h"
 #include "app/import/feed_import.h"
@@ -17,9 +18,9 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "door/configuration/configuration_file.h"
 #include "door/door.h"
 #include "door/host_terminal.h"
-#include "door/startup.h"
 
 namespace app::tools {
 

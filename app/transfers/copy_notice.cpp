@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/files.h"
-#include "door/output.h"
+#include "door/output/output.h"
 
 namespace app::transfers {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/prompts/ask_caller.h"
-#include "door/output.h"
+#include "door/output/output.h"
 
 namespace app::transfers {
 

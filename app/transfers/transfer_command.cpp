@@ -17,8 +17,8 @@ std::string lrzszProgram(const std::string& folder, std::string_view name) {
 
 // A DSZ-style program as the host finds it: a path the way the sysop wrote it, a bare name on
 // PATH.
-door::ChildProgram dszProgram(std::string_view line) {
-  door::ChildProgram program{.arguments = commandWords(line)};
+serial::ChildProgram dszProgram(std::string_view line) {
+  serial::ChildProgram program{.arguments = commandWords(line)};
   std::string& name = program.arguments[0];
   if (name.find_first_of("/\\:") != std::string::npos) name = base::files::hostPath(name);
   return program;
@@ -80,11 +80,11 @@ std::optional<std::string> lrzszFolder(std::string_view command) {
   return line->folder;
 }
 
-door::ChildProgram downloadProgram(const DszConfig& config, const Protocol& protocol,
-                                   std::string_view file) {
+serial::ChildProgram downloadProgram(const DszConfig& config, const Protocol& protocol,
+                                     std::string_view file) {
   const std::optional<LrzszLine> lrzsz = lrzszLine(config.command);
   if (!lrzsz) return dszProgram(dszCommandLine(config, protocol.downloadOption, file));
-  door::ChildProgram program{.arguments = {lrzszProgram(lrzsz->folder, protocol.sendProgram)}};
+  serial::ChildProgram program{.arguments = {lrzszProgram(lrzsz->folder, protocol.sendProgram)}};
   program.arguments.insert(program.arguments.end(), lrzsz->options.begin(), lrzsz->options.end());
   for (std::string_view flag : protocol.sendFlags) program.arguments.emplace_back(flag);
   program.arguments.emplace_back(kEndOfOptions);
@@ -92,13 +92,13 @@ door::ChildProgram downloadProgram(const DszConfig& config, const Protocol& prot
   return program;
 }
 
-door::ChildProgram uploadProgram(const DszConfig& config, const Protocol& protocol,
-                                 std::string_view typedName, std::string_view directory) {
+serial::ChildProgram uploadProgram(const DszConfig& config, const Protocol& protocol,
+                                   std::string_view typedName, std::string_view directory) {
   const std::optional<LrzszLine> lrzsz = lrzszLine(config.command);
-  door::ChildProgram program =
-      lrzsz
-          ? door::ChildProgram{.arguments = {lrzszProgram(lrzsz->folder, protocol.receiveProgram)}}
-          : dszProgram(dszCommandLine(config, protocol.uploadOption));
+  serial::ChildProgram program =
+      lrzsz ? serial::ChildProgram{.arguments = {lrzszProgram(lrzsz->folder,
+                                                              protocol.receiveProgram)}}
+            : dszProgram(dszCommandLine(config, protocol.uploadOption));
   if (lrzsz) {
     program.arguments.insert(program.arguments.end(), lrzsz->options.begin(), lrzsz->options.end());
     for (std::string_view flag : protocol.receiveFlags) program.arguments.emplace_back(flag);

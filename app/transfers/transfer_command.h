@@ -9,7 +9,7 @@
 
 #include "app/transfers/dsz_config.h"
 #include "app/transfers/transfer_protocols.h"
-#include "door/child_runner.h"
+#include "serial/child/child_runner.h"
 
 namespace app::transfers {
 
@@ -36,10 +36,10 @@ std::optional<LrzszLine> lrzszLine(std::string_view command);
 std::optional<std::string> lrzszFolder(std::string_view command);
 
 // Sends `file` to the caller.
-door::ChildProgram downloadProgram(const DszConfig& config, const Protocol& protocol,
-                                   std::string_view file);
+serial::ChildProgram downloadProgram(const DszConfig& config, const Protocol& protocol,
+                                     std::string_view file);
 // Receives into `directory`; XModem under `typedName`, which the caller chose.
-door::ChildProgram uploadProgram(const DszConfig& config, const Protocol& protocol,
-                                 std::string_view typedName, std::string_view directory);
+serial::ChildProgram uploadProgram(const DszConfig& config, const Protocol& protocol,
+                                   std::string_view typedName, std::string_view directory);
 
 }  // namespace app::transfers

@@ -3,17 +3,16 @@
 
 #include <string>
 
-#include "door/child_on_line.h"
 #include "door/error_trap.h"
-#include "door/input.h"
-#include "door/output.h"
-#include "door/pause_prompts.h"
+#include "door/line/child_on_line.h"
+#include "door/output/output.h"
+#include "door/read_input.h"
 
 namespace app::transfers {
 
 namespace {
 // The program's file name without its folder.
-std::string programName(const door::ChildProgram& program) {
+std::string programName(const serial::ChildProgram& program) {
   if (program.arguments.empty()) return "the transfer program";
   const std::string& path = program.arguments[0];
   const size_t slash = path.find_last_of("/\\");
@@ -21,7 +20,8 @@ std::string programName(const door::ChildProgram& program) {
 }
 }  // namespace
 
-std::string transferFailure(const door::ChildOutcome& outcome, const door::ChildProgram& program) {
+std::string transferFailure(const serial::ChildOutcome& outcome,
+                            const serial::ChildProgram& program) {
   if (!outcome.started) return programName(program) + " could not be started: " + outcome.failure;
   if (outcome.exitStatus == 0) return {};
   if (outcome.exitStatus < 0) return programName(program) + " was ended by a signal";
@@ -29,12 +29,12 @@ std::string transferFailure(const door::ChildOutcome& outcome, const door::Child
 }
 
 TransferResult runTransfer(CalendarCall& call, const Protocol& protocol,
-                           const door::ChildProgram& program) {
+                           const serial::ChildProgram& program) {
   door::Door& d = call.d;
   door::clearScreen(d, door::kBlackScreen);
   door::showText(d, "Start your {" + std::string(protocol.name) + "{ transfer on your end....",
                  {.fg = 12, .row = 3, .column = 1, .newLine = true, .markup = true});
-  const door::ChildOutcome outcome = door::runOnCallerLine(d, program);
+  const serial::ChildOutcome outcome = door::runOnCallerLine(d, program);
   TransferResult result{.done = false, .failure = transferFailure(outcome, program)};
   result.done = result.failure.empty();
   if (result.done) return result;

@@ -6,7 +6,7 @@
 
 #include "app/call/calendar_call.h"
 #include "app/transfers/transfer_protocols.h"
-#include "door/child_runner.h"
+#include "serial/child/child_runner.h"
 
 namespace app::transfers {
 
@@ -17,13 +17,14 @@ struct TransferResult {
 };
 
 // Why a run is no finished transfer, in the sysop's words; empty when it ran and exited 0.
-std::string transferFailure(const door::ChildOutcome& outcome, const door::ChildProgram& program);
+std::string transferFailure(const serial::ChildOutcome& outcome,
+                            const serial::ChildProgram& program);
 
 // Clears the screen, asks the caller to start the protocol's transfer on their end, and runs
 // the program on the caller's line until it ends. A caller who hung up meanwhile ends the call
 // here. A program that could not be started, or that reported failure, is told to the caller on
 // row 5 (and to the sysop) before this returns.
 TransferResult runTransfer(CalendarCall& call, const Protocol& protocol,
-                           const door::ChildProgram& program);
+                           const serial::ChildProgram& program);
 
 }  // namespace app::transfers

@@ -10,7 +10,7 @@
 #include <cerrno>
 
 #include "door/console/attribute.h"
-#include "door/console/cp437.h"
+#include "serial/charset/cp437.h"
 
 namespace door {
 
@@ -145,7 +145,7 @@ std::string renderDiff(const ScreenCells* previous, const Console& next, Termina
         appendPen(out, cell.attr);
         pen = cell.attr;
       }
-      appendUtf8(out, cp437ToUnicode(cell.ch));
+      serial::appendUtf8(out, serial::cp437ToUnicode(cell.ch));
       atRow = onTerminal;
       atCol = col + 1;
       if (col == lastCol) atRow = -1;  // the terminal may wrap or not: position again

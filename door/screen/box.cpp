@@ -6,7 +6,7 @@
 
 #include "door/console/attribute.h"
 #include "door/error_trap.h"
-#include "door/output.h"
+#include "door/output/output.h"
 
 namespace door {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "door/error_trap.h"
-#include "door/output.h"
+#include "door/output/output.h"
 
 namespace door {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "door/output.h"
-#include "door/pause_prompts.h"
+#include "door/input/pause_prompts.h"
+#include "door/output/output.h"
 
 namespace door {
 
@@ -21,8 +21,8 @@ TextOptions coloursOf(uint8_t attr) {
 }  // namespace
 
 void returnToCaller(Door& d, const ScreenCells& saved, int16_t row, int16_t column,
-                    const std::string& inputText) {
-  pausePrompt(d);
+                    const std::string& inputText, SysopKeys sysopKeys) {
+  pausePromptWith(d, sysopKeys);
   resendScreen(d, saved);
   d.st.cursorRow = row;
   d.st.cursorColumn = column;

@@ -6,15 +6,14 @@
 
 #include "base/convert.h"
 #include "door/console/attribute.h"
-#include "door/input.h"
-#include "door/output.h"
+#include "door/output/output.h"
 #include "door/screen/local_screen.h"
 #include "door/status_rows.h"
 #include "door/sysop/caller_screen.h"
 
 namespace door {
 
-void chat(Door& d) {
+void chat(Door& d, SysopKeys sysopKeys) {
   const bool displayWas = d.caller.localDisplay;
   d.caller.localDisplay = true;
   const ScreenCells saved = saveScreen(d);
@@ -30,7 +29,7 @@ void chat(Door& d) {
   d.st.cursorColumn = 1;
   do {
     d.console.moveTo(d.st.cursorRow, d.st.cursorColumn);
-    readInput(d, {.echoFg = 10, .autoEnter = true});
+    readInputWith(d, {.echoFg = 10, .autoEnter = true}, sysopKeys);
   } while (d.st.inputText != "\x1b");
 
   d.st.inputText.clear();
@@ -48,7 +47,7 @@ void chat(Door& d) {
     d.console.setFullScreen(true);
     d.console.clearAll(kWhiteOnBlack);
   }
-  returnToCaller(d, saved, row, column, typed);
+  returnToCaller(d, saved, row, column, typed, sysopKeys);
 }
 
 }  // namespace door

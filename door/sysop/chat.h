@@ -2,10 +2,12 @@
 #pragma once
 
 #include "door/door.h"
+#include "door/input/input_engine.h"
 
 namespace door {
 
-// The sysop chat; its minutes are given back to the caller.
-void chat(Door& d);
+// The sysop chat, with `sysopKeys` acting on the local keys meanwhile; its minutes are given
+// back to the caller.
+void chat(Door& d, SysopKeys sysopKeys);
 
 }  // namespace door

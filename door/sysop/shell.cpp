@@ -15,7 +15,7 @@
 #include "door/console/attribute.h"
 #include "door/error_trap.h"
 #include "door/host_terminal.h"
-#include "door/output.h"
+#include "door/output/output.h"
 #include "door/screen/local_screen.h"
 #include "door/sysop/caller_screen.h"
 
@@ -87,7 +87,7 @@ bool runInterpreter(Door& d, int terminalFd) {
 
 }  // namespace
 
-void shellToOs(Door& d) {
+void shellToOs(Door& d, SysopKeys sysopKeys) {
   if (!d.platform.keyboard->isTerminal()) return;
   // With no keys held back the keyboard waits on the terminal itself.
   d.platform.keyboard->flush();
@@ -118,7 +118,7 @@ void shellToOs(Door& d) {
   clearScreen(d, kBlackScreen);
   newLines(d, 2);
   showText(d, "I'm back. Thanks for waiting!", {.fg = 11, .newLine = true, .centre = true});
-  returnToCaller(d, saved, row, column, typed);
+  returnToCaller(d, saved, row, column, typed, sysopKeys);
 }
 
 }  // namespace door

@@ -3,8 +3,8 @@
 #include "door/sysop/sysop_keys.h"
 
 #include "base/convert.h"
+#include "door/call/end_call.h"
 #include "door/console/attribute.h"
-#include "door/end_call.h"
 #include "door/status_rows.h"
 #include "door/sysop/chat.h"
 #include "door/sysop/shell.h"
@@ -57,7 +57,7 @@ void sysopKey(Door& d, int code) {
       showHelpRows(d);
       break;
     case kKeyF5:
-      shellToOs(d);
+      shellToOs(d, &sysopKey);
       break;
     case kKeyF8:
       endCall(d, "Y");
@@ -65,7 +65,7 @@ void sysopKey(Door& d, int code) {
       switchLocalDisplay(d);
       break;
     case kKeyF10:
-      if (!d.st.chatActive) chat(d);
+      if (!d.st.chatActive) chat(d, &sysopKey);
       break;
     case kKeyAltN:
       toggleSysopNext(d, "N");

@@ -13,8 +13,8 @@
 #include <cstdio>
 
 #include "base/files.h"
+#include "door/configuration/call_options.h"
 #include "door/error_trap.h"
-#include "door/startup.h"
 #include "door/watch/node_socket.h"
 #include "dropfiles/caller.h"
 

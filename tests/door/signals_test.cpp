@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/files.h"
-#include "door/input.h"
+#include "door/read_input.h"
 #include "tests/support/door_fixture.h"
 
 namespace {

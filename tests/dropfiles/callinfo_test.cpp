@@ -1,4 +1,6 @@
 // CALLINFO.BBS: rate codes both ways, colour, logon time, port and local rules, short files.
+#include "dropfiles/callinfo.h"
+
 #include <gtest/gtest.h>
 
 #include "base/error.h"

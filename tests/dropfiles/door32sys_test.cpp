@@ -1,5 +1,7 @@
 // DOOR32.SYS: the caller as BBS packages with different habits write it, the refusal of short
 // and malformed files naming the line, and that nothing is written back.
+#include "dropfiles/door32sys.h"
+
 #include <gtest/gtest.h>
 
 #include "base/error.h"

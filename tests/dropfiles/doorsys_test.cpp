@@ -1,5 +1,7 @@
 // DOOR.SYS: the reader's port, graphics, date and short-file rules, its failures, and the
 // writer's line count and updated fields.
+#include "dropfiles/doorsys.h"
+
 #include <gtest/gtest.h>
 
 #include "base/dates.h"

@@ -1,5 +1,7 @@
 // DORINFOx.DEF, SFDOORS.DAT, USERINFO.DAT, GTUSER.BBS and TRIBBS.SYS: their readers' rules,
 // failures and the writers' special lines.
+#include "dropfiles/otherdrops.h"
+
 #include <gtest/gtest.h>
 
 #include "base/error.h"

@@ -18,8 +18,11 @@
 #include <vector>
 
 #include "base/error.h"
+#include "serial/descriptor_line.h"
 #include "serial/line.h"
+#include "serial/make_line.h"
 #include "serial/signals.h"
+#include "serial/tty_line.h"
 #include "tests/support/loopback_listener.h"
 #include "tests/support/serial_pty.h"
 

@@ -9,6 +9,7 @@
 
 #include "base/error.h"
 #include "serial/fake_line.h"
+#include "serial/make_line.h"
 #include "tests/support/serial_pty.h"
 #include "tests/support/temp_dir.h"
 

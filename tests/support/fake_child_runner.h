@@ -5,23 +5,23 @@
 #include <functional>
 #include <vector>
 
-#include "door/child_runner.h"
+#include "serial/child/child_runner.h"
 
 namespace testing_support {
 
-class FakeChildRunner : public door::ChildRunner {
+class FakeChildRunner : public serial::ChildRunner {
  public:
-  door::ChildOutcome run(serial::Line& line, const door::ChildProgram& program) override {
+  serial::ChildOutcome run(serial::Line& line, const serial::ChildProgram& program) override {
     programs.push_back(program);
     lineWasOpen.push_back(line.isOpen());
     if (during) during(program);
     return outcome;
   }
 
-  std::vector<door::ChildProgram> programs;  // every run, in order
+  std::vector<serial::ChildProgram> programs;  // every run, in order
   std::vector<bool> lineWasOpen;
-  std::function<void(const door::ChildProgram&)> during;  // what the program does
-  door::ChildOutcome outcome{.started = true, .exitStatus = 0};
+  std::function<void(const serial::ChildProgram&)> during;  // what the program does
+  serial::ChildOutcome outcome{.started = true, .exitStatus = 0};
 };
 
 }  // namespace testing_support

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/adding/ad_file_name.h"
 #include "app/adding/event_fields.h"
+#include "app/ads/ad_file_name.h"
 #include "app/call/calendar_call.h"
 #include "app/events/event_record.h"
 #include "app/events/events_file.h"

@@ -16,7 +16,7 @@
 
 #include "app/events/events_file.h"
 #include "base/dates.h"
-#include "door/console/cp437.h"
+#include "serial/charset/cp437.h"
 #include "tests/app/calendar_fixtures.h"
 #include "tests/support/rng.h"
 
@@ -220,7 +220,7 @@ TEST(IcalendarExport, DescriptionsWithoutBlanksAreWrittenWhole) {
     IcsOptions o = options();
     o.today = base::dateSerial(calendar_testing::comingYear() - 1, 1, 1);
     const std::string text = buildIcsCalendar({r}, o).text;
-    const std::string utf8 = door::cp437ToUtf8(description);
+    const std::string utf8 = serial::cp437ToUtf8(description);
     const size_t at = text.find("\r\nDESCRIPTION:");
     ASSERT_NE(at, std::string::npos) << text;
     const size_t lineEnd = text.find("\r\n", at + 2);

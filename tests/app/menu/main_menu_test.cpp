@@ -10,7 +10,7 @@
 
 #include "door/console/attribute.h"
 #include "door/console/console.h"
-#include "door/output.h"
+#include "door/output/output.h"
 #include "tests/app/call_fixture.h"
 #include "tests/support/pyte_screen.h"
 #include "tests/support/sent_snapshot.h"

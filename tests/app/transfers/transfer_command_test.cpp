@@ -22,12 +22,12 @@ TEST(TransferCommand, DszStyleLineIsBuiltExactlyAndSplitIntoWords) {
   const auto zmodem = *protocolOfKey('Z');
   EXPECT_EQ(app::transfers::dszCommandLine(config, zmodem.downloadOption, "C:\\BBS\\EVENTS.TXT"),
             "C:\\DSZ\\DSZ.COM portx 3F8,4 ha slow  sz -m C:\\BBS\\EVENTS.TXT");
-  const door::ChildProgram down =
+  const serial::ChildProgram down =
       app::transfers::downloadProgram(config, zmodem, "C:\\BBS\\EVENTS.TXT");
   EXPECT_EQ(down.arguments, (Words{"/DSZ/DSZ.COM", "portx", "3F8,4", "ha", "slow", "sz", "-m",
                                    "C:\\BBS\\EVENTS.TXT"}));
   // An upload names no file: the received one keeps the name the caller's program gives it.
-  const door::ChildProgram up =
+  const serial::ChildProgram up =
       app::transfers::uploadProgram(config, *protocolOfKey('Y'), "AD.ANS", "/ads/in");
   EXPECT_EQ(up.arguments,
             (Words{"/DSZ/DSZ.COM", "portx", "3F8,4", "ha", "slow", "restrict", "rb"}));

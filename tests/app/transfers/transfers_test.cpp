@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ads/ad_upload.h"
 #include "app/ads/ad_upload_offer.h"
-#include "app/transfers/ad_upload.h"
 #include "app/transfers/copy_notice.h"
 #include "app/transfers/download_events_list.h"
 #include "tests/app/call_fixture.h"
@@ -30,7 +30,7 @@ struct TransferFixture : calendar_testing::CallFixture {
     call.settings.eventsListFile = "EVENTS.TXT";
     home.write("EVENTS.TXT", "Coming events\r\n");
     home.write("DSZCFG.1", "LRZSZ\r\n");
-    runner.during = [this](const door::ChildProgram&) { snapshot(); };
+    runner.during = [this](const serial::ChildProgram&) { snapshot(); };
   }
   // The sysop's keys in a local call, ready at `atMs`.
   void press(const std::string& keys, int64_t atMs = 0) {
@@ -127,7 +127,7 @@ TEST(Download, MissingListOrConfigurationIsToldAndNothingRuns) {
 // A program that could not start, or that reports failure, is told to the caller and the sysop
 // and logged as failed, never as done; the call goes on.
 struct FailedRun {
-  door::ChildOutcome outcome;
+  serial::ChildOutcome outcome;
   const char* toCaller;
   const char* why;      // in the log line
   const char* toSysop;  // in the sysop's message on standard error
@@ -170,7 +170,7 @@ TEST(Upload, AProgramThatCannotStartOrFailsStoresNoAdAndIsLoggedAsFailed) {
     TransferFixture f;
     const app::events::EventRecord r = f.eventWithAd("ADNAMEEE");
     f.runner.outcome = run.outcome;
-    f.runner.during = [&](const door::ChildProgram& p) {
+    f.runner.during = [&](const serial::ChildProgram& p) {
       // What a broken-off transfer leaves: a part of the file under the typed name.
       std::ofstream(std::filesystem::path(p.directory) / "ad.ans") << "\x1b[1;3";
     };
@@ -204,7 +204,7 @@ TEST(Upload, RefusesNamesOutsideTheAdsFolderAndStoresTheAdUnderTheEventsName) {
   f.home.write("AFILES/AD.ANS", "another event's ad");  // same name as the caller's file
   const app::events::EventRecord r = f.eventWithAd("ADNAMEAA");
   std::string folder;
-  f.runner.during = [&](const door::ChildProgram& p) {
+  f.runner.during = [&](const serial::ChildProgram& p) {
     folder = p.directory;
     std::filesystem::path received(p.directory);
     std::ofstream(received / "ad.ans", std::ios::binary) << "\x1b[1;33mNew ad\x1b[0m";
@@ -229,7 +229,7 @@ TEST(Upload, RefusesNamesOutsideTheAdsFolderAndStoresTheAdUnderTheEventsName) {
 TEST(Upload, XModemReceivesIntoTheTypedName) {
   TransferFixture f;
   const app::events::EventRecord r = f.eventWithAd("ADNAMEBB");
-  f.runner.during = [&](const door::ChildProgram& p) {
+  f.runner.during = [&](const serial::ChildProgram& p) {
     std::ofstream(std::filesystem::path(p.directory) / p.arguments.back()) << "ad";
   };
   f.line.type("promo.ans\r1");
@@ -244,7 +244,7 @@ TEST(Upload, XModemReceivesIntoTheTypedName) {
 TEST(Upload, NamesThatLookLikeOptionsAreRefusedAndAskedAgain) {
   TransferFixture f;
   const app::events::EventRecord r = f.eventWithAd("ADNAMECC");
-  f.runner.during = [&](const door::ChildProgram& p) {
+  f.runner.during = [&](const serial::ChildProgram& p) {
     std::ofstream(std::filesystem::path(p.directory) / p.arguments.back()) << "ad";
   };
   f.line.type("-U\r--help\rpromo.ans\r1");
@@ -267,7 +267,7 @@ TEST(Upload, NothingOrAnEmptyFileArrivingStoresNoAdAndSaysSo) {
     SCOPED_TRACE(arrives);
     TransferFixture f;
     const app::events::EventRecord r = f.eventWithAd("ADNAMECC");
-    f.runner.during = [&](const door::ChildProgram& p) {
+    f.runner.during = [&](const serial::ChildProgram& p) {
       // An empty file under the typed name, or a file under another name.
       std::ofstream(std::filesystem::path(p.directory) / (*arrives ? arrives : "ad.ans"))
           << (*arrives ? "x" : "");

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "base/files.h"
-#include "door/console/cp437.h"
+#include "serial/charset/cp437.h"
 #include "tests/app/calendar_fixtures.h"
 #include "tests/app/calendar_node.h"
 #include "tests/support/pty_session.h"
@@ -48,7 +48,7 @@ TerminalScreen callerScreen(const PtySession& caller) {
     if (byte < 0x80)
       utf8 += c;
     else
-      door::appendUtf8(utf8, door::cp437ToUnicode(byte));
+      serial::appendUtf8(utf8, serial::cp437ToUnicode(byte));
   }
   return testing_support::feedTerminal(utf8, 80, 25, true);
 }

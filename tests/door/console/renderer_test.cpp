@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "door/console/cp437.h"
-#include "door/output.h"
+#include "door/output/output.h"
 #include "door/status_rows.h"
+#include "serial/charset/cp437.h"
 #include "serial/signals.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/pyte_screen.h"
@@ -39,7 +39,7 @@ struct TerminalModel {
 
   TerminalModel() {
     for (int b = 255; b >= 1; --b)
-      back[cp437ToUnicode(static_cast<uint8_t>(b))] = static_cast<uint8_t>(b);
+      back[serial::cp437ToUnicode(static_cast<uint8_t>(b))] = static_cast<uint8_t>(b);
   }
 
   void feed(const std::string& s) {
@@ -130,17 +130,17 @@ void paintSample(Console& c) {
 }
 
 TEST(RendererTest, Cp437TableIsOneToOneAboveNul) {
-  EXPECT_EQ(cp437ToUnicode('A'), U'A');
-  EXPECT_EQ(cp437ToUnicode(0xC9), U'\u2554');
-  EXPECT_EQ(cp437ToUnicode(0xDB), U'\u2588');
-  EXPECT_EQ(cp437ToUnicode(0xB0), U'\u2591');
-  EXPECT_EQ(cp437ToUnicode(0x01), U'\u263A');
-  EXPECT_EQ(cp437ToUnicode(0x7F), U'\u2302');
-  EXPECT_EQ(cp437ToUnicode(0xE1), U'\u00DF');
-  EXPECT_EQ(cp437ToUnicode(0x00), U' ');
+  EXPECT_EQ(serial::cp437ToUnicode('A'), U'A');
+  EXPECT_EQ(serial::cp437ToUnicode(0xC9), U'\u2554');
+  EXPECT_EQ(serial::cp437ToUnicode(0xDB), U'\u2588');
+  EXPECT_EQ(serial::cp437ToUnicode(0xB0), U'\u2591');
+  EXPECT_EQ(serial::cp437ToUnicode(0x01), U'\u263A');
+  EXPECT_EQ(serial::cp437ToUnicode(0x7F), U'\u2302');
+  EXPECT_EQ(serial::cp437ToUnicode(0xE1), U'\u00DF');
+  EXPECT_EQ(serial::cp437ToUnicode(0x00), U' ');
   std::set<char32_t> seen;
   for (int b = 1; b < 256; ++b) {
-    const char32_t u = cp437ToUnicode(static_cast<uint8_t>(b));
+    const char32_t u = serial::cp437ToUnicode(static_cast<uint8_t>(b));
     EXPECT_TRUE(seen.insert(u).second) << b;
     EXPECT_TRUE(u >= 0x20 && u != 0x7F && (u < 0x80 || u >= 0xA0))
         << b;  // nothing a terminal acts on

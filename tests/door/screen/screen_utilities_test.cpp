@@ -5,16 +5,16 @@
 #include <set>
 #include <string>
 
+#include "door/call/end_call.h"
+#include "door/call/startup.h"
 #include "door/console/attribute.h"
 #include "door/console/bigfont.h"
-#include "door/end_call.h"
-#include "door/output.h"
+#include "door/output/output.h"
 #include "door/screen/big_text.h"
 #include "door/screen/box.h"
 #include "door/screen/line_clear.h"
 #include "door/screen/local_screen.h"
 #include "door/screen/reverse_search.h"
-#include "door/startup.h"
 #include "tests/support/door_fixture.h"
 
 namespace door {

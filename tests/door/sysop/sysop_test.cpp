@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "door/console/key_decoder.h"
-#include "door/output.h"
+#include "door/output/output.h"
 #include "door/status_rows.h"
 #include "door/sysop/chat.h"
 #include "door/sysop/sysop_keys.h"

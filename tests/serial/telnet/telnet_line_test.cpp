@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "serial/descriptor_line.h"
 #include "serial/fake_line.h"
 #include "tests/support/serial_pty.h"
 

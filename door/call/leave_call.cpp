@@ -1,0 +1,89 @@
+// The call's quiet last steps and the end of a call whose carrier was lost.
+#include "door/call/leave_call.h"
+
+#include <cstring>
+#include <string>
+
+#include "door/configuration/call_options.h"
+#include "door/console/attribute.h"
+#include "door/error_trap.h"
+#include "dropfiles/formats.h"
+#include "serial/signals.h"
+
+namespace door {
+
+namespace {
+
+void errorWritingScreen(Door& d) {
+  bigErrorScreen(d);
+  d.console.setAttr(kWhiteOnBlack);
+  d.console.write("Error writing System File!!");
+  tellSysop(d, "Error writing System File!! (no drop file was read)");
+  delaySeconds(d, 4);
+}
+
+}  // namespace
+
+void setExitCode(Door& d, int code) {
+  d.st.exitCode = code & 0xFF;
+}
+
+void beginEnding(Door& d) {
+  if (d.st.ending) throw EndProgram{d.st.exitCode};
+  d.st.ending = true;
+  d.platform.line->stopWatchingCarrier();
+}
+
+void sayReturningToDos(Door& d) {
+  d.console.setAttr(kWhiteOnBlack);
+  d.console.write("\r\nReturning you to DOS\r\n");
+}
+
+void writeBackDropFile(Door& d) {
+  dropfiles::refreshTimes(d.caller, minuteOfDay(d));
+  d.st.location = kLocWriteBack;
+  dropfiles::WriteContext ctx{now(d), d.st.programTitle};
+  if (!dropfiles::writeDropFile(d.caller, ctx)) errorWritingScreen(d);
+  d.st.location = kLocEndCall;
+}
+
+void letGoOfLine(Door& d) {
+  d.platform.line->stopWatchingCarrier();
+  if (!d.caller.localMode) d.platform.line->close();
+}
+
+void endProgram(Door& d) {
+  d.platform.renderer->render(d.console);
+  throw EndProgram{d.st.exitCode};
+}
+
+void handleCarrierLoss(Door& d) {
+  if (const int sig = serial::hangupSignal(); sig != 0 && d.st.doorStarted && !d.st.ending)
+    tellSysop(d, "signal " + std::to_string(sig) + " (" + ::strsignal(sig) + ") ended the call");
+  if (d.st.doorStarted) {
+    if (d.caller.localDisplay) {
+      d.console.clear(kGreyOnBlack);
+      d.console.moveTo(10, 20);
+      d.console.setAttr(12);
+      d.console.write("Carrier lost ...");
+      d.console.setAttr(11);
+      d.console.write(" Loading " + d.st.bbsName);
+    }
+    // The end of the call without a farewell, as endCall(d, "N").
+    beginEnding(d);
+    trapErrors(d, [&] {
+      d.st.location = kLocEndCall;
+      if (commandLineIsLocal(d.st.commandLine))
+        sayReturningToDos(d);
+      else
+        writeBackDropFile(d);
+      letGoOfLine(d);
+    });
+    endProgram(d);
+  }
+  d.st.carrierLost = true;
+  d.caller.localMode = true;
+  d.platform.line->close();
+}
+
+}  // namespace door

@@ -1,0 +1,241 @@
+// The output engine: show text with colour markup, new lines, clear screen, the ANSI colour
+// codes and ANSI detection. Positions are the caller's rows 1-23, columns 1-80.
+#include "door/output/output.h"
+
+#include <algorithm>
+
+#include "base/convert.h"
+#include "door/console/attribute.h"
+#include "door/error_trap.h"
+#include "door/line/caller_line.h"
+#include "door/output/markup.h"
+#include "door/status_rows.h"
+
+namespace door {
+
+namespace {
+
+constexpr int kLastRow = 23;
+constexpr int kLastColumn = 80;
+// The screen the new-line rule is made for: its one row below the text rows scrolls them.
+constexpr int kClassicRows = 24;
+// The longest cursor-position answer taken ("ESC [ rows ; columns R" without the ESC and "[").
+constexpr size_t kMaxPositionAnswer = 16;
+// How long one attempt of the ANSI detection waits for the answer.
+constexpr int64_t kAnswerWaitMs = 2000;
+
+void clampCursor(Door& d) {
+  d.st.cursorRow = std::clamp<int16_t>(d.st.cursorRow, 1, kLastRow);
+  d.st.cursorColumn = std::clamp<int16_t>(d.st.cursorColumn, 1, kLastColumn);
+}
+
+// What scrolls the caller's text rows by one after a new line has left row 23: one more line end
+// on a 24-row screen; on a taller one a line end from its bottom row, wherever that is.
+std::string_view scrollPastTextRows(const Door& d) {
+  if (d.caller.ansi && d.st.callerRows > kClassicRows) return "\x1b[999;1H\r\n";
+  return "\r\n";
+}
+
+// The rows of a cursor-position answer after its "[" ("25;80R"); 0 when it is not one.
+int16_t rowsOfPositionAnswer(std::string_view answer) {
+  const size_t semicolon = answer.find(';');
+  if (semicolon == 0 || semicolon == std::string_view::npos || answer.back() != 'R') return 0;
+  int rows = 0;
+  for (char c : answer.substr(0, semicolon)) {
+    if (c < '0' || c > '9') return 0;
+    rows = std::min(rows * 10 + (c - '0'), 9999);
+  }
+  return static_cast<int16_t>(rows);
+}
+
+// Waits until a byte from the caller is waiting or the deadline passes; true for a byte.
+bool awaitCallerByte(Door& d, int64_t deadlineMs) {
+  while (!callerByteWaiting(d)) {
+    if (d.platform.clock->monotonicMs() >= deadlineMs) return false;
+    waitForCaller(d, deadlineMs);
+  }
+  return true;
+}
+
+// Reads the rest of a cursor-position answer up to its "R", as it arrives until the deadline.
+std::string restOfPositionAnswer(Door& d, int64_t deadlineMs) {
+  std::string answer;
+  while (answer.size() < kMaxPositionAnswer && awaitCallerByte(d, deadlineMs)) {
+    answer += static_cast<char>(d.platform.line->readChar());
+    if (answer.back() == 'R') break;
+  }
+  return answer;
+}
+
+// One attempt of the detection: reads what the caller sends until a "[" (the answer) or the
+// deadline. True when the answer came.
+bool positionAnswered(Door& d, int64_t deadlineMs) {
+  while (awaitCallerByte(d, deadlineMs)) {
+    if (d.platform.line->readChar() != '[') continue;
+    d.caller.ansi = true;
+    d.st.callerRows = rowsOfPositionAnswer(restOfPositionAnswer(d, deadlineMs));
+    d.platform.line->purgeInput();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> ansiColorCodes(Door& d, int16_t foreground,
+                                                   int16_t background) {
+  return ansiColorCodes(d.caller.color, foreground, background);
+}
+
+void writeBothScreens(Door& d, std::string_view bytes, std::string_view lineTail,
+                      std::string_view consoleTail) {
+  if (d.caller.localDisplay) {
+    d.console.write(bytes);
+    d.console.write(consoleTail);
+  }
+  if (!d.caller.localMode) {
+    if (lineTail.empty()) {
+      sendToCaller(d, bytes);
+    } else {
+      std::string out;
+      out.reserve(bytes.size() + lineTail.size());
+      out += bytes;
+      out += lineTail;
+      sendToCaller(d, out);
+    }
+  }
+}
+
+size_t writeBothScreensAsTaken(Door& d, std::string_view bytes) {
+  size_t taken = bytes.size();
+  if (!d.caller.localMode) {
+    const size_t sent = sendSomeToCaller(d, bytes);
+    if (sent != 0) taken = sent;  // 0: the line is gone and the call goes on without it
+  }
+  if (d.caller.localDisplay) d.console.write(bytes.substr(0, taken));
+  return taken;
+}
+
+void showText(Door& d, std::string_view text, const TextOptions& o) {
+  showPieces(d, {{std::string(text), o.markup}}, o);
+}
+
+void showPieces(Door& d, const std::vector<TextPiece>& pieces, const TextOptions& o) {
+  trapErrors(d, [&] {
+    d.st.location = kLocShowText;
+    if (o.row != 0) d.st.cursorRow = o.row;
+    if (o.column != 0) d.st.cursorColumn = o.column;
+
+    MarkupForms forms;
+    for (const TextPiece& piece : pieces) {
+      std::string folded = piece.text;
+      if (o.caseFold == CaseFold::upper) folded = base::toUpper(folded);
+      if (o.caseFold == CaseFold::lower) folded = base::toLower(folded);
+      MarkupForms part = translateMarkup(folded, {.fg = piece.fg < 0 ? o.fg : piece.fg,
+                                                  .bg = o.bg,
+                                                  .blink = o.blink,
+                                                  .markup = piece.markup,
+                                                  .color = d.caller.color});
+      forms.ansi += part.ansi;
+      forms.plain += part.plain;
+    }
+    clampCursor(d);
+    const int plainLength = static_cast<int>(forms.plain.size());
+    if (o.centre && plainLength <= kLastColumn) {
+      const int spare = kLastColumn - plainLength;
+      d.st.cursorColumn = static_cast<int16_t>(spare < 2 ? 1 : spare / 2);
+    }
+
+    std::string out;
+    if (d.caller.ansi) {
+      out =
+          "\x1b[" + std::to_string(d.st.cursorRow) + ";" + std::to_string(d.st.cursorColumn) + "f";
+      out += d.caller.color ? forms.ansi : forms.plain;
+      out += kAnsiReset;
+    } else {
+      out = std::move(forms.plain);
+    }
+
+    if (d.caller.localDisplay) {
+      d.console.moveTo(d.st.cursorRow, d.st.cursorColumn);
+      // The caller's terminal was left reset by the previous output; the mirror starts there too,
+      // not from the white of the last step (a blink code such as ESC [5;32;40m keeps boldness).
+      if (d.caller.ansi) d.console.setAttr(kGreyOnBlack);
+    }
+    std::string lineTail;
+    if (o.beep) lineTail += '\a';
+    if (o.stepBack) lineTail += '\b';
+    writeBothScreens(d, out, lineTail);
+    d.st.cursorColumn =
+        static_cast<int16_t>(std::min(kLastColumn, d.st.cursorColumn + plainLength));
+    if (o.newLine) newLines(d, 1);
+    d.console.setAttr(kWhiteOnBlack);
+  });
+}
+
+void newLines(Door& d, int16_t count) {
+  trapErrors(d, [&] {
+    if (count < 1) return;
+    d.st.location = kLocShowText;
+    for (int i = 0; i < count; ++i) {
+      writeBothScreens(d, "\r\n");
+      ++d.st.cursorRow;
+      if (d.st.cursorRow > kLastRow) {
+        // The caller's terminal has rows below the text area: scroll them so row 23 is free.
+        if (!d.caller.localMode) sendToCaller(d, scrollPastTextRows(d));
+        d.st.cursorRow = kLastRow;
+      }
+    }
+    d.st.cursorColumn = 1;
+  });
+}
+
+void clearScreen(Door& d, int16_t background) {
+  trapErrors(d, [&] {
+    d.st.location = kLocShowText;
+    int bg = background;
+    if (bg >= 8 && bg <= 15)
+      bg -= 8;
+    else if (bg >= 16 && bg <= 23)
+      bg -= 16;
+    else if (bg >= 24 && bg <= 31)
+      bg -= 24;
+    else if (bg >= 32 || bg < 0)
+      bg = 0;
+    d.st.cursorRow = 1;
+    d.st.cursorColumn = 1;
+    // The erase leaves the cursor where it was on xterm-family terminals: home it as well.
+    const std::string clear = colorCode(d.caller.color, 15, bg) + "\x1b[2J\x1b[H";
+    if (d.caller.ansi) {
+      if (d.caller.localDisplay) d.console.moveTo(1, 1);
+      writeBothScreens(d, clear);
+    } else {
+      // A form feed for the caller; the console is blanked in the background asked for.
+      if (!d.caller.localMode) sendToCaller(d, "\f");
+      if (d.caller.localDisplay) d.console.clear(static_cast<uint8_t>((bg << 4) | kWhiteOnBlack));
+    }
+    redrawStatusRows(d);
+  });
+}
+
+void detectAnsi(Door& d) {
+  trapErrors(d, [&] {
+    d.st.location = kLocShowText;
+    if (d.caller.localMode) {
+      d.caller.ansi = true;
+      return;
+    }
+    // The query is asked from the far corner, which the terminal clamps to its last row and
+    // column, so the answer gives its size; the cursor then goes back where the door has it.
+    const std::string query = "\x1b[999;999H\x1b[6n\x1b[" + std::to_string(d.st.cursorRow) + ";" +
+                              std::to_string(d.st.cursorColumn) + "H";
+    // Each attempt ends as soon as the answer is in, or after its two seconds.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      d.platform.line->purgeInput();
+      sendToCaller(d, query);
+      if (positionAnswered(d, d.platform.clock->monotonicMs() + kAnswerWaitMs)) return;
+    }
+  });
+}
+
+}  // namespace door
