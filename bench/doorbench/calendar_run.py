@@ -6,6 +6,9 @@ waits for the main menu, so the idle window is spent at the menu's prompt and th
 
     calendar_run.py [--menu REGEX] [--watcher TIDEWELL] [DRIVER OPTIONS] -- DOOR_COMMAND [ARGS...]
 
+The driver's --env values may hold {dir} (the run's folder, where the drop file is) and {fd}
+(the socket's descriptor), as the door's command line may.
+
 With --watcher, once the menu is up a sysop's `TIDEWELL --watch 1` attaches to the node (its run
 folder under the driver's --cwd) on a pseudo-terminal of its own, read by a process of its own
 as a sysop's terminal that keeps up, so the idle window and the echo trips are measured with a
@@ -19,6 +22,27 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from first_screen import load_driver  # noqa: E402
+
+
+def substitute_env_placeholders(driver):
+    """Lets the driver's --env values name the run's folder and descriptor ({dir}, {fd}) as its
+    command line can, so that the door is spawned itself, as a BBS starts it with its
+    environment set, instead of through env(1), whose own start-up would be timed with it."""
+    run = {}
+    write_dropfile = driver.write_dropfile
+
+    def recording_write_dropfile(args, workdir, fd):
+        run.update(dir=workdir, fd=fd)
+        return write_dropfile(args, workdir, fd)
+
+    spawn = os.posix_spawnp
+
+    def substituting_spawn(path, argv, env, **kwargs):
+        env = {k: v.format(**run) if "{" in v and run else v for k, v in env.items()}
+        return spawn(path, argv, env, **kwargs)
+
+    driver.write_dropfile = recording_write_dropfile
+    driver.os.posix_spawnp = substituting_spawn
 
 
 def main():
@@ -67,6 +91,7 @@ def main():
         return True
 
     driver.wait_ready = menu_ready
+    substitute_env_placeholders(driver)
     sys.argv = [sys.argv[0]] + argv
     try:
         return driver.main()

@@ -43,8 +43,8 @@ for round in $(seq "$rounds"); do
     python3 "$here/calendar_run.py" "${watcher[@]}" --transport "$transport" --dropfile "@$here/DOOR.SYS.tmpl" \
       --dropfile-name DOOR.SYS --cwd "$node" --idle "$idle" --ready 'to Continue' \
       --wake-key A --echo-ready 'Event Name' --echo-trips 200 --echo-alt-bs \
-      --finish $'/Q\rQ' \
-      -- env "TIDEWELL_LINE=$line" "PCBDIR={dir}" "$top/build/tidewell" "$node/TIDWEL.CFG"
+      --finish $'/Q\rQ' --env "TIDEWELL_LINE=$line" --env "PCBDIR={dir}" \
+      -- "$top/build/tidewell" "$node/TIDWEL.CFG"
   done
 done
 echo "== start-up to first screen: tidewell on a copy of the sample directory (DOOR.SYS, DOOR32.SYS)"
