@@ -91,10 +91,40 @@ double numberOf(std::string_view s) {
 
 namespace {
 
+constexpr double kTwoTo52 = 4503599627370496.0;  // from here on every double is whole
+constexpr double kTwoTo63 = 9223372036854775808.0;
+
+}  // namespace
+
+double nearestWhole(double x) {
+  if (!(std::fabs(x) < kTwoTo52)) return x;  // whole already, infinite or not a number
+  // Adding 2^52 leaves no fraction bits, so the sum is rounded to a whole number as the
+  // rounding mode has it (halves to even); taking 2^52 away again is exact.
+  const double r = x >= 0 ? (x + kTwoTo52) - kTwoTo52 : (x - kTwoTo52) + kTwoTo52;
+  return std::copysign(r, x);
+}
+
+double wholeAtOrBelow(double x) {
+  if (!(std::fabs(x) < kTwoTo52)) return x;
+  const double r = nearestWhole(x);
+  return r > x ? r - 1.0 : r;
+}
+
+int64_t roundedHalfAway(double x) {
+  if (!(std::fabs(x) < kTwoTo63)) return std::numeric_limits<int64_t>::min();
+  int64_t whole = static_cast<int64_t>(x);                 // towards zero
+  const double fraction = x - static_cast<double>(whole);  // exact: |x| < 2^52 or no fraction
+  if (fraction >= 0.5) ++whole;
+  if (fraction <= -0.5) --whole;
+  return whole;
+}
+
+namespace {
+
 template <typename T>
 T roundInto(double v) {
   if (!std::isfinite(v)) throw DoorError(kOverflow);
-  double r = std::nearbyint(v);  // the default rounding mode rounds half to even
+  double r = nearestWhole(v);  // halves to even
   if (r < static_cast<double>(std::numeric_limits<T>::min()) ||
       r > static_cast<double>(std::numeric_limits<T>::max()))
     throw DoorError(kOverflow);
@@ -164,7 +194,7 @@ std::string usingPicture(std::string_view picture, const std::vector<PictureValu
           v = *n;
         else
           v = static_cast<int64_t>(
-              std::llround(numberOf(std::get<std::string_view>(values[next]))));
+              roundedHalfAway(numberOf(std::get<std::string_view>(values[next]))));
         ++next;
         text = comma ? grouped(magnitude(v)) : std::to_string(magnitude(v));
         if (v < 0) text = "-" + text;

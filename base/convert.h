@@ -33,6 +33,16 @@ std::string trimmedNumber(int64_t n);
 // fraction; 0 when the text does not begin with a number ("1:" is 1, "COM1" is 0).
 double numberOf(std::string_view s);
 
+// Whole-number rounding done here rather than by the C maths library, so that a call's program
+// need not load it; each gives what the C function named gives in the default rounding mode.
+// nearbyint: the nearest whole number, halves to even (2.5 is 2, -0.5 is -0).
+double nearestWhole(double x);
+// floor: the whole number at or below.
+double wholeAtOrBelow(double x);
+// llround: the nearest whole number, halves away from zero; INT64_MIN for not-a-number and
+// for values outside int64_t's range.
+int64_t roundedHalfAway(double x);
+
 // A value stored into a 16- or 32-bit field: rounded half to even; out of range throws
 // DoorError(6, Overflow).
 int16_t toInt16(double v);

@@ -59,12 +59,12 @@ double timeSerial(int hour, int minute, int second) {
 }
 
 CivilDate civilDate(double serial) {
-  return civilFromDays(static_cast<int64_t>(std::floor(serial)) + kSerialEpoch);
+  return civilFromDays(static_cast<int64_t>(wholeAtOrBelow(serial)) + kSerialEpoch);
 }
 
 void timeOfDay(double serial, int& hour, int& minute, int& second) {
-  double frac = serial - std::floor(serial);
-  int64_t secs = std::llround(frac * 86400.0);
+  double frac = serial - wholeAtOrBelow(serial);
+  int64_t secs = roundedHalfAway(frac * 86400.0);
   if (secs >= 86400) secs = 86399;
   hour = static_cast<int>(secs / 3600);
   minute = static_cast<int>(secs / 60 % 60);

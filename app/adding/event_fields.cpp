@@ -143,7 +143,7 @@ bool asksToAbort(std::string_view answer) {
 }
 
 double wholeNumberOf(std::string_view answer) {
-  return std::nearbyint(base::numberOf(answer));
+  return base::nearestWhole(base::numberOf(answer));
 }
 
 std::optional<std::string> askEventName(CalendarCall& call, const FieldOptions& o) {

@@ -1,6 +1,7 @@
 // The dates and times of an event as text.
 #include "app/events/date_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/dates.h"
@@ -9,7 +10,7 @@ namespace app::events {
 
 double safeSerial(double serial) {
   if (!std::isfinite(serial)) return 0;
-  return std::fmin(std::fmax(serial, -657434.0), 2958465.0);
+  return std::clamp(serial, -657434.0, 2958465.0);
 }
 
 std::string dateText(double serial, std::string_view picture) {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/convert.h"
+
 namespace app::listing {
 
 namespace {
@@ -49,7 +51,7 @@ double typedNumber(std::string_view s) {
 }
 
 std::optional<int32_t> chosenListing(std::string_view answer, int32_t count) {
-  const double n = std::nearbyint(typedNumber(answer));
+  const double n = base::nearestWhole(typedNumber(answer));
   if (!(n >= 1 && n <= count)) return std::nullopt;
   return static_cast<int32_t>(n);
 }

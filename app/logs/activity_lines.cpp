@@ -1,6 +1,7 @@
 // Texts of the activity-log lines.
 #include "app/logs/activity_lines.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/convert.h"
@@ -23,7 +24,7 @@ std::string n(int64_t v) {
 // A date serial as the whole number a 5-digit picture shows (rounded; not-a-number as 0).
 int64_t wholeDays(double serial) {
   if (!std::isfinite(serial)) return 0;
-  return std::llround(std::fmin(std::fmax(serial, -1e15), 1e15));
+  return base::roundedHalfAway(std::min(std::max(serial, -1e15), 1e15));
 }
 
 }  // namespace
