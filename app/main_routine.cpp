@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -44,16 +43,6 @@
 namespace app {
 
 namespace {
-
-// A tool's output on standard output or standard error, whole; a closed one takes nothing.
-void writeOut(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-}
 
 // Where the main routine's trap reports a failure (base/error_locations.h).
 using enum base::Location;
@@ -273,8 +262,8 @@ int run(int argc, char** argv) {
   std::string printed;
   std::string complained;
   if (const std::optional<int> code = tools::runToolOption(arguments, printed, complained)) {
-    writeOut(STDOUT_FILENO, printed);
-    writeOut(STDERR_FILENO, complained);
+    base::files::writeAllTo(STDOUT_FILENO, printed);
+    base::files::writeAllTo(STDERR_FILENO, complained);
     return *code;
   }
   return door::runProgram(argc, argv, [](door::Door& d, const std::vector<std::string>& arguments) {

@@ -13,6 +13,10 @@ namespace base::files {
 // long a path). Its buffer is the heap's, not the caller's stack.
 std::string currentDirectory();
 
+// Writes `bytes` whole to an open descriptor that blocks (standard output, a terminal); what a
+// closed or failing one does not take is dropped.
+void writeAllTo(int fd, std::string_view bytes);
+
 // The host path for a path from a setting or a drop file: backslashes become "/", a drive
 // letter prefix ("C:") is dropped, and every component that exists under another letter case
 // is found (WELCOME.ANS finds welcome.ans). Missing components are kept as written.

@@ -70,6 +70,11 @@ ReadResult FdLine::readSome(char* buffer, size_t capacity) {
                           : readReady(readFd_, buffer, capacity);
 }
 
+char* FdLine::readRoom() {
+  if (readRoom_.size() < kBufferCapacity) readRoom_.resize(kBufferCapacity);
+  return readRoom_.data();
+}
+
 void FdLine::pump() {
   if (!open_ || ended_) return;
   if (head_ == buffer_.size()) {
@@ -78,11 +83,8 @@ void FdLine::pump() {
   }
   const size_t held = buffer_.size() - head_;
   if (held >= kBufferCapacity) return;
-  // Read straight into the buffer's room: no copy, and no page of stack kept for it.
-  const size_t before = buffer_.size();
-  buffer_.resize(before + (kBufferCapacity - held));
-  const ReadResult g = readSome(buffer_.data() + before, kBufferCapacity - held);
-  buffer_.resize(before + g.count);
+  const ReadResult g = readSome(readRoom(), kBufferCapacity - held);
+  buffer_.append(readRoom_.data(), g.count);
   if (g.ended) ended_ = true;
 }
 
@@ -91,13 +93,11 @@ void FdLine::purgeInput() {
   buffer_.clear();
   head_ = 0;
   if (::isatty(inFd_)) ::tcflush(inFd_, TCIFLUSH);
-  buffer_.resize(kBufferCapacity);  // the bytes purged pass through the buffer and are dropped
   for (int i = 0; i < kMaxPurgeReads && !ended_; ++i) {
-    const ReadResult g = readSome(buffer_.data(), buffer_.size());
+    const ReadResult g = readSome(readRoom(), kBufferCapacity);
     if (g.ended) ended_ = true;
     if (g.count == 0) break;
   }
-  buffer_.clear();
 }
 
 uint8_t FdLine::readChar() {

@@ -41,6 +41,7 @@ class FdLine : public Line {
 
  private:
   void pump();
+  char* readRoom();  // a buffer of the capacity one read takes
   // One read of what the input has ready, into `buffer`, never waiting.
   ReadResult readSome(char* buffer, size_t capacity);
   bool waitWritable();
@@ -60,6 +61,7 @@ class FdLine : public Line {
   bool ended_ = false;        // no more input will come
   bool writeFailed_ = false;  // a write failed: the caller is gone
   std::string buffer_;        // received, not yet read, from head_
+  std::string readRoom_;      // where each read lands (sized once; not on the stack)
   size_t head_ = 0;
 };
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "base/files.h"
 #include "door/console/keyboard.h"
 #include "door/console/renderer.h"
 #include "door/host_terminal.h"
@@ -32,15 +33,6 @@ constexpr std::string_view kBackToScreen = "\x1b[?1049l";
 
 void say(const std::string& line) {
   std::fprintf(stderr, "tidewell: %s\n", line.c_str());
-}
-
-void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
 }
 
 // A connected node socket, closed when done.
@@ -164,7 +156,7 @@ int watchNode(const std::string& folder, int node) {
   base::SystemClock clock;
   std::unique_ptr<Keyboard> keyboard = makeTerminalKeyboard(0, clock);
   std::unique_ptr<Renderer> renderer = makeTerminalRenderer(1);
-  writeAll(1, kOwnScreen);
+  base::files::writeAllTo(1, kOwnScreen);
   SocketSource socket(c.fd);
   WatchEnd end = WatchEnd::Detached;
   std::string refusal;
@@ -205,7 +197,7 @@ int watchNode(const std::string& folder, int node) {
     clock.waitFor(base::kNoDeadline, sources);
   }
   renderer->finish();
-  writeAll(1, kBackToScreen);
+  base::files::writeAllTo(1, kBackToScreen);
   keyboard.reset();  // the terminal's own mode back
   switch (end) {
     case WatchEnd::Detached:
