@@ -42,16 +42,19 @@ void Clock::delay(int seconds) {
 LocalTime SystemClock::now() {
   struct timespec ts {};
   ::clock_gettime(CLOCK_REALTIME, &ts);
-  struct tm tm {};
-  time_t secs = ts.tv_sec;
-  ::localtime_r(&secs, &tm);
-  return LocalTime{tm.tm_year + 1900,
-                   tm.tm_mon + 1,
-                   tm.tm_mday,
-                   tm.tm_hour,
-                   tm.tm_min,
-                   tm.tm_sec,
-                   static_cast<int>(ts.tv_nsec / 1000000)};
+  // The door reads the clock several times a pass: each second is converted once. (localtime_r
+  // settles the time zone on its first call, so a second converts the same way every time.)
+  if (ts.tv_sec != convertedSecond_) {
+    struct tm tm {};
+    time_t secs = ts.tv_sec;
+    ::localtime_r(&secs, &tm);
+    converted_ = LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                           tm.tm_min,         tm.tm_sec,     0};
+    convertedSecond_ = ts.tv_sec;
+  }
+  LocalTime t = converted_;
+  t.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
+  return t;
 }
 
 int64_t SystemClock::monotonicMs() {

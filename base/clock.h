@@ -66,6 +66,10 @@ class SystemClock : public Clock {
   LocalTime now() override;
   int64_t monotonicMs() override;
   void waitFor(int64_t deadlineMs, std::span<Waitable* const> sources) override;
+
+ private:
+  int64_t convertedSecond_ = std::numeric_limits<int64_t>::min();  // the epoch second converted
+  LocalTime converted_;
 };
 
 // Virtual time for tests: time moves only when told or when something waits.
