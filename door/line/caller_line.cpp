@@ -36,9 +36,13 @@ void noteTelnetOnTerminal(Door& d) {
     tellSysop(d, "TIDEWELL_TELNET is 1 but the caller's line is a terminal: telnet is not spoken");
 }
 
-void sendToCaller(Door& d, std::string_view bytes) {
+bool sendFindsCarrierLost(Door& d, std::string_view bytes) {
   d.platform.line->send(bytes);
-  if (d.platform.line->takeCarrierLoss()) handleCarrierLoss(d);
+  return d.platform.line->takeCarrierLoss();
+}
+
+void sendToCaller(Door& d, std::string_view bytes) {
+  if (sendFindsCarrierLost(d, bytes)) handleCarrierLoss(d);
 }
 
 size_t sendSomeToCaller(Door& d, std::string_view bytes) {

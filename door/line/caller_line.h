@@ -20,6 +20,9 @@ void noteTelnetOnTerminal(Door& d);
 // the line's watch finds lost ends the call here (the drop file is written back and nothing after
 // the send runs).
 void sendToCaller(Door& d, std::string_view bytes);
+// Sends as sendToCaller does but leaves the loss to the caller of it: true when the line's watch
+// found the carrier lost, and the call is to end (handleCarrierLoss) once it has done its part.
+bool sendFindsCarrierLost(Door& d, std::string_view bytes);
 // Sends the front of `bytes` that the line takes in one go and returns how many went; a lost
 // carrier ends the call as above (0 when the call goes on without a line).
 size_t sendSomeToCaller(Door& d, std::string_view bytes);

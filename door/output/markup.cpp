@@ -13,6 +13,7 @@ constexpr std::string_view kForegroundCodes[16] = {
     "[1;30;", "[1;34;", "[1;32;", "[1;36;", "[1;31;", "[1;35;", "[1;33;", "[1;37;"};
 constexpr std::string_view kBackgroundCodes[8] = {"40m", "44m", "42m", "46m",
                                                   "41m", "45m", "43m", "47m"};
+constexpr size_t kLongestColorCode = 10;  // ESC [1;37;40m
 
 // The bright colour of a marker character, 0 when the character is not a marker.
 int markerColor(char c) {
@@ -72,9 +73,20 @@ std::pair<std::string, std::string> ansiColorCodes(bool color, int16_t foregroun
 }
 
 std::string colorCode(bool color, int foreground, int background) {
-  auto [fg, bg] =
-      ansiColorCodes(color, static_cast<int16_t>(foreground), static_cast<int16_t>(background));
-  return fg + bg;
+  std::string code;
+  appendColorCode(code, color, foreground, background);
+  return code;
+}
+
+void appendColorCode(std::string& out, bool color, int foreground, int background) {
+  if (!color) {
+    out.append("\x1b[1;37;40m");
+    return;
+  }
+  const int fg = foreground >= 0 && foreground <= 15 ? foreground : 15;
+  const int bg = background >= 0 && background <= 7 ? background : 0;
+  out += '\x1b';
+  out.append(kForegroundCodes[fg]).append(kBackgroundCodes[bg]);
 }
 
 MarkupForms translateMarkup(std::string_view text, const MarkupOptions& o) {
@@ -83,9 +95,11 @@ MarkupForms translateMarkup(std::string_view text, const MarkupOptions& o) {
   const bool color = o.color;
   const bool blink = o.blink;
   MarkupForms f;
-  f.ansi = colorCode(color, foreground, background) + std::string(text);
+  f.ansi.reserve(kLongestColorCode + text.size());
+  appendColorCode(f.ansi, color, foreground, background);
+  f.ansi.append(text);
   if (blink) applyBlink(f.ansi, color, foreground, background);
-  f.plain = std::string(text);
+  f.plain = text;
   if (!o.markup) return f;
 
   // The ANSI form, by repeated scanning; every pair found is remembered for the plain form.

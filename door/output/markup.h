@@ -37,5 +37,7 @@ std::pair<std::string, std::string> ansiColorCodes(bool color, int16_t foregroun
                                                    int16_t background);
 // The two joined: the whole code that selects the pair.
 std::string colorCode(bool color, int foreground, int background);
+// The same code added to the end of `out`.
+void appendColorCode(std::string& out, bool color, int foreground, int background);
 
 }  // namespace door

@@ -3,8 +3,11 @@
 #include "door/output/output.h"
 
 #include <algorithm>
+#include <charconv>
+#include <span>
 
 #include "base/convert.h"
+#include "door/call/leave_call.h"
 #include "door/console/attribute.h"
 #include "door/error_trap.h"
 #include "door/line/caller_line.h"
@@ -89,21 +92,25 @@ std::pair<std::string, std::string> ansiColorCodes(Door& d, int16_t foreground,
 
 void writeBothScreens(Door& d, std::string_view bytes, std::string_view lineTail,
                       std::string_view consoleTail) {
-  if (d.caller.localDisplay) {
-    d.console.write(bytes);
-    d.console.write(consoleTail);
-  }
+  // The caller's side first: the caller waits on it, the console is drawn at the next wait. A
+  // carrier lost in the send is handled once the console has the bytes too.
+  bool lost = false;
   if (!d.caller.localMode) {
     if (lineTail.empty()) {
-      sendToCaller(d, bytes);
+      lost = sendFindsCarrierLost(d, bytes);
     } else {
       std::string out;
       out.reserve(bytes.size() + lineTail.size());
       out += bytes;
       out += lineTail;
-      sendToCaller(d, out);
+      lost = sendFindsCarrierLost(d, out);
     }
   }
+  if (d.caller.localDisplay) {
+    d.console.write(bytes);
+    d.console.write(consoleTail);
+  }
+  if (lost) handleCarrierLoss(d);
 }
 
 size_t writeBothScreensAsTaken(Door& d, std::string_view bytes) {
@@ -116,29 +123,50 @@ size_t writeBothScreensAsTaken(Door& d, std::string_view bytes) {
   return taken;
 }
 
-void showText(Door& d, std::string_view text, const TextOptions& o) {
-  showPieces(d, {{std::string(text), o.markup}}, o);
+namespace {
+
+// One piece as showAll takes it: a view of the text, so that nothing is copied to show it.
+struct PieceView {
+  std::string_view text;
+  bool markup = false;
+  int16_t fg = -1;
+};
+
+void appendNumber(std::string& out, int n) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, end);
 }
 
-void showPieces(Door& d, const std::vector<TextPiece>& pieces, const TextOptions& o) {
+// The pieces' two forms, joined: the one piece's own when there is one.
+MarkupForms translatePieces(Door& d, std::span<const PieceView> pieces, const TextOptions& o) {
+  MarkupForms forms;
+  for (const PieceView& piece : pieces) {
+    std::string folded;
+    std::string_view text = piece.text;
+    if (o.caseFold != CaseFold::none) {
+      folded = o.caseFold == CaseFold::upper ? base::toUpper(text) : base::toLower(text);
+      text = folded;
+    }
+    MarkupForms part = translateMarkup(text, {.fg = piece.fg < 0 ? o.fg : piece.fg,
+                                              .bg = o.bg,
+                                              .blink = o.blink,
+                                              .markup = piece.markup,
+                                              .color = d.caller.color});
+    if (pieces.size() == 1) return part;
+    forms.ansi += part.ansi;
+    forms.plain += part.plain;
+  }
+  return forms;
+}
+
+void showAll(Door& d, std::span<const PieceView> pieces, const TextOptions& o) {
   trapErrors(d, [&] {
     d.st.location = kLocShowText;
     if (o.row != 0) d.st.cursorRow = o.row;
     if (o.column != 0) d.st.cursorColumn = o.column;
 
-    MarkupForms forms;
-    for (const TextPiece& piece : pieces) {
-      std::string folded = piece.text;
-      if (o.caseFold == CaseFold::upper) folded = base::toUpper(folded);
-      if (o.caseFold == CaseFold::lower) folded = base::toLower(folded);
-      MarkupForms part = translateMarkup(folded, {.fg = piece.fg < 0 ? o.fg : piece.fg,
-                                                  .bg = o.bg,
-                                                  .blink = o.blink,
-                                                  .markup = piece.markup,
-                                                  .color = d.caller.color});
-      forms.ansi += part.ansi;
-      forms.plain += part.plain;
-    }
+    MarkupForms forms = translatePieces(d, pieces, o);
     clampCursor(d);
     const int plainLength = static_cast<int>(forms.plain.size());
     if (o.centre && plainLength <= kLastColumn) {
@@ -148,9 +176,14 @@ void showPieces(Door& d, const std::vector<TextPiece>& pieces, const TextOptions
 
     std::string out;
     if (d.caller.ansi) {
-      out =
-          "\x1b[" + std::to_string(d.st.cursorRow) + ";" + std::to_string(d.st.cursorColumn) + "f";
-      out += d.caller.color ? forms.ansi : forms.plain;
+      const std::string& text = d.caller.color ? forms.ansi : forms.plain;
+      out.reserve(text.size() + 16);
+      out += "\x1b[";
+      appendNumber(out, d.st.cursorRow);
+      out += ';';
+      appendNumber(out, d.st.cursorColumn);
+      out += 'f';
+      out += text;
       out += kAnsiReset;
     } else {
       out = std::move(forms.plain);
@@ -162,15 +195,30 @@ void showPieces(Door& d, const std::vector<TextPiece>& pieces, const TextOptions
       // not from the white of the last step (a blink code such as ESC [5;32;40m keeps boldness).
       if (d.caller.ansi) d.console.setAttr(kGreyOnBlack);
     }
-    std::string lineTail;
-    if (o.beep) lineTail += '\a';
-    if (o.stepBack) lineTail += '\b';
-    writeBothScreens(d, out, lineTail);
+    char lineTail[2];
+    size_t tailLength = 0;
+    if (o.beep) lineTail[tailLength++] = '\a';
+    if (o.stepBack) lineTail[tailLength++] = '\b';
+    writeBothScreens(d, out, std::string_view(lineTail, tailLength));
     d.st.cursorColumn =
         static_cast<int16_t>(std::min(kLastColumn, d.st.cursorColumn + plainLength));
     if (o.newLine) newLines(d, 1);
     d.console.setAttr(kWhiteOnBlack);
   });
+}
+
+}  // namespace
+
+void showText(Door& d, std::string_view text, const TextOptions& o) {
+  const PieceView piece{.text = text, .markup = o.markup};
+  showAll(d, {&piece, 1}, o);
+}
+
+void showPieces(Door& d, const std::vector<TextPiece>& pieces, const TextOptions& o) {
+  std::vector<PieceView> views;
+  views.reserve(pieces.size());
+  for (const TextPiece& p : pieces) views.push_back({p.text, p.markup, p.fg});
+  showAll(d, views, o);
 }
 
 void newLines(Door& d, int16_t count) {
