@@ -202,9 +202,10 @@ void readInputWith(Door& d, const InputOptions& o, SysopKeys sysopKeys) {
           // Back from a stop: the terminals were drawn on meanwhile.
           if (serial::takeContinued()) d.platform.renderer->invalidate();
 
+          // After the caller's key the pass ends in the wait, which returns at once while more
+          // is waiting: the echo goes out without another look at the line first.
           int callerCode = 0;
           if (!d.caller.localMode && callerByteWaiting(d)) {
-            again = true;  // more keys may be waiting: take them all before waiting
             callerCode = callerKeyCode(d.st.callerKeys, d.platform.line->readChar(),
                                        d.platform.clock->monotonicMs());
             if (d.st.useFossil && callerCode == '*') callerCode = 0;
