@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
-#include <vector>
 
 #include "base/dates.h"
 
@@ -64,11 +63,17 @@ int64_t SystemClock::monotonicMs() {
 }
 
 void SystemClock::waitFor(int64_t deadlineMs, std::span<Waitable* const> sources) {
-  std::vector<struct pollfd> fds;
-  fds.reserve(sources.size());
+  constexpr size_t kMostSources = 8;
+  if (sources.size() > kMostSources) throw std::logic_error("wait on more sources than it takes");
+  struct pollfd fds[kMostSources];
+  Waitable* polled[kMostSources];
+  nfds_t count = 0;
   for (Waitable* w : sources) {
     if (!w) continue;
-    if (w->waitFd() >= 0) fds.push_back({w->waitFd(), POLLIN, 0});
+    if (w->waitFd() >= 0) {
+      fds[count] = {w->waitFd(), POLLIN, 0};
+      polled[count++] = w;
+    }
     // A source may have something due without input (a lone ESC whose escape time runs out).
     if (auto ready = w->nextReadyMs()) deadlineMs = std::min(deadlineMs, *ready);
   }
@@ -78,9 +83,10 @@ void SystemClock::waitFor(int64_t deadlineMs, std::span<Waitable* const> sources
     if (left < 0) left = 0;
     timeout = left > 24 * 3600 * 1000 ? 24 * 3600 * 1000 : static_cast<int>(left);
   }
-  if (fds.empty() && timeout < 0) throw std::logic_error("wait with nothing to wait for");
-  int r = ::poll(fds.data(), fds.size(), timeout);
-  (void)r;  // EINTR (a signal) simply ends the wait early; the caller looks again
+  if (count == 0 && timeout < 0) throw std::logic_error("wait with nothing to wait for");
+  // EINTR (a signal) simply ends the wait early; the caller looks again, everywhere.
+  const int r = ::poll(fds, count, timeout);
+  for (nfds_t i = 0; i < count; ++i) polled[i]->waited(r < 0 || fds[i].revents != 0);
 }
 
 namespace {
@@ -115,6 +121,8 @@ void FakeClock::waitFor(int64_t deadlineMs, std::span<Waitable* const> sources) 
     if (auto ready = w->nextReadyMs()) target = std::min(target, std::max(*ready, elapsedMs_));
   }
   if (target == kNoDeadline) throw std::logic_error("fake clock: wait with nothing due");
+  for (Waitable* w : sources)
+    if (w) w->waited(true);
   if (target > elapsedMs_) {
     waitedMs_ += target - elapsedMs_;
     elapsedMs_ = target;

@@ -42,6 +42,10 @@ struct Waitable {
   virtual int waitFd() const { return -1; }
   // Fakes: monotonic time (ms) at which the next input is ready; nullopt when none is scripted.
   virtual std::optional<int64_t> nextReadyMs() const { return std::nullopt; }
+  // Told after each wait on the source whether the wait found its descriptor readable, so that
+  // a source may leave out a look that would find nothing. Virtual time, which cannot tell,
+  // says yes.
+  virtual void waited(bool readable) { (void)readable; }
 };
 
 inline constexpr int64_t kNoDeadline = std::numeric_limits<int64_t>::max();

@@ -27,6 +27,8 @@ constexpr int64_t kGreetingMs = 5000;    // a connection that asks nothing is dr
 constexpr int kMessagesPerPass = 32;     // a watcher's messages read in one pass at most
 constexpr size_t kMostKeysWaiting = 64;  // keys typed ahead beyond these are lost
 constexpr int64_t kLastFramesMs = 300;   // the call is over: time left for the last frames
+// A door that does not wait (a screen going out) still looks at its watchers this often.
+constexpr int64_t kLookAtLeastEveryMs = 100;
 constexpr const char* kIdleActivity = "starting";
 
 bool wouldBlock(int error) {
@@ -51,7 +53,6 @@ class WatchedKeyboard final : public Keyboard {
   }
   void flush() override {
     inner_->flush();
-    point_.service();
     point_.dropKeys();
   }
   bool isTerminal() const override { return inner_->isTerminal(); }
@@ -126,6 +127,10 @@ size_t WatchPoint::watchers() const {
 }
 
 void WatchPoint::service() {
+  const int64_t now = d_.platform.clock->monotonicMs();
+  if (!lookDue_ && now - lastLookMs_ < kLookAtLeastEveryMs) return;
+  lookDue_ = false;
+  lastLookMs_ = now;
   epoll_event events[kMostConnections + 1];
   const int ready = ::epoll_wait(epollFd_, events, static_cast<int>(std::size(events)), 0);
   for (int i = 0; i < ready; ++i) {
@@ -140,7 +145,6 @@ void WatchPoint::service() {
         sendFrame(*c, currentFrame());
     }
   }
-  const int64_t now = d_.platform.clock->monotonicMs();
   for (auto& c : connections_)
     if (c->fd >= 0 && !c->watching && now - c->connectedMs > kGreetingMs) drop(*c);
   std::erase_if(connections_, [](const auto& c) { return c->fd < 0; });
@@ -264,6 +268,12 @@ void WatchPoint::publish() {
     any = true;
   }
   if (any) std::erase_if(connections_, [](const auto& c) { return c->fd < 0; });
+}
+
+void WatchPoint::dropKeys() {
+  lookDue_ = true;
+  service();
+  keys_.clear();
 }
 
 std::string WatchPoint::takeKey() {

@@ -38,16 +38,19 @@ class WatchPoint : public base::Waitable {
   WatchPoint& operator=(const WatchPoint&) = delete;
 
   int waitFd() const override { return epollFd_; }
+  void waited(bool readable) override { lookDue_ = lookDue_ || readable; }
 
   // Takes new connections, their requests and keys, and sends frames that were waiting for
-  // room; never waits.
+  // room; never waits. It looks when the last wait found the sockets readable, and at least
+  // every so often for a door busy without waiting; else it returns at once.
   void service();
   // Sends the console to every watcher that has not seen it as it is now.
   void publish();
   // The next key a watcher typed, as the local keyboard gives keys; empty when none.
   std::string takeKey();
   bool keyWaiting() const { return !keys_.empty(); }
-  void dropKeys() { keys_.clear(); }
+  // Takes in what the watchers have sent and forgets every key of theirs.
+  void dropKeys();
   // The call is over: the last frames get a short while to go out.
   void finish();
 
@@ -75,6 +78,8 @@ class WatchPoint : public base::Waitable {
   uint64_t frameGeneration_ = 0;
   bool frameBuilt_ = false;
   bool toldOfStranger_ = false;
+  bool lookDue_ = true;     // a wait found the sockets readable since the last look
+  int64_t lastLookMs_ = 0;  // monotonic time of the last look
 };
 
 // In a call (not a LOCAL run), listens on the node's socket in the run folder and wraps the

@@ -38,8 +38,13 @@ struct WatchFixture : testing_support::DoorFixture {
     if (r.fd >= 0 && !hello.empty()) ::send(r.fd, hello.data(), hello.size(), 0);
     return r.fd;
   }
-  // One pass of the door's input loop that finds no local key.
-  void pass() { d.platform.keyboard->poll(); }
+  // One pass of the door's input loop: a wait that finds something waiting (on fakes it returns
+  // at once), then the look at the keyboard, whose key it returns.
+  std::string pass() {
+    base::Waitable* sources[] = {d.platform.keyboard.get(), d.platform.watch.get()};
+    d.platform.clock->waitFor(d.platform.clock->monotonicMs(), sources);
+    return d.platform.keyboard->poll();
+  }
 };
 
 // The next message on `fd` without waiting; nullopt when none waits or the door hung up.
@@ -78,8 +83,8 @@ TEST(WatchPoint, WatcherSeesTheConsoleAsItChangesAndTypesOnTheLocalKeyboard) {
 
   for (const std::string& key : {std::string("\0H", 2), std::string("x")})
     ::send(fd, door::watch::encodeKey(key).data(), key.size() + 1, 0);
-  EXPECT_EQ(f.d.platform.keyboard->poll(), std::string("\0H", 2));
-  EXPECT_EQ(f.d.platform.keyboard->poll(), "x");
+  EXPECT_EQ(f.pass(), std::string("\0H", 2));
+  EXPECT_EQ(f.d.platform.keyboard->poll(), "x") << "both keys came in with one look";
   EXPECT_EQ(f.d.platform.keyboard->poll(), "");
   ::close(fd);
 }
@@ -115,6 +120,31 @@ TEST(WatchPoint, AWatcherThatMisbehavesIsDroppedAndTheCallGoesOn) {
     EXPECT_EQ(f.d.platform.keyboard->poll(), "q") << "the local keyboard still works";
     ::close(fd);
   }
+}
+
+// A door busy without waiting (a screen going out) still takes a watcher's key within a tenth
+// of a second, and a flush of the keyboard throws away what the watchers have typed so far.
+TEST(WatchPoint, KeysReachABusyDoorAndAFlushDropsThem) {
+  WatchFixture f;
+  const int fd = f.connect();
+  f.pass();
+  while (message(fd)) {
+  }
+  const std::string key = door::watch::encodeKey("k");
+  ::send(fd, key.data(), key.size(), 0);
+  std::string got;
+  int64_t busyMs = 0;
+  for (; busyMs <= 100 && got.empty(); busyMs += 10) {
+    got = f.d.platform.keyboard->poll();
+    f.clock.advanceMs(10);
+  }
+  EXPECT_EQ(got, "k") << "no key within " << busyMs << " ms of passes without a wait";
+
+  ::send(fd, key.data(), key.size(), 0);
+  ::send(fd, key.data(), key.size(), 0);
+  f.d.platform.keyboard->flush();
+  EXPECT_EQ(f.pass(), "") << "the watcher's keys outlived the flush";
+  ::close(fd);
 }
 
 TEST(WatchPoint, AWatcherThatLeavesMidCallIsForgotten) {
