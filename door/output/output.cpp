@@ -3,7 +3,6 @@
 #include "door/output/output.h"
 
 #include <algorithm>
-#include <charconv>
 #include <span>
 
 #include "base/convert.h"
@@ -132,15 +131,33 @@ struct PieceView {
   int16_t fg = -1;
 };
 
+// Rows and columns, which never pass three digits here, without the general conversion.
 void appendNumber(std::string& out, int n) {
-  char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  out.append(digits, end);
+  if (n < 0 || n > 999) {
+    out += std::to_string(n);
+    return;
+  }
+  if (n >= 100) out += static_cast<char>('0' + n / 100);
+  if (n >= 10) out += static_cast<char>('0' + n / 10 % 10);
+  out += static_cast<char>('0' + n % 10);
 }
 
-// The pieces' two forms, joined: the one piece's own when there is one.
-MarkupForms translatePieces(Door& d, std::span<const PieceView> pieces, const TextOptions& o) {
-  MarkupForms forms;
+// The text to show in its two forms: the translated pieces, or, for one piece that shows as it
+// is (no markers, no blink, no case to fold), that piece itself after its colour code.
+struct Forms {
+  MarkupForms built;       // empty when the piece is used as it is
+  std::string colourCode;  // before `ansi` in the colour form
+  std::string_view ansi;   // the colour form after the code
+  std::string_view plain;  // the plain form
+};
+
+void translatePieces(Door& d, std::span<const PieceView> pieces, const TextOptions& o, Forms& f) {
+  if (pieces.size() == 1 && !pieces[0].markup && !o.blink && o.caseFold == CaseFold::none) {
+    const PieceView& piece = pieces[0];
+    appendColorCode(f.colourCode, d.caller.color, piece.fg < 0 ? o.fg : piece.fg, o.bg);
+    f.ansi = f.plain = piece.text;
+    return;
+  }
   for (const PieceView& piece : pieces) {
     std::string folded;
     std::string_view text = piece.text;
@@ -153,11 +170,11 @@ MarkupForms translatePieces(Door& d, std::span<const PieceView> pieces, const Te
                                               .blink = o.blink,
                                               .markup = piece.markup,
                                               .color = d.caller.color});
-    if (pieces.size() == 1) return part;
-    forms.ansi += part.ansi;
-    forms.plain += part.plain;
+    f.built.ansi += part.ansi;
+    f.built.plain += part.plain;
   }
-  return forms;
+  f.ansi = f.built.ansi;
+  f.plain = f.built.plain;
 }
 
 void showAll(Door& d, std::span<const PieceView> pieces, const TextOptions& o) {
@@ -166,7 +183,8 @@ void showAll(Door& d, std::span<const PieceView> pieces, const TextOptions& o) {
     if (o.row != 0) d.st.cursorRow = o.row;
     if (o.column != 0) d.st.cursorColumn = o.column;
 
-    MarkupForms forms = translatePieces(d, pieces, o);
+    Forms forms;
+    translatePieces(d, pieces, o, forms);
     clampCursor(d);
     const int plainLength = static_cast<int>(forms.plain.size());
     if (o.centre && plainLength <= kLastColumn) {
@@ -176,17 +194,19 @@ void showAll(Door& d, std::span<const PieceView> pieces, const TextOptions& o) {
 
     std::string out;
     if (d.caller.ansi) {
-      const std::string& text = d.caller.color ? forms.ansi : forms.plain;
-      out.reserve(text.size() + 16);
+      const std::string_view code = d.caller.color ? forms.colourCode : std::string_view();
+      const std::string_view text = d.caller.color ? forms.ansi : forms.plain;
+      out.reserve(code.size() + text.size() + 16);
       out += "\x1b[";
       appendNumber(out, d.st.cursorRow);
       out += ';';
       appendNumber(out, d.st.cursorColumn);
       out += 'f';
+      out += code;
       out += text;
       out += kAnsiReset;
     } else {
-      out = std::move(forms.plain);
+      out = forms.plain;
     }
 
     if (d.caller.localDisplay) {
