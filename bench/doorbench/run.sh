@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs the door and the reference door through the door benchmark driver, interleaved, on a
 # pseudo-terminal, pipes and a TCP socket: idle CPU and wake-ups, keystroke-to-echo latency,
-# start-up time, peak memory (TRANSPORTS="pty socket pipe" chooses which); then the time from
-# start-up to the first screen, on a pseudo-terminal and on a socket; then the listing's first
-# page at 500, 10 000 and 100 000 events beside a page-cache read of the events file (SIZES);
-# then the proportional memory of 64 idle doors (DOORS) beside as many reference doors.
+# start-up time, peak memory (TRANSPORTS="pty socket pipe" chooses which); then keystroke echo
+# again with both doors running at once and the keys given in turn; then the time from start-up
+# to the first screen, on a pseudo-terminal and on a socket; then the listing's first page at
+# 500, 10 000 and 100 000 events beside a page-cache read of the events file (SIZES); then the
+# proportional memory of 64 idle doors (DOORS) beside as many reference doors.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
@@ -46,6 +47,14 @@ for round in $(seq "$rounds"); do
       --finish $'/Q\rQ' --env "TIDEWELL_LINE=$line" --env "PCBDIR={dir}" \
       -- "$top/build/tidewell" "$node/TIDWEL.CFG"
   done
+done
+echo "== keystroke echo, paired: the reference door and $label at once, keys to each in turn"
+for transport in $transports; do
+  line=stdio
+  [ "$transport" = socket ] && line='fd:{fd}'
+  python3 "$here/echo_pair.py" --driver "$driver" --transport "$transport" --trips 400 \
+    --rounds "$rounds" --reference "$out/baseline_door" --cwd "$node" \
+    --env "TIDEWELL_LINE=$line" --env "PCBDIR={dir}" -- "$top/build/tidewell" "$node/TIDWEL.CFG"
 done
 echo "== start-up to first screen: tidewell on a copy of the sample directory (DOOR.SYS, DOOR32.SYS)"
 python3 "$here/first_screen.py" --driver "$driver" --program-dir "$top/examples/bbs" \

@@ -1,0 +1,125 @@
+#!/usr/bin/python3
+"""Keystroke-to-echo beside the reference door, paired: both doors run at once on the same
+transport and the keys go to them in turn (one to each, half the gap between them, the order
+swapped every second pair), each trip timed as the door benchmark driver times its own: from the
+write of one byte to the moment that byte is back. Run one after the other, the two doors meet
+different moments of a shared machine; paired, each difference is taken at one moment.
+
+    echo_pair.py [--transport pty|socket|pipe] [--trips N] [--gap-ms MS] [--rounds R]
+                 --reference BASELINE_DOOR [--cwd DIR] [--env K=V ...] -- DOOR_COMMAND [ARGS...]
+
+The door is taken past its welcome to the menu and into the add command's event-name field,
+where the keys are typed; the trips alternate a letter and a backspace, so the field never fills.
+Its --env values may hold {dir} and {fd}, as calendar_run.py's do. Prints each door's median,
+p90 and minimum and the median of the paired differences.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from calendar_run import substitute_env_placeholders  # noqa: E402
+from first_screen import load_driver  # noqa: E402
+
+
+def trip(run, key):
+    """One byte to the door and the time until it is back, in microseconds (None: no echo)."""
+    run.drain()
+    start = len(run.buf)
+    t0 = time.perf_counter()
+    run.send(key)
+    while time.perf_counter() - t0 < 2.0:
+        if run._read_some(2.0 - (time.perf_counter() - t0)) == b"":
+            return None
+        if key in run.buf[start:]:
+            return (time.perf_counter() - t0) * 1e6
+    return None
+
+
+def reach(run, steps):
+    for key, pattern in steps:
+        start = len(run.buf)
+        if key:
+            run.send(key)
+        if not run.wait_pattern(pattern, 10.0, start=start):
+            raise SystemExit("prompt %r not seen; the screen ends %r" % (pattern, bytes(run.buf[-200:])))
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    default_driver = os.path.join(here, "..", "..", "..", "shared", "bench", "doorbench.py")
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--driver", default=os.environ.get("DOORBENCH", default_driver))
+    ap.add_argument("--transport", default="pty")
+    ap.add_argument("--trips", type=int, default=400)
+    ap.add_argument("--gap-ms", type=float, default=50.0)
+    ap.add_argument("--rounds", type=int, default=1)
+    ap.add_argument("--reference", required=True)
+    ap.add_argument("--dropfile", default="@" + os.path.join(here, "DOOR.SYS.tmpl"))
+    ap.add_argument("--dropfile-name", default="DOOR.SYS")
+    ap.add_argument("--cwd", default=None)
+    ap.add_argument("--env", action="append", default=[])
+    ap.add_argument("cmd", nargs=argparse.REMAINDER)
+    a = ap.parse_args()
+    cmd = a.cmd[1:] if a.cmd[:1] == ["--"] else a.cmd
+    driver = load_driver(a.driver)
+
+    substitute_env_placeholders(driver)
+
+    def spawn(command, dropfile, dropfile_name, cwd, env, tag):
+        args = argparse.Namespace(
+            transport=a.transport, rows=24, cols=80, pty_cooked=False,
+            workroot=tempfile.gettempdir(), dropfile=dropfile, dropfile_name=dropfile_name, node=1,
+            user="Bench Caller", env=env, cwd=cwd, no_answer_cpr=False, keep=False)
+        return driver.DoorRun(args, command, use_time=False, tag=tag)
+
+    for rnd in range(a.rounds):
+        ref = spawn([a.reference, "-D", "{dropfile}"], "door32", None, None, [], "echo-ref")
+        door = spawn(cmd, a.dropfile, a.dropfile_name, a.cwd, a.env, "echo-door")
+        try:
+            reach(ref, [(None, "Press a key"), (b"x", "Type a line")])
+            reach(door, [(None, "to Continue"), (b"\r", "Selection"), (b"A", "Event Name")])
+            ref.wait_quiet(100, 2.0)
+            door.wait_quiet(100, 2.0)
+            ref_us, door_us, diffs = [], [], []
+            for i in range(a.trips):
+                key = b"a" if i % 2 == 0 else b"\x08"
+                # Who goes first alternates too, so neither always follows the other's wake-up.
+                order = (ref, door) if (i // 2) % 2 == 0 else (door, ref)
+                got = {}
+                for run in order:
+                    got[id(run)] = trip(run, key)
+                    time.sleep(a.gap_ms / 2000.0)
+                r, d = got[id(ref)], got[id(door)]
+                if r is not None:
+                    ref_us.append(r)
+                if d is not None:
+                    door_us.append(d)
+                if r is not None and d is not None:
+                    diffs.append(d - r)
+        finally:
+            for run in (ref, door):
+                run.hangup_and_reap()
+                shutil.rmtree(run.workdir, ignore_errors=True)
+
+        def figures(values):
+            values = sorted(values)
+            if not values:
+                return "no echo seen"
+            return "median %.1f us, p90 %.1f, min %.1f (%d trips)" % (
+                statistics.median(values), values[int(len(values) * 0.9)], values[0], len(values))
+
+        print("%s, round %d" % (a.transport, rnd + 1))
+        print("  reference door: %s" % figures(ref_us))
+        print("  this door:      %s" % figures(door_us))
+        if diffs:
+            print("  paired difference: median %+.1f us" % statistics.median(diffs))
+
+
+if __name__ == "__main__":
+    main()
