@@ -1,9 +1,15 @@
 #!/usr/bin/python3
-"""Keystroke-to-echo beside the reference door, paired: both doors run at once on the same
-transport and the keys go to them in turn (one to each, half the gap between them, the order
-swapped every second pair), each trip timed as the door benchmark driver times its own: from the
-write of one byte to the moment that byte is back. Run one after the other, the two doors meet
-different moments of a shared machine; paired, each difference is taken at one moment.
+"""Keystroke-to-echo beside the reference door, paired: the doors run at once on the same
+transport and the keys go to each in turn (a third of the gap between them, the order turning
+every trip), each trip timed as the door benchmark driver times its own: from the write of one
+byte to the moment that byte is back. Run one after the other, two doors meet different moments
+of a shared machine; paired, each difference is taken at one moment.
+
+The driver looks through everything it has received from a door on every read (for the door's
+cursor-position queries), so a trip costs the driver more the more the door has sent: the
+screens before the echo test and each echo's cursor move and colours. A second reference door
+is run with the driver's buffer kept as long as this door's, which gives the reference figure
+for as much received.
 
     echo_pair.py [--transport pty|socket|pipe] [--trips N] [--gap-ms MS] [--rounds R]
                  --reference BASELINE_DOOR [--cwd DIR] [--env K=V ...] -- DOOR_COMMAND [ARGS...]
@@ -11,7 +17,7 @@ different moments of a shared machine; paired, each difference is taken at one m
 The door is taken past its welcome to the menu and into the add command's event-name field,
 where the keys are typed; the trips alternate a letter and a backspace, so the field never fills.
 Its --env values may hold {dir} and {fd}, as calendar_run.py's do. Prints each door's median,
-p90 and minimum and the median of the paired differences.
+p90 and minimum and the medians of the paired differences.
 """
 
 import argparse
@@ -80,30 +86,40 @@ def main():
 
     for rnd in range(a.rounds):
         ref = spawn([a.reference, "-D", "{dropfile}"], "door32", None, None, [], "echo-ref")
+        same = spawn([a.reference, "-D", "{dropfile}"], "door32", None, None, [], "echo-same")
         door = spawn(cmd, a.dropfile, a.dropfile_name, a.cwd, a.env, "echo-door")
+        runs = (ref, same, door)
         try:
-            reach(ref, [(None, "Press a key"), (b"x", "Type a line")])
+            for run in (ref, same):
+                reach(run, [(None, "Press a key"), (b"x", "Type a line")])
             reach(door, [(None, "to Continue"), (b"\r", "Selection"), (b"A", "Event Name")])
-            ref.wait_quiet(100, 2.0)
-            door.wait_quiet(100, 2.0)
-            ref_us, door_us, diffs = [], [], []
+            for run in runs:
+                run.wait_quiet(100, 2.0)
+            times = {id(run): [] for run in runs}
+            diffs = {id(ref): [], id(same): []}
             for i in range(a.trips):
                 key = b"a" if i % 2 == 0 else b"\x08"
-                # Who goes first alternates too, so neither always follows the other's wake-up.
-                order = (ref, door) if (i // 2) % 2 == 0 else (door, ref)
                 got = {}
-                for run in order:
+                # The order turns each trip, so that no door always follows another's wake-up.
+                for run in runs[i % 3:] + runs[:i % 3]:
+                    if run is same:
+                        # The driver looks through all it has received on every read: this copy
+                        # of the reference door gets the rest of what the door has sent (its
+                        # queries disguised, so that the driver does not answer them here).
+                        same.drain()
+                        door.drain()
+                        if len(door.buf) > len(same.buf):
+                            same.buf += bytes(door.buf[len(same.buf):]).replace(b"[6n", b"[6N")
                     got[id(run)] = trip(run, key)
-                    time.sleep(a.gap_ms / 2000.0)
-                r, d = got[id(ref)], got[id(door)]
-                if r is not None:
-                    ref_us.append(r)
-                if d is not None:
-                    door_us.append(d)
-                if r is not None and d is not None:
-                    diffs.append(d - r)
+                    time.sleep(a.gap_ms / 3000.0)
+                for run in runs:
+                    if got[id(run)] is not None:
+                        times[id(run)].append(got[id(run)])
+                for base in (ref, same):
+                    if got[id(base)] is not None and got[id(door)] is not None:
+                        diffs[id(base)].append(got[id(door)] - got[id(base)])
         finally:
-            for run in (ref, door):
+            for run in runs:
                 run.hangup_and_reap()
                 shutil.rmtree(run.workdir, ignore_errors=True)
 
@@ -114,11 +130,15 @@ def main():
             return "median %.1f us, p90 %.1f, min %.1f (%d trips)" % (
                 statistics.median(values), values[int(len(values) * 0.9)], values[0], len(values))
 
+        def difference(values):
+            return "median %+.1f us" % statistics.median(values) if values else "none"
+
         print("%s, round %d" % (a.transport, rnd + 1))
-        print("  reference door: %s" % figures(ref_us))
-        print("  this door:      %s" % figures(door_us))
-        if diffs:
-            print("  paired difference: median %+.1f us" % statistics.median(diffs))
+        print("  reference door:                        %s" % figures(times[id(ref)]))
+        print("  reference door, as much received:      %s" % figures(times[id(same)]))
+        print("  this door:                             %s" % figures(times[id(door)]))
+        print("  this door - reference door:            %s" % difference(diffs[id(ref)]))
+        print("  this door - reference, as much received: %s" % difference(diffs[id(same)]))
 
 
 if __name__ == "__main__":
