@@ -92,6 +92,31 @@ void Console::write(std::string_view bytes) {
   ++generation_;
 }
 
+void Console::writePlaced(int row, int col, std::optional<Colours> colours, std::string_view text) {
+  // Each sequence begins with ESC, which ends whatever sequence was under way.
+  state_ = State::Ground;
+  privateMarker_ = 0;
+  row_ = std::clamp(row, 1, bottomRow());
+  col_ = std::clamp(col, 1, kConsoleCols);
+  pendingWrap_ = false;
+  if (colours) {
+    params_.fill(-1);
+    params_[0] = colours->foreground >= 8 ? 1 : 0;
+    params_[1] = 30 + kAnsiPcColour[colours->foreground & 7];
+    params_[2] = 40 + kAnsiPcColour[colours->background & 7];
+    paramCount_ = 3;
+    sgr();
+  }
+  for (char c : text) step(static_cast<uint8_t>(c));
+  state_ = State::Ground;
+  privateMarker_ = 0;
+  params_.fill(-1);
+  params_[0] = 0;
+  paramCount_ = 1;
+  sgr();
+  ++generation_;
+}
+
 void Console::step(uint8_t byte) {
   const Entry e = kTable[static_cast<int>(state_)][byte];
   switch (e.action) {

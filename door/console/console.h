@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace door {
@@ -29,6 +30,15 @@ class Console {
   // dropped. Writing past column 80 wraps; a line feed at the bottom of the scrolling rows
   // scrolls them.
   void write(std::string_view bytes);
+
+  // Does what writing ESC [ row ; col f, then ESC [ b ; 3x ; 4y m for the colours when given
+  // (b 1 for a bright foreground, else 0; x and y their ANSI numbers), then `text`, then ESC [0m
+  // does, without reading the codes: for texts whose codes the door has just made itself.
+  struct Colours {
+    int foreground;  // PC colour 0-15
+    int background;  // PC colour 0-7
+  };
+  void writePlaced(int row, int col, std::optional<Colours> colours, std::string_view text);
 
   // Cursor (1-based), clamped to the grid.
   void moveTo(int row, int col);

@@ -78,13 +78,17 @@ std::string colorCode(bool color, int foreground, int background) {
   return code;
 }
 
+std::pair<int, int> shownColours(int foreground, int background) {
+  return {foreground >= 0 && foreground <= 15 ? foreground : 15,
+          background >= 0 && background <= 7 ? background : 0};
+}
+
 void appendColorCode(std::string& out, bool color, int foreground, int background) {
   if (!color) {
     out.append("\x1b[1;37;40m");
     return;
   }
-  const int fg = foreground >= 0 && foreground <= 15 ? foreground : 15;
-  const int bg = background >= 0 && background <= 7 ? background : 0;
+  const auto [fg, bg] = shownColours(foreground, background);
   out += '\x1b';
   out.append(kForegroundCodes[fg]).append(kBackgroundCodes[bg]);
 }

@@ -39,5 +39,8 @@ std::pair<std::string, std::string> ansiColorCodes(bool color, int16_t foregroun
 std::string colorCode(bool color, int foreground, int background);
 // The same code added to the end of `out`.
 void appendColorCode(std::string& out, bool color, int foreground, int background);
+// The colours that code shows (with `color`): the pair given, a foreground outside 0-15 as white
+// and a background outside 0-7 as black.
+std::pair<int, int> shownColours(int foreground, int background);
 
 }  // namespace door

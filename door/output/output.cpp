@@ -3,6 +3,8 @@
 #include "door/output/output.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <span>
 
 #include "base/convert.h"
@@ -89,27 +91,31 @@ std::pair<std::string, std::string> ansiColorCodes(Door& d, int16_t foreground,
   return ansiColorCodes(d.caller.color, foreground, background);
 }
 
+namespace {
+
+// The caller's side first: the caller waits on it, the console is drawn at the next wait. A
+// carrier lost in the send is handled once the console has its part too.
+template <typename Mirror>
+void writeSides(Door& d, std::string_view lineBytes, Mirror mirror) {
+  const bool lost = !d.caller.localMode && sendFindsCarrierLost(d, lineBytes);
+  if (d.caller.localDisplay) mirror();
+  if (lost) handleCarrierLoss(d);
+}
+
+}  // namespace
+
 void writeBothScreens(Door& d, std::string_view bytes, std::string_view lineTail,
                       std::string_view consoleTail) {
-  // The caller's side first: the caller waits on it, the console is drawn at the next wait. A
-  // carrier lost in the send is handled once the console has the bytes too.
-  bool lost = false;
-  if (!d.caller.localMode) {
-    if (lineTail.empty()) {
-      lost = sendFindsCarrierLost(d, bytes);
-    } else {
-      std::string out;
-      out.reserve(bytes.size() + lineTail.size());
-      out += bytes;
-      out += lineTail;
-      lost = sendFindsCarrierLost(d, out);
-    }
-  }
-  if (d.caller.localDisplay) {
+  const auto mirror = [&] {
     d.console.write(bytes);
     d.console.write(consoleTail);
-  }
-  if (lost) handleCarrierLoss(d);
+  };
+  if (lineTail.empty()) return writeSides(d, bytes, mirror);
+  std::string line;
+  line.reserve(bytes.size() + lineTail.size());
+  line += bytes;
+  line += lineTail;
+  writeSides(d, line, mirror);
 }
 
 size_t writeBothScreensAsTaken(Door& d, std::string_view bytes) {
@@ -131,20 +137,43 @@ struct PieceView {
   int16_t fg = -1;
 };
 
-// Rows and columns, which never pass three digits here, without the general conversion.
-void appendNumber(std::string& out, int n) {
-  if (n < 0 || n > 999) {
-    out += std::to_string(n);
-    return;
+// The bytes of one show put together: on the stack while they fit (a typed letter's echo, a
+// prompt), in a string beyond that.
+class ShowBytes {
+ public:
+  void add(std::string_view bytes) {
+    if (large_.empty() && used_ + bytes.size() <= sizeof small_) {
+      std::memcpy(small_ + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+      return;
+    }
+    if (large_.empty()) large_.assign(small_, used_);
+    large_ += bytes;
   }
-  if (n >= 100) out += static_cast<char>('0' + n / 100);
-  if (n >= 10) out += static_cast<char>('0' + n / 10 % 10);
-  out += static_cast<char>('0' + n % 10);
-}
+  // A row or column (1-999) in decimal.
+  void addNumber(int n) {
+    char digits[3];
+    size_t count = 0;
+    if (n >= 100) digits[count++] = static_cast<char>('0' + n / 100 % 10);
+    if (n >= 10) digits[count++] = static_cast<char>('0' + n / 10 % 10);
+    digits[count++] = static_cast<char>('0' + n % 10);
+    add({digits, count});
+  }
+  std::string_view view() const {
+    return large_.empty() ? std::string_view(small_, used_) : large_;
+  }
+
+ private:
+  char small_[192];
+  size_t used_ = 0;
+  std::string large_;
+};
 
 // The text to show in its two forms: the translated pieces, or, for one piece that shows as it
 // is (no markers, no blink, no case to fold), that piece itself after its colour code.
 struct Forms {
+  bool asItIs = false;  // one piece used as it is, in the foreground below
+  int16_t fg = 15;
   MarkupForms built;       // empty when the piece is used as it is
   std::string colourCode;  // before `ansi` in the colour form
   std::string_view ansi;   // the colour form after the code
@@ -154,7 +183,9 @@ struct Forms {
 void translatePieces(Door& d, std::span<const PieceView> pieces, const TextOptions& o, Forms& f) {
   if (pieces.size() == 1 && !pieces[0].markup && !o.blink && o.caseFold == CaseFold::none) {
     const PieceView& piece = pieces[0];
-    appendColorCode(f.colourCode, d.caller.color, piece.fg < 0 ? o.fg : piece.fg, o.bg);
+    f.asItIs = true;
+    f.fg = piece.fg < 0 ? o.fg : piece.fg;
+    appendColorCode(f.colourCode, d.caller.color, f.fg, o.bg);
     f.ansi = f.plain = piece.text;
     return;
   }
@@ -192,22 +223,27 @@ void showAll(Door& d, std::span<const PieceView> pieces, const TextOptions& o) {
       d.st.cursorColumn = static_cast<int16_t>(spare < 2 ? 1 : spare / 2);
     }
 
-    std::string out;
+    ShowBytes out;
     if (d.caller.ansi) {
-      const std::string_view code = d.caller.color ? forms.colourCode : std::string_view();
-      const std::string_view text = d.caller.color ? forms.ansi : forms.plain;
-      out.reserve(code.size() + text.size() + 16);
-      out += "\x1b[";
-      appendNumber(out, d.st.cursorRow);
-      out += ';';
-      appendNumber(out, d.st.cursorColumn);
-      out += 'f';
-      out += code;
-      out += text;
-      out += kAnsiReset;
+      out.add("\x1b[");
+      out.addNumber(d.st.cursorRow);
+      out.add(";");
+      out.addNumber(d.st.cursorColumn);
+      out.add("f");
+      if (d.caller.color) {
+        out.add(forms.colourCode);
+        out.add(forms.ansi);
+      } else {
+        out.add(forms.plain);
+      }
+      out.add(kAnsiReset);
     } else {
-      out = forms.plain;
+      out.add(forms.plain);
     }
+    const size_t shown = out.view().size();
+    // The bell and the step back are the caller's alone: the console gets the bytes before them.
+    if (o.beep) out.add("\a");
+    if (o.stepBack) out.add("\b");
 
     if (d.caller.localDisplay) {
       d.console.moveTo(d.st.cursorRow, d.st.cursorColumn);
@@ -215,11 +251,16 @@ void showAll(Door& d, std::span<const PieceView> pieces, const TextOptions& o) {
       // not from the white of the last step (a blink code such as ESC [5;32;40m keeps boldness).
       if (d.caller.ansi) d.console.setAttr(kGreyOnBlack);
     }
-    char lineTail[2];
-    size_t tailLength = 0;
-    if (o.beep) lineTail[tailLength++] = '\a';
-    if (o.stepBack) lineTail[tailLength++] = '\b';
-    writeBothScreens(d, out, std::string_view(lineTail, tailLength));
+    writeSides(d, out.view(), [&] {
+      if (!forms.asItIs || !d.caller.ansi) return d.console.write(out.view().substr(0, shown));
+      // The console is told what the codes do instead of reading the codes just made.
+      std::optional<Console::Colours> colours;
+      if (d.caller.color) {
+        const auto [fg, bg] = shownColours(forms.fg, o.bg);
+        colours = Console::Colours{fg, bg};
+      }
+      d.console.writePlaced(d.st.cursorRow, d.st.cursorColumn, colours, forms.plain);
+    });
     d.st.cursorColumn =
         static_cast<int16_t>(std::min(kLastColumn, d.st.cursorColumn + plainLength));
     if (o.newLine) newLines(d, 1);

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
+
+#include "door/console/attribute.h"
 
 namespace door {
 namespace {
@@ -299,6 +303,71 @@ TEST(ConsoleTest, ClearAndNewLine) {
   EXPECT_EQ(con.row(), 23);
   EXPECT_EQ(con.col(), 1);
   EXPECT_EQ(rowText(con, 22), std::string(39, ' ') + "end");
+}
+
+// A placed text must leave the console exactly as reading its codes would, whatever the console
+// was in before: the grid, the cursor, the attribute, and what the next bytes will do.
+TEST(ConsoleTest, APlacedTextDoesWhatReadingItsCodesDoes) {
+  struct Before {
+    const char* name;
+    std::string bytes;
+    bool fullScreen = false;
+    int textRows = kTextRows;
+  };
+  const Before befores[] = {
+      {"fresh", ""},
+      {"a wrap pending at column 80", "\x1b[3;80fW"},
+      {"reverse on", "\x1b[7m"},
+      {"blinking red", "\x1b[5;31m"},
+      {"a sequence broken off", "\x1b[3"},
+      {"an escape alone", "\x1b"},
+      {"eight text rows", "", false, 8},
+      {"full screen", "", true},
+  };
+  const std::optional<Console::Colours> colours[] = {
+      std::nullopt,           Console::Colours{0, 0},  Console::Colours{7, 0},
+      Console::Colours{8, 1}, Console::Colours{12, 4}, Console::Colours{15, 7},
+      Console::Colours{3, 6}};
+  const std::string texts[] = {"a",        "",        "Tide pool",         "x\r\ny",
+                               "\x1b[7mZ", "end\x1b", std::string(90, 'w')};
+  const std::pair<int, int> places[] = {{18, 14}, {23, 80}, {25, 1}, {1, 1}};
+  const std::string next = "Q\x1b[7mR\x1b[27mS\x1b[1mT";
+  for (const Before& b : befores) {
+    for (const auto& colour : colours) {
+      for (const std::string& text : texts) {
+        for (const auto& [row, col] : places) {
+          SCOPED_TRACE(std::string(b.name) + ", text \"" + text + "\" at " + std::to_string(row) +
+                       ";" + std::to_string(col) +
+                       (colour ? ", colours " + std::to_string(colour->foreground) + "/" +
+                                     std::to_string(colour->background)
+                               : ", no colours"));
+          Console read, placed;
+          for (Console* c : {&read, &placed}) {
+            c->setFullScreen(b.fullScreen);
+            c->setTextRows(b.textRows);
+            c->write(b.bytes);
+          }
+          std::string codes = "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "f";
+          if (colour) {
+            codes += "\x1b[" + std::string(colour->foreground >= 8 ? "1" : "0") + ";" +
+                     std::to_string(30 + kAnsiPcColour[colour->foreground & 7]) + ";" +
+                     std::to_string(40 + kAnsiPcColour[colour->background & 7]) + "m";
+          }
+          read.write(codes + text + "\x1b[0m");
+          placed.writePlaced(row, col, colour, text);
+          EXPECT_EQ(placed.cells(), read.cells());
+          EXPECT_EQ(placed.row(), read.row());
+          EXPECT_EQ(placed.col(), read.col());
+          EXPECT_EQ(placed.attr(), read.attr());
+          read.write(next);
+          placed.write(next);
+          EXPECT_EQ(placed.cells(), read.cells()) << "the bytes after it act differently";
+          EXPECT_EQ(placed.attr(), read.attr());
+          EXPECT_EQ(placed.col(), read.col());
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
