@@ -100,21 +100,21 @@ void Console::writePlaced(int row, int col, std::optional<Colours> colours, std:
   col_ = std::clamp(col, 1, kConsoleCols);
   pendingWrap_ = false;
   if (colours) {
-    params_.fill(-1);
-    params_[0] = colours->foreground >= 8 ? 1 : 0;
-    params_[1] = 30 + kAnsiPcColour[colours->foreground & 7];
-    params_[2] = 40 + kAnsiPcColour[colours->background & 7];
-    paramCount_ = 3;
-    sgr();
+    sgrOf({colours->foreground >= 8 ? 1 : 0, 30 + kAnsiPcColour[colours->foreground & 7],
+           40 + kAnsiPcColour[colours->background & 7]});
   }
   for (char c : text) step(static_cast<uint8_t>(c));
   state_ = State::Ground;
   privateMarker_ = 0;
-  params_.fill(-1);
-  params_[0] = 0;
-  paramCount_ = 1;
-  sgr();
+  sgrOf({0});
   ++generation_;
+}
+
+void Console::sgrOf(std::initializer_list<int> params) {
+  params_.fill(-1);
+  std::copy(params.begin(), params.end(), params_.begin());
+  paramCount_ = static_cast<int>(params.size());
+  sgr();
 }
 
 void Console::step(uint8_t byte) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 
@@ -95,6 +96,8 @@ class Console {
   int bottomRow() const { return fullScreen_ ? kConsoleRows : textRows_; }
   void csiDispatch(uint8_t final);
   void sgr();
+  // SGR with these parameters, as if they had been read.
+  void sgrOf(std::initializer_list<int> params);
   int param(int index, int fallback, int lo, int hi) const;
 
   ScreenCells cells_{};

@@ -64,11 +64,15 @@ size_t eraseFirst(std::string& s, char c, size_t from) {
 
 }  // namespace
 
+std::pair<int, int> shownColours(int foreground, int background) {
+  return {foreground >= 0 && foreground <= 15 ? foreground : 15,
+          background >= 0 && background <= 7 ? background : 0};
+}
+
 std::pair<std::string, std::string> ansiColorCodes(bool color, int16_t foreground,
                                                    int16_t background) {
   if (!color) return {"\x1b[1;37;", "40m"};
-  const int fg = foreground >= 0 && foreground <= 15 ? foreground : 15;
-  const int bg = background >= 0 && background <= 7 ? background : 0;
+  const auto [fg, bg] = shownColours(foreground, background);
   return {"\x1b" + std::string(kForegroundCodes[fg]), std::string(kBackgroundCodes[bg])};
 }
 
@@ -76,11 +80,6 @@ std::string colorCode(bool color, int foreground, int background) {
   std::string code;
   appendColorCode(code, color, foreground, background);
   return code;
-}
-
-std::pair<int, int> shownColours(int foreground, int background) {
-  return {foreground >= 0 && foreground <= 15 ? foreground : 15,
-          background >= 0 && background <= 7 ? background : 0};
 }
 
 void appendColorCode(std::string& out, bool color, int foreground, int background) {

@@ -172,20 +172,21 @@ class ShowBytes {
 // The text to show in its two forms: the translated pieces, or, for one piece that shows as it
 // is (no markers, no blink, no case to fold), that piece itself after its colour code.
 struct Forms {
-  bool asItIs = false;  // one piece used as it is, in the foreground below
-  int16_t fg = 15;
-  MarkupForms built;       // empty when the piece is used as it is
-  std::string colourCode;  // before `ansi` in the colour form
-  std::string_view ansi;   // the colour form after the code
-  std::string_view plain;  // the plain form
+  bool asItIs = false;       // one piece used as it is, in the colours below
+  Console::Colours shown{};  // the colours its code selects
+  MarkupForms built;         // empty when the piece is used as it is
+  std::string colourCode;    // before `ansi` in the colour form
+  std::string_view ansi;     // the colour form after the code
+  std::string_view plain;    // the plain form
 };
 
 void translatePieces(Door& d, std::span<const PieceView> pieces, const TextOptions& o, Forms& f) {
   if (pieces.size() == 1 && !pieces[0].markup && !o.blink && o.caseFold == CaseFold::none) {
     const PieceView& piece = pieces[0];
+    const auto [fg, bg] = shownColours(piece.fg < 0 ? o.fg : piece.fg, o.bg);
     f.asItIs = true;
-    f.fg = piece.fg < 0 ? o.fg : piece.fg;
-    appendColorCode(f.colourCode, d.caller.color, f.fg, o.bg);
+    f.shown = {fg, bg};
+    appendColorCode(f.colourCode, d.caller.color, fg, bg);
     f.ansi = f.plain = piece.text;
     return;
   }
@@ -254,12 +255,9 @@ void showAll(Door& d, std::span<const PieceView> pieces, const TextOptions& o) {
     writeSides(d, out.view(), [&] {
       if (!forms.asItIs || !d.caller.ansi) return d.console.write(out.view().substr(0, shown));
       // The console is told what the codes do instead of reading the codes just made.
-      std::optional<Console::Colours> colours;
-      if (d.caller.color) {
-        const auto [fg, bg] = shownColours(forms.fg, o.bg);
-        colours = Console::Colours{fg, bg};
-      }
-      d.console.writePlaced(d.st.cursorRow, d.st.cursorColumn, colours, forms.plain);
+      d.console.writePlaced(d.st.cursorRow, d.st.cursorColumn,
+                            d.caller.color ? std::optional(forms.shown) : std::nullopt,
+                            forms.plain);
     });
     d.st.cursorColumn =
         static_cast<int16_t>(std::min(kLastColumn, d.st.cursorColumn + plainLength));
