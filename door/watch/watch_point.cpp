@@ -127,6 +127,13 @@ size_t WatchPoint::watchers() const {
 }
 
 void WatchPoint::service() {
+  if (!lookDue_ && waitedForNothing_) {
+    waitedForNothing_ = false;
+    if (std::none_of(connections_.begin(), connections_.end(),
+                     [](const auto& c) { return !c->watching; }))
+      return;
+  }
+  waitedForNothing_ = false;
   const int64_t now = d_.platform.clock->monotonicMs();
   if (!lookDue_ && now - lastLookMs_ < kLookAtLeastEveryMs) return;
   lookDue_ = false;

@@ -37,12 +37,20 @@ class WatchPoint : public base::Waitable {
   WatchPoint(const WatchPoint&) = delete;
   WatchPoint& operator=(const WatchPoint&) = delete;
 
-  int waitFd() const override { return epollFd_; }
-  void waited(bool readable) override { lookDue_ = lookDue_ || readable; }
+  // With no connection the listening socket alone is waited on: it is cheaper to poll than the
+  // epoll set, which a wait needs only once there are connections.
+  int waitFd() const override { return connections_.empty() ? listenFd_ : epollFd_; }
+  void waited(bool readable) override {
+    if (readable)
+      lookDue_ = true;
+    else
+      waitedForNothing_ = true;
+  }
 
   // Takes new connections, their requests and keys, and sends frames that were waiting for
   // room; never waits. It looks when the last wait found the sockets readable, and at least
-  // every so often for a door busy without waiting; else it returns at once.
+  // every so often for a door busy without waiting; a wait that found nothing is as good as a
+  // look, unless a connection's greeting time may be running out. Else it returns at once.
   void service();
   // Sends the console to every watcher that has not seen it as it is now.
   void publish();
@@ -78,8 +86,9 @@ class WatchPoint : public base::Waitable {
   uint64_t frameGeneration_ = 0;
   bool frameBuilt_ = false;
   bool toldOfStranger_ = false;
-  bool lookDue_ = true;     // a wait found the sockets readable since the last look
-  int64_t lastLookMs_ = 0;  // monotonic time of the last look
+  bool lookDue_ = true;            // a wait found the sockets readable since the last look
+  bool waitedForNothing_ = false;  // the last wait found the sockets quiet
+  int64_t lastLookMs_ = 0;         // monotonic time of the last look
 };
 
 // In a call (not a LOCAL run), listens on the node's socket in the run folder and wraps the

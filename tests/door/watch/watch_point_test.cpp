@@ -3,6 +3,7 @@
 #include "door/watch/watch_point.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -44,6 +45,18 @@ struct WatchFixture : testing_support::DoorFixture {
     base::Waitable* sources[] = {d.platform.keyboard.get(), d.platform.watch.get()};
     d.platform.clock->waitFor(d.platform.clock->monotonicMs(), sources);
     return d.platform.keyboard->poll();
+  }
+  // A pass whose wait found the watchers' sockets quiet (virtual time cannot tell by itself).
+  std::string quietPass() {
+    point().waited(false);
+    return d.platform.keyboard->poll();
+  }
+  // Whether a wait on the watch point would end now, as the door's wait polls it.
+  bool readable() {
+    struct pollfd p {
+      point().waitFd(), POLLIN, 0
+    };
+    return ::poll(&p, 1, 0) == 1;
   }
 };
 
@@ -144,6 +157,43 @@ TEST(WatchPoint, KeysReachABusyDoorAndAFlushDropsThem) {
   ::send(fd, key.data(), key.size(), 0);
   f.d.platform.keyboard->flush();
   EXPECT_EQ(f.pass(), "") << "the watcher's keys outlived the flush";
+  ::close(fd);
+}
+
+// The door's wait wakes for a new watcher, and for what a watcher sends once connected.
+TEST(WatchPoint, AWaitWakesForANewWatcherAndForItsKeys) {
+  WatchFixture f;
+  EXPECT_FALSE(f.readable());
+  const int fd = f.connect();
+  EXPECT_TRUE(f.readable()) << "a watcher knocking";
+  f.pass();
+  while (message(fd)) {
+  }
+  EXPECT_FALSE(f.readable()) << "the watcher was taken in";
+  const std::string key = door::watch::encodeKey("k");
+  ::send(fd, key.data(), key.size(), 0);
+  EXPECT_TRUE(f.readable()) << "a watcher's key";
+  EXPECT_EQ(f.pass(), "k");
+  ::close(fd);
+  EXPECT_TRUE(f.readable()) << "a watcher leaving";
+  f.pass();
+  EXPECT_EQ(f.point().connections(), 0u);
+  const int again = f.connect();
+  EXPECT_TRUE(f.readable()) << "a second watcher knocking after the first left";
+  ::close(again);
+}
+
+// Waits that find the sockets quiet take the place of looks, but a connection that never says
+// what it wants is still dropped when its time is up.
+TEST(WatchPoint, QuietWaitsStillDropAConnectionThatSaysNothing) {
+  WatchFixture f;
+  const int fd = f.connect("");
+  f.pass();
+  EXPECT_EQ(f.point().connections(), 1u);
+  f.clock.advanceMs(6000);
+  f.quietPass();
+  EXPECT_EQ(f.point().connections(), 0u);
+  EXPECT_TRUE(hungUp(fd));
   ::close(fd);
 }
 
