@@ -9,8 +9,9 @@ namespace door {
 namespace {
 
 constexpr std::string_view kForegroundCodes[16] = {
-    "[0;30;", "[0;34;", "[0;32;", "[0;36;", "[0;31;", "[0;35;", "[0;33;", "[0;37;",
-    "[1;30;", "[1;34;", "[1;32;", "[1;36;", "[1;31;", "[1;35;", "[1;33;", "[1;37;"};
+    "\x1b[0;30;", "\x1b[0;34;", "\x1b[0;32;", "\x1b[0;36;", "\x1b[0;31;", "\x1b[0;35;",
+    "\x1b[0;33;", "\x1b[0;37;", "\x1b[1;30;", "\x1b[1;34;", "\x1b[1;32;", "\x1b[1;36;",
+    "\x1b[1;31;", "\x1b[1;35;", "\x1b[1;33;", "\x1b[1;37;"};
 constexpr std::string_view kBackgroundCodes[8] = {"40m", "44m", "42m", "46m",
                                                   "41m", "45m", "43m", "47m"};
 constexpr size_t kLongestColorCode = 10;  // ESC [1;37;40m
@@ -71,9 +72,14 @@ std::pair<int, int> shownColours(int foreground, int background) {
 
 std::pair<std::string, std::string> ansiColorCodes(bool color, int16_t foreground,
                                                    int16_t background) {
-  if (!color) return {"\x1b[1;37;", "40m"};
+  const ColorCodeParts code = colorCodeParts(color, foreground, background);
+  return {std::string(code.foreground), std::string(code.background)};
+}
+
+ColorCodeParts colorCodeParts(bool color, int foreground, int background) {
+  if (!color) return {kForegroundCodes[15], kBackgroundCodes[0]};
   const auto [fg, bg] = shownColours(foreground, background);
-  return {"\x1b" + std::string(kForegroundCodes[fg]), std::string(kBackgroundCodes[bg])};
+  return {kForegroundCodes[fg], kBackgroundCodes[bg]};
 }
 
 std::string colorCode(bool color, int foreground, int background) {
@@ -83,13 +89,8 @@ std::string colorCode(bool color, int foreground, int background) {
 }
 
 void appendColorCode(std::string& out, bool color, int foreground, int background) {
-  if (!color) {
-    out.append("\x1b[1;37;40m");
-    return;
-  }
-  const auto [fg, bg] = shownColours(foreground, background);
-  out += '\x1b';
-  out.append(kForegroundCodes[fg]).append(kBackgroundCodes[bg]);
+  const ColorCodeParts code = colorCodeParts(color, foreground, background);
+  out.append(code.foreground).append(code.background);
 }
 
 MarkupForms translateMarkup(std::string_view text, const MarkupOptions& o) {

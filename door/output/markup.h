@@ -39,6 +39,12 @@ std::pair<std::string, std::string> ansiColorCodes(bool color, int16_t foregroun
 std::string colorCode(bool color, int foreground, int background);
 // The same code added to the end of `out`.
 void appendColorCode(std::string& out, bool color, int foreground, int background);
+// The same code in its two parts, ESC and the foreground's part, then the background's.
+struct ColorCodeParts {
+  std::string_view foreground;
+  std::string_view background;
+};
+ColorCodeParts colorCodeParts(bool color, int foreground, int background);
 // The colours that code shows (with `color`): the pair given, a foreground outside 0-15 as white
 // and a background outside 0-7 as black.
 std::pair<int, int> shownColours(int foreground, int background);

@@ -142,6 +142,7 @@ struct PieceView {
 class ShowBytes {
  public:
   void add(std::string_view bytes) {
+    if (bytes.empty()) return;
     if (large_.empty() && used_ + bytes.size() <= sizeof small_) {
       std::memcpy(small_ + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
@@ -169,27 +170,87 @@ class ShowBytes {
   std::string large_;
 };
 
-// The text to show in its two forms: the translated pieces, or, for one piece that shows as it
-// is (no markers, no blink, no case to fold), that piece itself after its colour code.
-struct Forms {
-  bool asItIs = false;       // one piece used as it is, in the colours below
-  Console::Colours shown{};  // the colours its code selects
-  MarkupForms built;         // empty when the piece is used as it is
-  std::string colourCode;    // before `ansi` in the colour form
-  std::string_view ansi;     // the colour form after the code
-  std::string_view plain;    // the plain form
+// What a show sends and mirrors: the text in its two forms, and for a text that shows as it is
+// (one piece, no markers, no blink, no case to fold) the colour code before it and the colours
+// that code selects, so that the console is told what the codes do.
+struct ShowForms {
+  ColorCodeParts code;                     // before `ansi` (empty: `ansi` begins with its own)
+  std::string_view ansi;                   // the colour form
+  std::string_view plain;                  // the plain form
+  std::optional<Console::Colours> placed;  // a text as it is: the colours it shows in
 };
 
-void translatePieces(Door& d, std::span<const PieceView> pieces, const TextOptions& o, Forms& f) {
-  if (pieces.size() == 1 && !pieces[0].markup && !o.blink && o.caseFold == CaseFold::none) {
-    const PieceView& piece = pieces[0];
-    const auto [fg, bg] = shownColours(piece.fg < 0 ? o.fg : piece.fg, o.bg);
-    f.asItIs = true;
-    f.shown = {fg, bg};
-    appendColorCode(f.colourCode, d.caller.color, fg, bg);
-    f.ansi = f.plain = piece.text;
-    return;
+// Where the text goes: the row and column asked for, kept on the screen, or the column that
+// centres a text of `plainLength` characters.
+void placeCursor(Door& d, const TextOptions& o, int plainLength) {
+  if (o.row != 0) d.st.cursorRow = o.row;
+  if (o.column != 0) d.st.cursorColumn = o.column;
+  clampCursor(d);
+  if (o.centre && plainLength <= kLastColumn) {
+    const int spare = kLastColumn - plainLength;
+    d.st.cursorColumn = static_cast<int16_t>(spare < 2 ? 1 : spare / 2);
   }
+}
+
+// The cursor move, the colour code, the text and the reset to the caller's line, then the bell
+// and the step back, which are the caller's alone; the console gets the rest.
+void sendShow(Door& d, const TextOptions& o, const ShowForms& f) {
+  const int plainLength = static_cast<int>(f.plain.size());
+  placeCursor(d, o, plainLength);
+  ShowBytes out;
+  if (d.caller.ansi) {
+    out.add("\x1b[");
+    out.addNumber(d.st.cursorRow);
+    out.add(";");
+    out.addNumber(d.st.cursorColumn);
+    out.add("f");
+    if (d.caller.color) {
+      out.add(f.code.foreground);
+      out.add(f.code.background);
+      out.add(f.ansi);
+    } else {
+      out.add(f.plain);
+    }
+    out.add(kAnsiReset);
+  } else {
+    out.add(f.plain);
+  }
+  const size_t shown = out.view().size();
+  if (o.beep) out.add("\a");
+  if (o.stepBack) out.add("\b");
+
+  if (d.caller.localDisplay) {
+    d.console.moveTo(d.st.cursorRow, d.st.cursorColumn);
+    // The caller's terminal was left reset by the previous output; the mirror starts there too,
+    // not from the white of the last step (a blink code such as ESC [5;32;40m keeps boldness).
+    if (d.caller.ansi) d.console.setAttr(kGreyOnBlack);
+  }
+  writeSides(d, out.view(), [&] {
+    if (!f.placed || !d.caller.ansi) return d.console.write(out.view().substr(0, shown));
+    // The console is told what the codes do instead of reading the codes just made.
+    d.console.writePlaced(d.st.cursorRow, d.st.cursorColumn,
+                          d.caller.color ? f.placed : std::nullopt, f.plain);
+  });
+  d.st.cursorColumn = static_cast<int16_t>(std::min(kLastColumn, d.st.cursorColumn + plainLength));
+  if (o.newLine) newLines(d, 1);
+  d.console.setAttr(kWhiteOnBlack);
+}
+
+// A text as it is: nothing is built, the piece itself follows its colour code. (A typed
+// letter's echo comes this way.)
+void showAsItIs(Door& d, const PieceView& piece, const TextOptions& o) {
+  const auto [fg, bg] = shownColours(piece.fg < 0 ? o.fg : piece.fg, o.bg);
+  sendShow(d, o,
+           {.code = colorCodeParts(d.caller.color, fg, bg),
+            .ansi = piece.text,
+            .plain = piece.text,
+            .placed = Console::Colours{fg, bg}});
+}
+
+// Any other text: its pieces translated, each with its own colour code, and put together.
+[[gnu::noinline]] void showTranslated(Door& d, std::span<const PieceView> pieces,
+                                      const TextOptions& o) {
+  MarkupForms built;
   for (const PieceView& piece : pieces) {
     std::string folded;
     std::string_view text = piece.text;
@@ -202,67 +263,18 @@ void translatePieces(Door& d, std::span<const PieceView> pieces, const TextOptio
                                               .blink = o.blink,
                                               .markup = piece.markup,
                                               .color = d.caller.color});
-    f.built.ansi += part.ansi;
-    f.built.plain += part.plain;
+    built.ansi += part.ansi;
+    built.plain += part.plain;
   }
-  f.ansi = f.built.ansi;
-  f.plain = f.built.plain;
+  sendShow(d, o, {.code = {}, .ansi = built.ansi, .plain = built.plain, .placed = std::nullopt});
 }
 
 void showAll(Door& d, std::span<const PieceView> pieces, const TextOptions& o) {
   trapErrors(d, [&] {
     d.st.location = kLocShowText;
-    if (o.row != 0) d.st.cursorRow = o.row;
-    if (o.column != 0) d.st.cursorColumn = o.column;
-
-    Forms forms;
-    translatePieces(d, pieces, o, forms);
-    clampCursor(d);
-    const int plainLength = static_cast<int>(forms.plain.size());
-    if (o.centre && plainLength <= kLastColumn) {
-      const int spare = kLastColumn - plainLength;
-      d.st.cursorColumn = static_cast<int16_t>(spare < 2 ? 1 : spare / 2);
-    }
-
-    ShowBytes out;
-    if (d.caller.ansi) {
-      out.add("\x1b[");
-      out.addNumber(d.st.cursorRow);
-      out.add(";");
-      out.addNumber(d.st.cursorColumn);
-      out.add("f");
-      if (d.caller.color) {
-        out.add(forms.colourCode);
-        out.add(forms.ansi);
-      } else {
-        out.add(forms.plain);
-      }
-      out.add(kAnsiReset);
-    } else {
-      out.add(forms.plain);
-    }
-    const size_t shown = out.view().size();
-    // The bell and the step back are the caller's alone: the console gets the bytes before them.
-    if (o.beep) out.add("\a");
-    if (o.stepBack) out.add("\b");
-
-    if (d.caller.localDisplay) {
-      d.console.moveTo(d.st.cursorRow, d.st.cursorColumn);
-      // The caller's terminal was left reset by the previous output; the mirror starts there too,
-      // not from the white of the last step (a blink code such as ESC [5;32;40m keeps boldness).
-      if (d.caller.ansi) d.console.setAttr(kGreyOnBlack);
-    }
-    writeSides(d, out.view(), [&] {
-      if (!forms.asItIs || !d.caller.ansi) return d.console.write(out.view().substr(0, shown));
-      // The console is told what the codes do instead of reading the codes just made.
-      d.console.writePlaced(d.st.cursorRow, d.st.cursorColumn,
-                            d.caller.color ? std::optional(forms.shown) : std::nullopt,
-                            forms.plain);
-    });
-    d.st.cursorColumn =
-        static_cast<int16_t>(std::min(kLastColumn, d.st.cursorColumn + plainLength));
-    if (o.newLine) newLines(d, 1);
-    d.console.setAttr(kWhiteOnBlack);
+    if (pieces.size() == 1 && !pieces[0].markup && !o.blink && o.caseFold == CaseFold::none)
+      return showAsItIs(d, pieces[0], o);
+    showTranslated(d, pieces, o);
   });
 }
 
