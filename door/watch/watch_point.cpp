@@ -17,6 +17,7 @@
 #include "door/error_trap.h"
 #include "door/watch/node_socket.h"
 #include "dropfiles/caller.h"
+#include "serial/signals.h"
 
 namespace door::watch {
 
@@ -103,6 +104,7 @@ WatchPoint::WatchPoint(Door& d, int listenFd, std::string path)
   epollFd_ = ::epoll_create1(EPOLL_CLOEXEC);
   epoll_event event{.events = EPOLLIN, .data = {.fd = listenFd_}};
   ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, listenFd_, &event);
+  knockSignals_ = serial::signalWhenReadable(listenFd_);
   struct stat st {};
   if (::stat(path_.c_str(), &st) == 0) {
     device_ = st.st_dev;
@@ -127,6 +129,9 @@ size_t WatchPoint::watchers() const {
 }
 
 void WatchPoint::service() {
+  if (knockSignals_ && serial::takeIoReady()) lookDue_ = true;
+  // Nobody connected and nobody knocking: there is nothing to look at.
+  if (knockSignals_ && connections_.empty() && !lookDue_) return;
   if (!lookDue_ && waitedForNothing_) {
     waitedForNothing_ = false;
     if (std::none_of(connections_.begin(), connections_.end(),
