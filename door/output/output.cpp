@@ -142,14 +142,12 @@ struct PieceView {
 class ShowBytes {
  public:
   void add(std::string_view bytes) {
-    if (bytes.empty()) return;
     if (large_.empty() && used_ + bytes.size() <= sizeof small_) {
-      std::memcpy(small_ + used_, bytes.data(), bytes.size());
+      if (!bytes.empty()) std::memcpy(small_ + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
       return;
     }
-    if (large_.empty()) large_.assign(small_, used_);
-    large_ += bytes;
+    addLarge(bytes);
   }
   // A row or column (1-999) in decimal.
   void addNumber(int n) {
@@ -165,6 +163,12 @@ class ShowBytes {
   }
 
  private:
+  // Out of line, so that the many adds of a show stay short.
+  [[gnu::noinline]] void addLarge(std::string_view bytes) {
+    if (large_.empty()) large_.assign(small_, used_);
+    large_ += bytes;
+  }
+
   char small_[192];
   size_t used_ = 0;
   std::string large_;
