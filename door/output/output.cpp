@@ -223,13 +223,11 @@ void sendShow(Door& d, const TextOptions& o, const ShowForms& f) {
   if (o.beep) out.add("\a");
   if (o.stepBack) out.add("\b");
 
-  if (d.caller.localDisplay) {
+  writeSides(d, out.view(), [&] {
     d.console.moveTo(d.st.cursorRow, d.st.cursorColumn);
     // The caller's terminal was left reset by the previous output; the mirror starts there too,
     // not from the white of the last step (a blink code such as ESC [5;32;40m keeps boldness).
     if (d.caller.ansi) d.console.setAttr(kGreyOnBlack);
-  }
-  writeSides(d, out.view(), [&] {
     if (!f.placed || !d.caller.ansi) return d.console.write(out.view().substr(0, shown));
     // The console is told what the codes do instead of reading the codes just made.
     d.console.writePlaced(d.st.cursorRow, d.st.cursorColumn,
