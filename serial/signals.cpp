@@ -110,6 +110,13 @@ void drainPipe() {
   }
 }
 
+// Empties the pipe but leaves a wake-up for a hang-up, a continue or a resize not yet taken, so
+// that whoever waits next returns at once for it.
+void drainKeepingUntaken() {
+  drainPipe();
+  if (hangupFlag || continuedFlag || resizeFlag) wake();
+}
+
 // The wake-up pipe as a source. A wait it ended empties it, and the wake-ups of a hang-up, a
 // continue or a resize are left again until they are taken, so that every wait returns at once
 // for them; the wake-up of a ready descriptor is not, since the flag it left stays for its owner
@@ -117,9 +124,7 @@ void drainPipe() {
 struct SignalSource : base::Waitable {
   int waitFd() const override { return pipeRead; }
   void waited(bool readable) override {
-    if (!readable) return;
-    drainPipe();
-    if (hangupFlag || continuedFlag || resizeFlag) wake();
+    if (readable) drainKeepingUntaken();
   }
 };
 
@@ -161,16 +166,14 @@ bool takeContinued() {
   if (!continuedFlag) return false;
   // Cleared before the pipe is emptied: a continue in between is seen on the next pass.
   continuedFlag = 0;
-  drainPipe();
-  if (hangupFlag || resizeFlag) wake();  // their wake-up stays for whoever waits next
+  drainKeepingUntaken();
   return true;
 }
 
 bool takeResize() {
   if (!resizeFlag) return false;
   resizeFlag = 0;
-  drainPipe();
-  if (hangupFlag || continuedFlag) wake();  // their wake-up stays for whoever waits next
+  drainKeepingUntaken();
   return true;
 }
 

@@ -9,10 +9,9 @@ namespace serial {
 
 // Installs the handlers (once): SIGHUP, SIGTERM, SIGINT, SIGQUIT and every other signal that
 // would end the program by default (but SIGIO, see signalWhenReadable) set the hang-up flag and
-// wake any wait; SIGTSTP gives the
-// terminals their own modes back before the door stops, SIGCONT puts them back in raw mode; a
-// fault signal gives the terminals back before the program dies; SIGPIPE is ignored so a broken
-// line shows as a failed write.
+// wake any wait; SIGTSTP gives the terminals their own modes back before the door stops, SIGCONT
+// puts them back in raw mode; a fault signal gives the terminals back before the program dies;
+// SIGPIPE is ignored so a broken line shows as a failed write.
 void installSignalHandlers();
 // True once a signal asked the call to end.
 bool hangupRequested();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "base/files.h"
 #include "door/configuration/call_options.h"
@@ -130,15 +131,13 @@ size_t WatchPoint::watchers() const {
 
 void WatchPoint::service() {
   if (knockSignals_ && serial::takeIoReady()) lookDue_ = true;
-  // Nobody connected and nobody knocking: there is nothing to look at.
-  if (knockSignals_ && connections_.empty() && !lookDue_) return;
-  if (!lookDue_ && waitedForNothing_) {
-    waitedForNothing_ = false;
-    if (std::none_of(connections_.begin(), connections_.end(),
-                     [](const auto& c) { return !c->watching; }))
-      return;
+  const bool waitedQuiet = std::exchange(waitedForNothing_, false);
+  if (!lookDue_) {
+    // Nobody connected and nobody knocking, or a quiet wait with no greeting time running out:
+    // there is nothing to look at.
+    if (knockSignals_ && connections_.empty()) return;
+    if (waitedQuiet && watchers() == connections_.size()) return;
   }
-  waitedForNothing_ = false;
   const int64_t now = d_.platform.clock->monotonicMs();
   if (!lookDue_ && now - lastLookMs_ < kLookAtLeastEveryMs) return;
   lookDue_ = false;

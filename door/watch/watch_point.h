@@ -37,7 +37,7 @@ class WatchPoint : public base::Waitable {
   WatchPoint(const WatchPoint&) = delete;
   WatchPoint& operator=(const WatchPoint&) = delete;
 
-  // The epoll set is waited on only once there are connections. Before, a watcher's knock on
+  // The epoll set is waited on only once there are connections. Until then a watcher's knock on
   // the listening socket sends the door a signal, which wakes every wait, so a wait polls only
   // the line and the signals; where the socket cannot signal, it is polled itself (still
   // cheaper than the epoll set).
