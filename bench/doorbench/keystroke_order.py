@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """Writes the list of functions a typed key runs, in the order the door's link places them side
 by side (tools/keystroke.order): a key that comes after a pause then finds fewer lines of code
-out of the caches.
+out of the caches, and finds them in the order it runs them, so that each line fetched brings
+the next ones with it.
 
-The door runs under callgrind on the driver's pipes, is taken to the add command's event-name
-field, and is typed letters and backspaces as the echo benchmark types them. Callgrind cuts its
-profile at each write and after each poll, so each part is one key's work from the wake-up to
-the echo, or from the echo to the next wait; the functions of the parts in the middle of the
-typing are written out, most run first, with the names as the linker knows them.
+The door runs under valgrind's lackey on the driver's pipes, is taken to the add command's
+event-name field, and is typed letters and backspaces as the echo benchmark types them. Lackey
+traces the start of every block of code run; the trace is cut where a wait returns (after each
+call to poll), so each part is one key's work from the wake-up through the echo to the next
+wait. The functions of the typing's parts in the middle are written out in the order they first
+run, with the names as the linker knows them.
 
     keystroke_order.py [--driver DOORBENCH] [--keys N] [--out FILE] -- DOOR_COMMAND [ARGS...]
 
@@ -16,11 +18,11 @@ or make it as run.sh does). Regenerate the list after changing the path a key ta
 """
 
 import argparse
-import collections
-import glob
+import bisect
 import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -31,30 +33,46 @@ from echo_pair import reach, trip  # noqa: E402
 from first_screen import load_driver  # noqa: E402
 
 
-def functions_of(profile):
-    """The functions a callgrind part ran, with their instruction counts."""
-    names = {}
-    counts = collections.Counter()
-    current = None
-    after_call = False
-    for line in open(profile, errors="replace"):
-        if line.startswith("calls="):
-            after_call = True  # the next line is the callee's cost, not this function's
+def functions_of(program):
+    """The program's functions as (start, end, linker name), by address."""
+    out = subprocess.run(["nm", "-n", "-S", program], capture_output=True, text=True,
+                         check=True).stdout
+    functions = []
+    for line in out.splitlines():
+        fields = line.split()
+        if len(fields) == 4 and fields[2] in "tTwW":
+            start, size = int(fields[0], 16), int(fields[1], 16)
+            functions.append((start, start + max(size, 1), fields[3]))
+    return functions
+
+
+def wait_returns(program):
+    """The addresses where the program goes on after a call to poll: each starts a part."""
+    out = subprocess.run(["objdump", "-d", "--no-show-raw-insn", program], capture_output=True,
+                         text=True, check=True).stdout
+    returns = set()
+    after_poll = False
+    for line in out.splitlines():
+        m = re.match(r"^\s+([0-9a-f]+):\s+(\S.*)$", line)
+        if not m:
             continue
-        if after_call:
-            after_call = False
+        if after_poll:
+            returns.add(int(m.group(1), 16))
+        after_poll = re.search(r"call\s.*<(__)?poll(@plt)?>", m.group(2)) is not None
+    return returns
+
+
+def parts_of(trace, returns):
+    """The trace's blocks (their start addresses), cut where a wait returns."""
+    parts = [[]]
+    for line in open(trace, errors="replace"):
+        if not line.startswith("SB "):
             continue
-        m = re.match(r"(c?)fn=\((\d+)\)(?: (.*))?$", line.rstrip("\n"))
-        if m:
-            # A name is given once, where its number first appears (called or calling).
-            if m.group(3):
-                names[m.group(2)] = m.group(3)
-            if not m.group(1):
-                current = names.get(m.group(2))
-            continue
-        if current and re.match(r"^(\*|[+-]?\d+) \d+$", line):
-            counts[current] += int(line.split()[1])
-    return counts
+        address = int(line[3:], 16)
+        if address in returns:
+            parts.append([])
+        parts[-1].append(address)
+    return parts
 
 
 def main():
@@ -74,9 +92,16 @@ def main():
     driver = load_driver(a.driver)
     substitute_env_placeholders(driver)
 
-    parts = tempfile.mkdtemp(prefix="keystroke-order-")
-    grind = ["valgrind", "--tool=callgrind", "--demangle=no", "--dump-before=write",
-             "--dump-after=poll", "--callgrind-out-file=" + os.path.join(parts, "cg.%p")]
+    program = shutil.which(cmd[0]) or cmd[0]
+    functions = functions_of(program)
+    returns = wait_returns(program)
+    if not returns:
+        raise SystemExit("no call to poll found in " + program)
+    scratch = tempfile.mkdtemp(prefix="keystroke-order-")
+    trace = os.path.join(scratch, "trace")
+    # Without chasing, every call starts a block of its own, so no function is missed.
+    grind = ["valgrind", "--tool=lackey", "--trace-superblocks=yes", "--vex-guest-chase=no",
+             "--log-file=" + trace]
     args = argparse.Namespace(
         transport="pipe", rows=24, cols=80, pty_cooked=False, workroot=tempfile.gettempdir(),
         dropfile="@" + os.path.join(here, "DOOR.SYS.tmpl"), dropfile_name="DOOR.SYS", node=1,
@@ -86,28 +111,37 @@ def main():
     try:
         reach(door, [(None, "to Continue"), (b"\r", "Selection"), (b"A", "Event Name")])
         door.wait_quiet(300, 10.0)
-        first = len(glob.glob(os.path.join(parts, "cg.*.*")))
         for i in range(a.keys):
             if trip(door, b"a" if i % 2 == 0 else b"\x08") is None:
-                raise SystemExit("no echo under callgrind")
+                raise SystemExit("no echo under valgrind")
             time.sleep(0.02)
         door.wait_quiet(300, 10.0)
-        last = len(glob.glob(os.path.join(parts, "cg.*.*")))
     finally:
         door.hangup_and_reap()
         shutil.rmtree(door.workdir, ignore_errors=True)
 
-    def part_number(path):
-        return int(path.rsplit(".", 2)[2])
+    parts = parts_of(trace, returns)
+    shutil.rmtree(scratch, ignore_errors=True)
+    starts = [f[0] for f in functions]
 
-    # The parts cut while typing (cg.PID.N); the last one, cg.PID, is written at the exit.
-    cut = [p for p in glob.glob(os.path.join(parts, "cg.*.*")) if p.rsplit(".", 1)[1].isdigit()]
-    typed = sorted(cut, key=part_number)[first + 4:last - 2]
-    total = collections.Counter()
-    for profile in typed:
-        total.update(functions_of(profile))
-    shutil.rmtree(parts, ignore_errors=True)
-    names = [n for n, _ in total.most_common() if not n.startswith("0x") and "???" not in n]
+    def function_at(address):
+        i = bisect.bisect_right(starts, address) - 1
+        return functions[i][2] if i >= 0 and address < functions[i][1] else None
+
+    # The parts that typed a key; the first few warm up and the last ones end the call.
+    editing = {name for _, _, name in functions
+               if "typeCharacter" in name or "backspaceField" in name}
+    typed = [p for p in parts if any(function_at(a) in editing for a in p)][4:-2]
+    if not typed:
+        raise SystemExit("no typed key found in the trace")
+    names = []
+    seen = set()
+    for part in typed:
+        for address in part:
+            name = function_at(address)
+            if name and name not in seen:
+                seen.add(name)
+                names.append(name)
     with open(a.out, "w") as f:
         f.write("\n".join(names) + "\n")
     print("%d functions from %d parts written to %s" % (len(names), len(typed), a.out))
