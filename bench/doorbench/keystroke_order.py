@@ -1,15 +1,16 @@
 #!/usr/bin/python3
 """Writes the list of functions a typed key runs, in the order the door's link places them side
 by side (tools/keystroke.order): a key that comes after a pause then finds fewer lines of code
-out of the caches, and finds them in the order it runs them, so that each line fetched brings
-the next ones with it.
+and data out of the caches, and finds the code in the order it runs it, so that each line
+fetched brings the next ones with it.
 
 The door runs under valgrind's lackey on the driver's pipes, is taken to the add command's
 event-name field, and is typed letters and backspaces as the echo benchmark types them. Lackey
-traces the start of every block of code run; the trace is cut where a wait returns (after each
-call to poll), so each part is one key's work from the wake-up through the echo to the next
-wait. The functions of the typing's parts in the middle are written out in the order they first
-run, with the names as the linker knows them.
+traces every instruction and every access to memory; the trace is cut where a wait returns
+(after each call to poll), so each part is one key's work from the wake-up through the echo to
+the next wait. The functions of the typing's parts in the middle are written out in the order
+they first run, then the program's objects those parts use (vtables, flags, tables) in the order
+first used, with the names as the linker knows them.
 
     keystroke_order.py [--driver DOORBENCH] [--keys N] [--out FILE] -- DOOR_COMMAND [ARGS...]
 
@@ -33,17 +34,23 @@ from echo_pair import reach, trip  # noqa: E402
 from first_screen import load_driver  # noqa: E402
 
 
-def functions_of(program):
-    """The program's functions as (start, end, linker name), by address."""
-    out = subprocess.run(["nm", "-n", "-S", program], capture_output=True, text=True,
-                         check=True).stdout
-    functions = []
-    for line in out.splitlines():
-        fields = line.split()
-        if len(fields) == 4 and fields[2] in "tTwW":
-            start, size = int(fields[0], 16), int(fields[1], 16)
-            functions.append((start, start + max(size, 1), fields[3]))
-    return functions
+class Symbols:
+    """A program's symbols of some kinds (nm's letters), to find the one holding an address."""
+
+    def __init__(self, program, kinds):
+        out = subprocess.run(["nm", "-n", "-S", program], capture_output=True, text=True,
+                             check=True).stdout
+        self.symbols = []
+        for line in out.splitlines():
+            fields = line.split()
+            if len(fields) == 4 and fields[2] in kinds:
+                start, size = int(fields[0], 16), int(fields[1], 16)
+                self.symbols.append((start, start + max(size, 1), fields[3]))
+        self.starts = [start for start, _, _ in self.symbols]
+
+    def at(self, address):
+        i = bisect.bisect_right(self.starts, address) - 1
+        return self.symbols[i][2] if i >= 0 and address < self.symbols[i][1] else None
 
 
 def wait_returns(program):
@@ -63,15 +70,16 @@ def wait_returns(program):
 
 
 def parts_of(trace, returns):
-    """The trace's blocks (their start addresses), cut where a wait returns."""
+    """The trace's accesses as (fetched code, address), cut where a wait returns."""
     parts = [[]]
     for line in open(trace, errors="replace"):
-        if not line.startswith("SB "):
+        kind = line[:2].strip()
+        if kind not in ("I", "L", "S", "M"):
             continue
-        address = int(line[3:], 16)
-        if address in returns:
+        address = int(line[3:].split(",")[0], 16)
+        if kind == "I" and address in returns:
             parts.append([])
-        parts[-1].append(address)
+        parts[-1].append((kind == "I", address))
     return parts
 
 
@@ -93,15 +101,14 @@ def main():
     substitute_env_placeholders(driver)
 
     program = shutil.which(cmd[0]) or cmd[0]
-    functions = functions_of(program)
+    functions = Symbols(program, "tTwW")
+    objects = Symbols(program, "dDbBrRvV")
     returns = wait_returns(program)
     if not returns:
         raise SystemExit("no call to poll found in " + program)
     scratch = tempfile.mkdtemp(prefix="keystroke-order-")
     trace = os.path.join(scratch, "trace")
-    # Without chasing, every call starts a block of its own, so no function is missed.
-    grind = ["valgrind", "--tool=lackey", "--trace-superblocks=yes", "--vex-guest-chase=no",
-             "--log-file=" + trace]
+    grind = ["valgrind", "--tool=lackey", "--trace-mem=yes", "--log-file=" + trace]
     args = argparse.Namespace(
         transport="pipe", rows=24, cols=80, pty_cooked=False, workroot=tempfile.gettempdir(),
         dropfile="@" + os.path.join(here, "DOOR.SYS.tmpl"), dropfile_name="DOOR.SYS", node=1,
@@ -122,29 +129,26 @@ def main():
 
     parts = parts_of(trace, returns)
     shutil.rmtree(scratch, ignore_errors=True)
-    starts = [f[0] for f in functions]
-
-    def function_at(address):
-        i = bisect.bisect_right(starts, address) - 1
-        return functions[i][2] if i >= 0 and address < functions[i][1] else None
-
     # The parts that typed a key; the first few warm up and the last ones end the call.
-    editing = {name for _, _, name in functions
+    editing = {name for _, _, name in functions.symbols
                if "typeCharacter" in name or "backspaceField" in name}
-    typed = [p for p in parts if any(function_at(a) in editing for a in p)][4:-2]
+    typed = [p for p in parts if any(code and functions.at(a) in editing for code, a in p)][4:-2]
     if not typed:
         raise SystemExit("no typed key found in the trace")
-    names = []
+    # The functions, then the objects they read and write (vtables, flags, tables): lld keeps
+    # each kind in its own part of the program and orders each by the list.
+    names = {True: [], False: []}
     seen = set()
     for part in typed:
-        for address in part:
-            name = function_at(address)
+        for code, address in part:
+            name = (functions if code else objects).at(address)
             if name and name not in seen:
                 seen.add(name)
-                names.append(name)
+                names[code].append(name)
     with open(a.out, "w") as f:
-        f.write("\n".join(names) + "\n")
-    print("%d functions from %d parts written to %s" % (len(names), len(typed), a.out))
+        f.write("\n".join(names[True] + names[False]) + "\n")
+    print("%d functions and %d objects from %d parts written to %s" % (
+        len(names[True]), len(names[False]), len(typed), a.out))
 
 
 if __name__ == "__main__":
