@@ -18,13 +18,14 @@ int16_t toColumn(size_t n) {
   return static_cast<int16_t>(std::min<size_t>(n, 80));
 }
 
-// The refusal of a key: a BEL for the caller and nothing else.
-void refuse(Door& d) {
+// The refusal of a key: a BEL for the caller and nothing else. It and the other rare turns of
+// typing below are kept out of the way of the path an ordinary key takes.
+[[gnu::cold]] void refuse(Door& d) {
   showText(d, "", {.beep = true});
 }
 
 // Moves the partial word after the line's last blank to the start of the next line.
-void wrapLastWord(Door& d, FieldEdit& f) {
+[[gnu::cold]] void wrapLastWord(Door& d, FieldEdit& f) {
   std::string& line = d.st.inputText;
   const size_t blank = line.rfind(' ');
   if (blank == std::string::npos) return;  // one long word: typing goes on at column 80
@@ -42,6 +43,20 @@ void wrapLastWord(Door& d, FieldEdit& f) {
   showText(d, partial,
            {.fg = f.echoFg, .bg = f.echoBg, .row = d.st.cursorRow, .column = d.st.cursorColumn});
   line = std::move(partial);
+}
+
+// A backspace that emptied a wrapped line: the line before it is edited again, the cursor at its
+// end.
+[[gnu::cold]] void backToLastLine(Door& d, FieldEdit& f) {
+  std::string& line = d.st.inputText;
+  line = std::move(f.completedLines.back());
+  f.completedLines.pop_back();
+  f.completedLength -= line.size();
+  d.st.cursorRow = static_cast<int16_t>(std::max(1, d.st.cursorRow - 1));
+  const size_t lineStart = f.completedLines.empty() ? static_cast<size_t>(f.startColumn) : 1;
+  d.st.cursorColumn = toColumn(line.size() + lineStart);
+  showText(d, "",
+           {.fg = f.echoFg, .bg = f.echoBg, .row = d.st.cursorRow, .column = d.st.cursorColumn});
 }
 
 }  // namespace
@@ -93,16 +108,7 @@ void backspaceField(Door& d, FieldEdit& f) {
     line.pop_back();
     d.console.moveTo(d.st.cursorRow, d.st.cursorColumn);
   }
-  if (line.empty() && !f.completedLines.empty()) {
-    line = std::move(f.completedLines.back());
-    f.completedLines.pop_back();
-    f.completedLength -= line.size();
-    d.st.cursorRow = static_cast<int16_t>(std::max(1, d.st.cursorRow - 1));
-    const size_t lineStart = f.completedLines.empty() ? static_cast<size_t>(f.startColumn) : 1;
-    d.st.cursorColumn = toColumn(line.size() + lineStart);
-    showText(d, "",
-             {.fg = f.echoFg, .bg = f.echoBg, .row = d.st.cursorRow, .column = d.st.cursorColumn});
-  }
+  if (line.empty() && !f.completedLines.empty()) backToLastLine(d, f);
 }
 
 void finishField(Door& d, FieldEdit& f) {

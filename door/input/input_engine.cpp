@@ -72,6 +72,22 @@ std::string keyboardTimeoutText(int32_t seconds) {
          std::to_string(seconds % 60 * 100 / 60) + " minutes . . .";
 }
 
+// The two endings are kept out of the way of the pass that checks for them on every key.
+[[noreturn, gnu::cold]] void endForSilence(Door& d, int32_t keyboardTimeout) {
+  newLines(d, 2);
+  showText(d, keyboardTimeoutText(keyboardTimeout),
+           {.fg = 12, .beep = true, .newLine = true, .centre = true});
+  delaySeconds(d, 3);
+  endCall(d, "Y");
+}
+
+[[noreturn, gnu::cold]] void endForTimeUp(Door& d) {
+  newLines(d, 1);
+  showText(d, "Sorry, but your time has expired!",
+           {.fg = 12, .beep = true, .newLine = true, .centre = true});
+  endCall(d, "Y");
+}
+
 // Check limits for the pass whose second of the day is `second`.
 void checkLimitsAt(Door& d, int32_t second, Passes& passes) {
   if (d.st.lastKeyTime < 1) d.st.lastKeyTime = second;
@@ -79,19 +95,8 @@ void checkLimitsAt(Door& d, int32_t second, Passes& passes) {
   // The rule is kept in the state, so the sysop's view and the next pass see the time-out in force.
   d.st.keyboardTimeout = static_cast<int16_t>(effectiveKeyboardTimeout(d));
   const int32_t keyboardTimeout = d.st.keyboardTimeout;
-  if (silence > keyboardTimeout) {
-    newLines(d, 2);
-    showText(d, keyboardTimeoutText(keyboardTimeout),
-             {.fg = 12, .beep = true, .newLine = true, .centre = true});
-    delaySeconds(d, 3);
-    endCall(d, "Y");
-  }
-  if (d.caller.timeLeft < 2) {
-    newLines(d, 1);
-    showText(d, "Sorry, but your time has expired!",
-             {.fg = 12, .beep = true, .newLine = true, .centre = true});
-    endCall(d, "Y");
-  }
+  if (silence > keyboardTimeout) endForSilence(d, keyboardTimeout);
+  if (d.caller.timeLeft < 2) endForTimeUp(d);
   d.console.moveTo(d.st.cursorRow, d.st.cursorColumn);
   if (d.caller.localMode || !inRefreshWindow(silence)) return;
   if (!d.platform.line->reopenable()) {

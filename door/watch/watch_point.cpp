@@ -140,6 +140,10 @@ void WatchPoint::service() {
   }
   const int64_t now = d_.platform.clock->monotonicMs();
   if (!lookDue_ && now - lastLookMs_ < kLookAtLeastEveryMs) return;
+  look(now);
+}
+
+void WatchPoint::look(int64_t now) {
   lookDue_ = false;
   lastLookMs_ = now;
   epoll_event events[kMostConnections + 1];

@@ -71,6 +71,9 @@ class WatchPoint : public base::Waitable {
   size_t watchers() const;
 
  private:
+  // The look itself, at monotonic time `now`: kept apart from the check whether one is due,
+  // which every pass of the door makes.
+  void look(int64_t now);
   void accept();
   void refuse(int fd, const std::string& reason);
   void read(Connection& c);
