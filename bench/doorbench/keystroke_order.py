@@ -129,10 +129,13 @@ def main():
 
     parts = parts_of(trace, returns)
     shutil.rmtree(scratch, ignore_errors=True)
-    # The parts that typed a key; the first few warm up and the last ones end the call.
-    editing = {name for _, _, name in functions.symbols
-               if "typeCharacter" in name or "backspaceField" in name}
-    typed = [p for p in parts if any(code and functions.at(a) in editing for code, a in p)][4:-2]
+    # The parts that typed a key; the first few warm up and the last ones end the call. The
+    # letters' parts come first, so that a letter's path is laid out whole before a backspace's.
+    def typing(part, what):
+        return any(code and what in (functions.at(a) or "") for code, a in part)
+
+    typed = [p for p in parts if typing(p, "typeCharacter") or typing(p, "backspaceField")][4:-2]
+    typed.sort(key=lambda p: not typing(p, "typeCharacter"))
     if not typed:
         raise SystemExit("no typed key found in the trace")
     # The functions, then the objects they read and write (vtables, flags, tables): lld keeps
