@@ -44,6 +44,23 @@ TEST(DisplayTest, WorkedExampleForAnAnsiColourCaller) {
   EXPECT_EQ(f.d.console.attr(), 0x0F);
 }
 
+// Each piece of a show is copied into its bytes by length: every length, short and long, must
+// arrive whole and in order, with or without colour.
+TEST(DisplayTest, TextsOfEveryLengthAreSentWhole) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMN";
+  for (bool colour : {true, false}) {
+    for (size_t length = 0; length <= letters.size(); ++length) {
+      DoorFixture f;
+      f.d.caller.color = colour;
+      const std::string text = letters.substr(0, length);
+      showText(f.d, text, {.fg = 11, .row = 12, .column = 7});
+      ASSERT_EQ(f.line.sends.size(), 1u);
+      EXPECT_EQ(escaped(f.line.sends[0]), escaped("\x1b[12;7f" + (colour ? C(11) : "") + text + R))
+          << "length " << length << (colour ? ", colour" : ", no colour");
+    }
+  }
+}
+
 TEST(DisplayTest, WorkedExampleForACallerWithoutAnsi) {
   DoorFixture f;
   f.plainCaller();
