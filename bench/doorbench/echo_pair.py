@@ -17,7 +17,8 @@ for as much received.
 The door is taken past its welcome to the menu and into the add command's event-name field,
 where the keys are typed; the trips alternate a letter and a backspace, so the field never fills.
 Its --env values may hold {dir} and {fd}, as calendar_run.py's do. Prints each door's median,
-p90 and minimum and the medians of the paired differences.
+p90 and minimum and the medians of the paired differences, and after several rounds the median
+of the rounds' medians.
 """
 
 import argparse
@@ -84,6 +85,8 @@ def main():
             user="Bench Caller", env=env, cwd=cwd, no_answer_cpr=False, keep=False)
         return driver.DoorRun(args, command, use_time=False, tag=tag)
 
+    # Each round's medians of the paired differences, for the summary after the last round.
+    round_medians = {"ref": [], "same": []}
     for rnd in range(a.rounds):
         ref = spawn([a.reference, "-D", "{dropfile}"], "door32", None, None, [], "echo-ref")
         same = spawn([a.reference, "-D", "{dropfile}"], "door32", None, None, [], "echo-same")
@@ -139,6 +142,20 @@ def main():
         print("  this door:                             %s" % figures(times[id(door)]))
         print("  this door - reference door:            %s" % difference(diffs[id(ref)]))
         print("  this door - reference, as much received: %s" % difference(diffs[id(same)]))
+        for name, run in (("ref", ref), ("same", same)):
+            if diffs[id(run)]:
+                round_medians[name].append(statistics.median(diffs[id(run)]))
+
+    # Doors started afresh differ from round to round (on a pty most of all: two reference doors
+    # of one round can be tens of microseconds apart), so over several rounds the median of the
+    # rounds' medians is the figure to read.
+    if a.rounds > 1:
+        print("%s, %d rounds, median of the rounds' medians:" % (a.transport, a.rounds))
+        for name, label in (("ref", "this door - reference door:            "),
+                            ("same", "this door - reference, as much received:")):
+            values = round_medians[name]
+            print("  %s %s" % (label, "median %+.1f us" % statistics.median(values)
+                                      if values else "none"))
 
 
 if __name__ == "__main__":

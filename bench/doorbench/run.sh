@@ -2,7 +2,8 @@
 # Runs the door and the reference door through the door benchmark driver, interleaved, on a
 # pseudo-terminal, pipes and a TCP socket: idle CPU and wake-ups, keystroke-to-echo latency,
 # start-up time, peak memory (TRANSPORTS="pty socket pipe" chooses which); then keystroke echo
-# again with both doors running at once and the keys given in turn; then the time from start-up
+# again with both doors running at once and the keys given in turn (ECHO_ROUNDS rounds, 6 unless
+# told, since doors started afresh differ from round to round); then the time from start-up
 # to the first screen, on a pseudo-terminal and on a socket; then the listing's first page at
 # 500, 10 000 and 100 000 events beside a page-cache read of the events file (SIZES); then the
 # proportional memory of 64 idle doors (DOORS) beside as many reference doors.
@@ -53,7 +54,7 @@ for transport in $transports; do
   line=stdio
   [ "$transport" = socket ] && line='fd:{fd}'
   python3 "$here/echo_pair.py" --driver "$driver" --transport "$transport" --trips 400 \
-    --rounds "$rounds" --reference "$out/baseline_door" --cwd "$node" \
+    --rounds "${ECHO_ROUNDS:-6}" --reference "$out/baseline_door" --cwd "$node" \
     --env "TIDEWELL_LINE=$line" --env "PCBDIR={dir}" -- "$top/build/tidewell" "$node/TIDWEL.CFG"
 done
 echo "== start-up to first screen: tidewell on a copy of the sample directory (DOOR.SYS, DOOR32.SYS)"
