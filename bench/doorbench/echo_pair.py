@@ -104,16 +104,19 @@ def main():
                 key = b"a" if i % 2 == 0 else b"\x08"
                 got = {}
                 # The order turns each trip, so that no door always follows another's wake-up.
-                for run in runs[i % 3:] + runs[:i % 3]:
-                    if run is same:
+                order = runs[i % 3:] + runs[:i % 3]
+                for run in order:
+                    got[id(run)] = trip(run, key)
+                    if run is order[-1]:
                         # The driver looks through all it has received on every read: this copy
                         # of the reference door gets the rest of what the door has sent (its
-                        # queries disguised, so that the driver does not answer them here).
+                        # queries disguised, so that the driver does not answer them here). It
+                        # is done after a trip and before a pause, so that no door's trip comes
+                        # straight after the driver's work, which makes a trip quicker.
                         same.drain()
                         door.drain()
                         if len(door.buf) > len(same.buf):
                             same.buf += bytes(door.buf[len(same.buf):]).replace(b"[6n", b"[6N")
-                    got[id(run)] = trip(run, key)
                     time.sleep(a.gap_ms / 3000.0)
                 for run in runs:
                     if got[id(run)] is not None:
