@@ -100,7 +100,6 @@ class Console {
   void sgrOf(std::initializer_list<int> params);
   int param(int index, int fallback, int lo, int hi) const;
 
-  ScreenCells cells_{};
   int row_ = 1;
   int col_ = 1;
   uint8_t attr_ = 0x07;
@@ -121,6 +120,9 @@ class Console {
   std::array<int, kMaxParams> params_{};  // -1: not given
   int paramCount_ = 0;
   uint8_t privateMarker_ = 0;
+
+  // Last: the cursor and the parser, which every show touches, stay on the lines before it.
+  ScreenCells cells_{};
 };
 
 }  // namespace door
