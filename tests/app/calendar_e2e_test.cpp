@@ -2,7 +2,6 @@
 // views one, or adds an event and leaves, and every file the call touches is checked.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +13,7 @@
 
 namespace {
 
+using calendar_testing::comingYear;
 using calendar_testing::reachMenu;
 using testing_support::PtySession;
 
@@ -21,13 +21,6 @@ using testing_support::PtySession;
 struct Node : calendar_testing::CallerNode {
   explicit Node(int events) : CallerNode(0, 20, events) {}
 };
-
-int nextYear() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  return local.tm_year + 1900 + 1;
-}
 
 TEST(CalendarEndToEnd, EighteenEventsListOnTwoPagesAndTheChosenOneIsViewed) {
   Node node(18);
@@ -61,10 +54,11 @@ TEST(CalendarEndToEnd, AnAddedEventReachesTheEventsFileTheLogsAndTheBulletins) {
   ASSERT_TRUE(reachMenu(door)) << door.output();
   door.send("a");
   ASSERT_TRUE(door.waitFor("Event Name")) << door.output();
-  const std::string year = std::to_string(nextYear());
+  const int year = comingYear();  // read once: the call may run across a New Year
+  const std::string yearText = std::to_string(year);
   for (const std::string answer :
-       {"Harbor Lights Festival", "", "", "12", "30", year.c_str(), "3", "18", "30", "Town Dock",
-        "Bring a \"lantern\" and a friend", ""})
+       {"Harbor Lights Festival", "", "", "12", "30", yearText.c_str(), "3", "18", "30",
+        "Town Dock", "Bring a \"lantern\" and a friend", ""})
     door.send(answer + "\r");
   // The pause after the event is saved, after the welcome's and the special screen's.
   ASSERT_TRUE(door.waitFor("to Continue", 10000, 3)) << door.output();
@@ -78,8 +72,8 @@ TEST(CalendarEndToEnd, AnAddedEventReachesTheEventsFileTheLogsAndTheBulletins) {
   EXPECT_EQ(r.eventName.substr(0, 22), "Harbor Lights Festival");
   EXPECT_EQ(r.location.substr(0, 9), "Town Dock");
   EXPECT_EQ(r.description.substr(0, 30), "Bring a 'lantern' and a friend");
-  EXPECT_EQ(r.startDate, base::dateSerial(nextYear(), 12, 30));
-  EXPECT_EQ(r.endDate, base::dateSerial(nextYear() + 1, 1, 2));  // three days, into a new year
+  EXPECT_EQ(r.startDate, base::dateSerial(year, 12, 30));
+  EXPECT_EQ(r.endDate, base::dateSerial(year + 1, 1, 2));  // three days, into a new year
   EXPECT_EQ(r.startTime, base::timeSerial(18, 30, 0));
   EXPECT_NE(node.activityLog().find("* Added : Harbor Lights Festival"), std::string::npos)
       << node.activityLog();
@@ -89,8 +83,7 @@ TEST(CalendarEndToEnd, AnAddedEventReachesTheEventsFileTheLogsAndTheBulletins) {
   const std::string bulletin = node.dir.read("BULLETIN/EVENTS.ANS");
   EXPECT_NE(bulletin.find("Harbor Lights Festival"), std::string::npos);
   EXPECT_NE(bulletin.find("Dec 30"), std::string::npos);
-  EXPECT_NE(node.dir.read("BULLETIN/EVENTS.TXT").find("Harbor Lights Festival"),
-            std::string::npos);
+  EXPECT_NE(node.dir.read("BULLETIN/EVENTS.TXT").find("Harbor Lights Festival"), std::string::npos);
   ASSERT_TRUE(std::filesystem::exists(node.dir.file("CHANGE.FIL")));
   EXPECT_EQ(std::filesystem::file_size(node.dir.file("CHANGE.FIL")), 0u);
 }

@@ -34,10 +34,18 @@ struct ProgramDir {
   std::string file(const std::string& name) const { return dir.file(name); }
 };
 
+// The host clock's second as the door reads it. (Not time(): the C library answers that from the
+// coarse clock, a tick behind just after the second turns, and so just after midnight too.)
+inline std::time_t hostSecond() {
+  struct timespec ts {};
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  return ts.tv_sec;
+}
+
 // The year after the one the test runs in, by the host's clock (which libfaketime may have
 // moved): a date in it is always a coming one.
 inline int comingYear() {
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = hostSecond();
   std::tm local{};
   ::localtime_r(&now, &local);
   return local.tm_year + 1900 + 1;
@@ -46,7 +54,7 @@ inline int comingYear() {
 // The host clock's time `minutes` minutes ago as HH:MM (a logon a few minutes before the call;
 // before midnight when the test runs just after it).
 inline std::string clockMinutesAgo(int minutes) {
-  const std::time_t then = std::time(nullptr) - minutes * 60;
+  const std::time_t then = hostSecond() - minutes * 60;
   std::tm local{};
   ::localtime_r(&then, &local);
   char text[8];

@@ -72,12 +72,20 @@ TEST(FakeClockWait, EverySourceIsToldYes) {
   EXPECT_EQ(due.told, 1);
 }
 
+// The second the clock itself reads. (time() is no match for it: the C library answers it from
+// the coarse clock, which turns at the next tick, a few milliseconds after the second has.)
+time_t realtimeSecond() {
+  struct timespec ts {};
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  return ts.tv_sec;
+}
+
 // The reading checked against localtime_r of the same second; false when the second turned
 // between the two, so that the caller reads again.
 bool agreesWithTheSystem(base::SystemClock& clock) {
-  const time_t before = ::time(nullptr);
+  const time_t before = realtimeSecond();
   const base::LocalTime t = clock.now();
-  if (::time(nullptr) != before) return false;
+  if (realtimeSecond() != before) return false;
   struct tm tm {};
   ::localtime_r(&before, &tm);
   EXPECT_EQ(t.year, tm.tm_year + 1900);

@@ -17,7 +17,7 @@ using calendar_testing::comingYear;
 
 // Today's date serial by the host's clock.
 inline double today() {
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = calendar_testing::hostSecond();
   std::tm local{};
   ::localtime_r(&now, &local);
   return base::dateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
