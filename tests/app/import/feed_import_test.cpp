@@ -73,21 +73,21 @@ std::vector<EventRecord> doorEvents() {
 
 TEST(FeedImport, TheDoorsOwnExportImportsBackUnchanged) {
   ProgramDir p;
+  const double day = today();  // read once: the test may run across midnight
   const std::vector<EventRecord> original = doorEvents();
   const std::string text =
-      app::exporting::buildIcsCalendar(original, {.today = today(), .bbsName = "Harbour Lights"})
-          .text;
-  const FeedReading feed = readFeed(text, {.today = today()});
+      app::exporting::buildIcsCalendar(original, {.today = day, .bbsName = "Harbour Lights"}).text;
+  const FeedReading feed = readFeed(text, {.today = day});
   ASSERT_TRUE(feed.read) << feed.errorLine << ": " << feed.error;
   EXPECT_EQ(feed.calendarName, "Harbour Lights");
-  const auto result = importFeed(p.paths, feed, {.today = today(), .feedName = feed.calendarName});
+  const auto result = importFeed(p.paths, feed, {.today = day, .feedName = feed.calendarName});
   EXPECT_EQ(result.added, static_cast<int>(original.size()));
   std::vector<std::string> expected;
   for (const EventRecord& r : original) expected.push_back(fields(r));
   EXPECT_EQ(liveFields(p.paths), expected);
   for (const EventRecord& r : app::events::readAllRecords(p.paths)) {
     EXPECT_EQ(base::trimRight(r.postedBy), "HARBOUR LIGHTS");
-    EXPECT_EQ(r.datePosted, today());
+    EXPECT_EQ(r.datePosted, day);
     EXPECT_TRUE(app::importing::feedOrigin(p.paths, r).has_value());
   }
 }
