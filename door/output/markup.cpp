@@ -8,12 +8,17 @@ namespace door {
 
 namespace {
 
-constexpr std::string_view kForegroundCodes[16] = {
-    "\x1b[0;30;", "\x1b[0;34;", "\x1b[0;32;", "\x1b[0;36;", "\x1b[0;31;", "\x1b[0;35;",
-    "\x1b[0;33;", "\x1b[0;37;", "\x1b[1;30;", "\x1b[1;34;", "\x1b[1;32;", "\x1b[1;36;",
-    "\x1b[1;31;", "\x1b[1;35;", "\x1b[1;33;", "\x1b[1;37;"};
-constexpr std::string_view kBackgroundCodes[8] = {"40m", "44m", "42m", "46m",
-                                                  "41m", "45m", "43m", "47m"};
+// A colour's code in the block: foreground 0-15, background 0-7.
+std::string_view foregroundCode(int k) {
+  return {escape_block::kBytes + escape_block::kForegroundsAt +
+              static_cast<size_t>(15 - k) * escape_block::kForegroundSize,
+          escape_block::kForegroundSize};
+}
+std::string_view backgroundCode(int k) {
+  return {escape_block::kBytes + escape_block::kBackgroundsAt +
+              static_cast<size_t>(k) * escape_block::kBackgroundSize,
+          escape_block::kBackgroundSize};
+}
 constexpr size_t kLongestColorCode = 10;  // ESC [1;37;40m
 
 // The bright colour of a marker character, 0 when the character is not a marker.
@@ -77,9 +82,9 @@ std::pair<std::string, std::string> ansiColorCodes(bool color, int16_t foregroun
 }
 
 ColorCodeParts colorCodeParts(bool color, int foreground, int background) {
-  if (!color) return {kForegroundCodes[15], kBackgroundCodes[0]};
+  if (!color) return {foregroundCode(15), backgroundCode(0)};
   const auto [fg, bg] = shownColours(foreground, background);
-  return {kForegroundCodes[fg], kBackgroundCodes[bg]};
+  return {foregroundCode(fg), backgroundCode(bg)};
 }
 
 std::string colorCode(bool color, int foreground, int background) {
@@ -134,8 +139,8 @@ MarkupForms translateMarkup(std::string_view text, const MarkupOptions& o) {
     std::string tail = colorCode(color, foreground, background) + a.substr(c + 1);
     if (blink) applyBlink(tail, color, foreground, background);
     std::string rebuilt = a.substr(0, prefixEnd);
-    rebuilt.reserve(prefixEnd + inner.size() + tail.size() + 2 * kAnsiReset.size());
-    rebuilt.append(kAnsiReset).append(inner).append(kAnsiReset).append(tail);
+    rebuilt.reserve(prefixEnd + inner.size() + tail.size() + 2 * ansiReset().size());
+    rebuilt.append(ansiReset()).append(inner).append(ansiReset()).append(tail);
     a = std::move(rebuilt);
     // The loop's increment resumes the scan one past the opening marker's old position, which
     // always falls inside the reset or colour code just inserted: the inner part is scanned too.

@@ -222,11 +222,11 @@ void sendShow(Door& d, const TextOptions& o, const ShowForms& f) {
   placeCursor(d, o, plainLength);
   ShowBytes out;
   if (d.caller.ansi) {
-    out.add("\x1b[");
+    out.add(controlStart());
     out.addNumber(d.st.cursorRow);
-    out.add(";");
+    out.add(moveSeparator());
     out.addNumber(d.st.cursorColumn);
-    out.add("f");
+    out.add(moveEnd());
     if (d.caller.color) {
       out.add(f.code.foreground);
       out.add(f.code.background);
@@ -234,13 +234,13 @@ void sendShow(Door& d, const TextOptions& o, const ShowForms& f) {
     } else {
       out.add(f.plain);
     }
-    out.add(kAnsiReset);
+    out.add(ansiReset());
   } else {
     out.add(f.plain);
   }
   const size_t shown = out.view().size();
-  if (o.beep) out.add("\a");
-  if (o.stepBack) out.add("\b");
+  if (o.beep) out.add(bell());
+  if (o.stepBack) out.add(stepBack());
 
   writeSides(d, out.view(), [&] {
     d.console.moveTo(d.st.cursorRow, d.st.cursorColumn);

@@ -227,6 +227,33 @@ TEST(DisplayTest, BeepCaseFoldBlinkAndBadColours) {
             (Cell{'b', 0xB2}));  // dark green: the white left behind stays out
 }
 
+// The bell and the step back come after the whole show, on the caller's line alone: the
+// console neither beeps nor moves back.
+TEST(DisplayTest, TheBellAndTheStepBackFollowTheShowOnTheCallersLineOnly) {
+  struct Case {
+    bool ansi;
+    bool beep;
+    bool stepBack;
+    std::string sent;
+  };
+  const std::string shown = "\x1b[2;5f\x1b[1;33;40m." + R;
+  const Case cases[] = {
+      {true, false, false, shown},       {true, true, false, shown + "\a"},
+      {true, false, true, shown + "\b"}, {true, true, true, shown + "\a\b"},
+      {false, false, true, ".\b"},       {false, true, true, ".\a\b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(escaped(c.sent));
+    DoorFixture f;
+    f.d.caller.ansi = c.ansi;
+    showText(f.d, ".", {.fg = 14, .beep = c.beep, .row = 2, .column = 5, .stepBack = c.stepBack});
+    EXPECT_EQ(escaped(f.takeSent()), escaped(c.sent));
+    EXPECT_EQ(f.consoleRow(2), "    .");
+    EXPECT_EQ(f.d.console.bells(), 0);
+    EXPECT_EQ(f.d.st.cursorColumn, 6) << "the door's own cursor stays after the text";
+  }
+}
+
 TEST(DisplayTest, LocalModeAndLocalDisplaySwitchTheTwoSinks) {
   DoorFixture f;
   f.localCall();
