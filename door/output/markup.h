@@ -12,8 +12,9 @@ namespace door {
 
 // The bytes of every colour code and of the fixed pieces a shown text sends, side by side in one
 // aligned block. A typed letter's echo then reads one line of it, where literals of their own
-// would be spread by the linker over several pages. The bright colours, which prompts and echoes
-// use, come first, so that they share the first line with the pieces and the backgrounds.
+// would be spread by the linker over several pages. The foregrounds run from bright white down,
+// so that white and yellow, which prompts and echoes use most, share the first line with the
+// pieces and the backgrounds.
 namespace escape_block {
 inline constexpr size_t kForegroundSize = 7;  // ESC [1;37;
 inline constexpr size_t kBackgroundSize = 3;  // 40m
