@@ -19,7 +19,8 @@ std::string_view backgroundCode(int k) {
               static_cast<size_t>(k) * escape_block::kBackgroundSize,
           escape_block::kBackgroundSize};
 }
-constexpr size_t kLongestColorCode = 10;  // ESC [1;37;40m
+constexpr size_t kLongestColorCode =
+    escape_block::kForegroundSize + escape_block::kBackgroundSize;  // ESC [1;37;40m
 
 // The bright colour of a marker character, 0 when the character is not a marker.
 int markerColor(char c) {
