@@ -93,9 +93,10 @@ TEST(FeedImport, TheDoorsOwnExportImportsBackUnchanged) {
 }
 
 app::importing::ImportResult importTown(const ProgramDir& p, bool edited, bool shortened) {
-  const FeedReading feed = readFeed(townFeed(edited, shortened), {.today = today()});
+  const double day = today();  // read once: the import may run across midnight
+  const FeedReading feed = readFeed(townFeed(edited, shortened, day), {.today = day});
   EXPECT_TRUE(feed.read) << feed.errorLine << ": " << feed.error;
-  return importFeed(p.paths, feed, {.today = today(), .feedName = "Port Townsend", .seed = 7});
+  return importFeed(p.paths, feed, {.today = day, .feedName = "Port Townsend", .seed = 7});
 }
 
 TEST(FeedImport, AFeedIsKeptInStepAndCallersEventsAreNeverTouched) {

@@ -40,7 +40,9 @@ TEST(FeedText, Utf8BecomesCp437WithTheNearestCharacter) {
 
 TEST(IcsFeed, ReadsEachEventInTheHostsTime) {
   feed_testing::TimeZone pacific("America/Los_Angeles");
-  const FeedReading f = readFeed(townFeed(false, false), {.today = today()});
+  const double day = today();  // read once: the test may run across midnight
+  const feed_testing::TownDates d = feed_testing::townDates(day);
+  const FeedReading f = readFeed(townFeed(false, false, day), {.today = day});
   ASSERT_TRUE(f.read) << f.errorLine << ": " << f.error;
   EXPECT_EQ(f.calendarName, "Port Townsend");
   ASSERT_EQ(f.events.size(), 9u);
@@ -48,8 +50,8 @@ TEST(IcsFeed, ReadsEachEventInTheHostsTime) {
   for (int i = 0; i < 4; ++i) {
     const auto& e = f.events[static_cast<size_t>(i)];
     EXPECT_EQ(e.uid, "council@town");
-    EXPECT_EQ(e.occurrence, icsDate(1, 5 + 7 * i) + "T190000");
-    EXPECT_EQ(e.fields.startDate, base::dateSerial(comingYear(), 1, 5 + 7 * i));
+    EXPECT_EQ(e.occurrence, feed_testing::icsDateOf(d.meeting + 7 * i) + "T190000");
+    EXPECT_EQ(e.fields.startDate, d.meeting + 7 * i);
     EXPECT_EQ(e.fields.startTime, base::timeSerial(19, 0, 0));
     EXPECT_EQ(e.fields.endDate, e.fields.startDate + 1);
     EXPECT_EQ(e.fields.contactName, "Town Clerk");
@@ -57,15 +59,15 @@ TEST(IcsFeed, ReadsEachEventInTheHostsTime) {
   // The fair's three days, its text unescaped and made CP437, its URL.
   const auto& fair = f.events[4];
   EXPECT_EQ(fair.occurrence, "");
-  EXPECT_EQ(fair.fields.startDate, base::dateSerial(comingYear(), 8, 14));
-  EXPECT_EQ(fair.fields.endDate, base::dateSerial(comingYear(), 8, 17));
+  EXPECT_EQ(fair.fields.startDate, d.fair);
+  EXPECT_EQ(fair.fields.endDate, d.fair + 3);
   EXPECT_EQ(fair.fields.startTime, 0);
   EXPECT_EQ(fair.fields.description, "Rides, r\x94sti and a parade.");
   EXPECT_EQ(fair.url, "https://town.example/fair");
   // 20:00 in New York is 17:00 on the Pacific coast.
   const auto& concert = f.events[5];
   EXPECT_EQ(concert.fields.eventName, "Concert");
-  EXPECT_EQ(concert.fields.startDate, base::dateSerial(comingYear(), 7, 4));
+  EXPECT_EQ(concert.fields.startDate, d.concert);
   EXPECT_EQ(concert.fields.startTime, base::timeSerial(17, 0, 0));
   EXPECT_EQ(concert.fields.endDate, concert.fields.startDate + 1);
   EXPECT_FALSE(f.events[6].startsBeforeToday);
@@ -146,7 +148,7 @@ TEST(IcsFeed, RepeatsExceptionsAndSkippedEvents) {
 }
 
 TEST(IcsFeed, ABrokenFeedNamesTheLineWhereItFailed) {
-  const std::string good = townFeed(false, false);
+  const std::string good = townFeed(false, false, today());
   const std::string truncated = good.substr(0, good.find("SUMMARY:County fair"));
   const auto lastLine = static_cast<size_t>(std::count(truncated.begin(), truncated.end(), '\n'));
   const struct {

@@ -156,7 +156,7 @@ namespace {
 
 TEST(CommandLineEndToEnd, ImportIcsBringsAFeedInOnceAndABrokenFeedChangesNothing) {
   SampleCopy sample;
-  const std::string feed = feed_testing::townFeed(false, false);
+  const std::string feed = feed_testing::townFeed(false, false, feed_testing::today());
   sample.dir.write("TOWN.ICS", feed);
   std::string out;
   ASSERT_EQ(runTool({"--import-ics", "TIDWEL.CFG", "TOWN.ICS"}, sample.dir.path(), out), 0) << out;
