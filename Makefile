@@ -4,7 +4,7 @@ BUILD ?= build
 TESTBUILD ?= build/test
 BENCHBUILD ?= build/bench
 
-.PHONY: all deps test demo bench clean
+.PHONY: all deps test test-dates demo bench clean
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -18,6 +18,11 @@ test: deps
 	  -DTIDEWELL_SANITIZE=ON -DTIDEWELL_WERROR=ON >/dev/null
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	cd $(TESTBUILD) && ctest -j $(JOBS) --output-on-failure
+	bash tools/test-dates.sh $(TESTBUILD) $(JOBS)
+
+# The built suite again at the clock's hard moments (tools/test-dates.sh), without rebuilding.
+test-dates:
+	bash tools/test-dates.sh $(TESTBUILD) $(JOBS)
 
 demo: all
 	rm -rf $(BUILD)/demo

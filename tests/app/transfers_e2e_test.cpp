@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/events/event_record.h"
 #include "base/files.h"
@@ -370,6 +371,9 @@ class LfRewritingBbs {
   explicit LfRewritingBbs(int connection) : fd_(connection) {}
   ~LfRewritingBbs() { ::close(fd_); }
 
+  // The caller's hang-up: the door's line closes under its transfer program.
+  void hangUp() const { ::shutdown(fd_, SHUT_RDWR); }
+
   // Reads (rewritten, answering cursor-position queries) until `needle` was seen `count` times.
   bool waitFor(const std::string& needle, size_t count = 1) {
     const int64_t end = monotonicMs() + 15000;
@@ -393,18 +397,29 @@ class LfRewritingBbs {
   void send(std::string_view bytes) const { writeAll(fd_, bytes); }
   const std::string& seen() const { return seen_; }
 
+  static constexpr int kStoppedAsFailed = -2;
+
   // Runs the caller's `argv` in `cwd` with the connection relayed to its standard input and
-  // output, LF rewritten on the way to it; its exit code, or -1 when it ran past `timeoutMs`.
-  int runCallersProgram(const std::vector<std::string>& argv, const std::string& cwd,
-                        int timeoutMs) {
-    const testing_support::SocketProgram program = testing_support::startOnSocket(argv, cwd);
+  // output, LF rewritten on the way to it, its standard error appended to `errorFile`; its exit
+  // code, -1 when it ran past `timeoutMs`, or kStoppedAsFailed once `failed` says so (the
+  // program is then stopped rather than left to wait out its own time-outs).
+  int runCallersProgram(const std::vector<std::string>& argv, const std::string& cwd, int timeoutMs,
+                        const std::string& errorFile = {},
+                        const std::function<bool()>& failed = {}) {
+    const testing_support::SocketProgram program =
+        testing_support::startOnSocket(argv, cwd, errorFile);
     if (program.pid < 0) return -1;
     const pid_t pid = program.pid;
     const int theirs = program.fd;
     const int64_t end = monotonicMs() + timeoutMs;
     int status = -1;
+    bool stopped = false;
     while (monotonicMs() < end) {
       if (::waitpid(pid, &status, WNOHANG) == pid) break;
+      if (failed && failed()) {
+        stopped = true;
+        break;
+      }
       struct pollfd p[2] = {{fd_, POLLIN, 0}, {theirs, POLLIN, 0}};
       if (::poll(p, 2, 50) <= 0) continue;
       char buf[8192];
@@ -418,10 +433,10 @@ class LfRewritingBbs {
       }
     }
     ::close(theirs);
-    if (status == -1) {
+    if (stopped || status == -1) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, nullptr, 0);
-      return -1;
+      return stopped ? kStoppedAsFailed : -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
@@ -455,7 +470,9 @@ class LfRewritingBbs {
 };
 
 // Without lrzsz's escaping the rewritten line feeds break the ZModem frames and the caller's
-// program fails; with "LRZSZ -e" in DSZCFG the list arrives byte for byte.
+// program fails; with "LRZSZ -e" in DSZCFG the list arrives byte for byte. The failing case
+// ends at the caller's program's first bad CRC: every resent frame crosses the same rewriting,
+// so the rest would only wait out its time-outs.
 TEST(TransferEndToEnd, WithLrzszsEscapingADownloadCrossesABbsThatRewritesLineFeeds) {
   std::string list = "              Tidewell Calendar v2.2\r\n";
   for (int i = 0; i < 200; ++i)
@@ -481,16 +498,23 @@ TEST(TransferEndToEnd, WithLrzszsEscapingADownloadCrossesABbsThatRewritesLineFee
     caller.send("d");
     ASSERT_TRUE(caller.waitFor("Select protocol")) << caller.seen();
     caller.send("z");
-    const int code = caller.runCallersProgram({"rz", "-q", "-y"}, node.caller.path(), kSessionMs);
+    const std::string log = node.dir.file("RZ.LOG");
+    const auto badCrc = [&] {
+      return base::files::exists(log) &&
+             node.dir.read("RZ.LOG").find("Bad CRC") != std::string::npos;
+    };
+    const int code = caller.runCallersProgram({"rz", "-v", "-y"}, node.caller.path(), kSessionMs,
+                                              log, escaped ? std::function<bool()>() : badCrc);
     const std::string got = base::files::exists(node.caller.file("EVENTS.TXT"))
                                 ? node.caller.read("EVENTS.TXT")
                                 : std::string();
     if (escaped) {
-      EXPECT_EQ(code, 0);
+      EXPECT_EQ(code, 0) << node.dir.read("RZ.LOG");
       EXPECT_EQ(got, list);
     } else {
-      EXPECT_NE(code, 0);
+      EXPECT_NE(code, 0) << node.dir.read("RZ.LOG");
       EXPECT_NE(got, list);
+      caller.hangUp();  // nobody is left to answer the door's sender
     }
     door.hangUp();
     door.waitExit();

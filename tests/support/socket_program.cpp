@@ -7,7 +7,8 @@
 
 namespace testing_support {
 
-SocketProgram startOnSocket(const std::vector<std::string>& argv, const std::string& cwd) {
+SocketProgram startOnSocket(const std::vector<std::string>& argv, const std::string& cwd,
+                            const std::string& errorFile) {
   int pair[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return {};
   const pid_t child = ::fork();
@@ -20,8 +21,10 @@ SocketProgram startOnSocket(const std::vector<std::string>& argv, const std::str
     if (::chdir(cwd.c_str()) != 0) ::_exit(126);
     ::dup2(pair[1], 0);
     ::dup2(pair[1], 1);
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null >= 0) ::dup2(null, 2);
+    const int error = errorFile.empty()
+                          ? ::open("/dev/null", O_WRONLY)
+                          : ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (error >= 0) ::dup2(error, 2);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

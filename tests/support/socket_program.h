@@ -15,7 +15,8 @@ struct SocketProgram {
 };
 
 // Starts `argv` (found on PATH) in `cwd` with one end of a new socket pair as its standard
-// input and output and /dev/null as its standard error.
-SocketProgram startOnSocket(const std::vector<std::string>& argv, const std::string& cwd);
+// input and output, and its standard error appended to `errorFile` (/dev/null when empty).
+SocketProgram startOnSocket(const std::vector<std::string>& argv, const std::string& cwd,
+                            const std::string& errorFile = {});
 
 }  // namespace testing_support
