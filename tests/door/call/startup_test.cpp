@@ -11,6 +11,7 @@
 #include "door/configuration/call_options.h"
 #include "door/configuration/configuration_file.h"
 #include "tests/support/door_fixture.h"
+#include "tests/support/dropfiles_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -289,6 +290,28 @@ TEST(StartupFailures, MissingPiecesEndWithTheirMessages) {
     f.line.badFossil(true);
     EXPECT_EQ(f.start({"TIDWEL.CFG", "/FD"}), door::kFailureExitCode);
     EXPECT_NE(f.line.sent.find("Fossil driver not initialized!"), std::string::npos);
+  }
+}
+
+// A PCBOARD.SYS with a blank connect speed is what a caller who has logged off leaves: the door
+// ends at once with a normal exit, opens no line, shows nothing and writes nothing.
+TEST(StartupPcboard, ABlankConnectSpeedEndsQuietly) {
+  for (const char* dropFile : {"PCBOARD.SYS", "USERS.SYS"}) {
+    SCOPED_TRACE(dropFile);
+    StartFixture f;
+    const auto s = testing_support::installPcboard(
+        f.dir, testing_support::pcboardSysFixture().text(18, 5, "").bytes,
+        testing_support::userRecordFixture().bytes,
+        testing_support::usersSysFixture(1500).bytes);
+    const std::string sysBefore = f.dir.read("PCBOARD.SYS");
+    f.config(f.dir.file(dropFile));
+    EXPECT_EQ(f.start({"TIDWEL.CFG"}), 0);
+    EXPECT_EQ(f.line.opens, 0);
+    EXPECT_EQ(f.line.sent, "");
+    EXPECT_EQ(f.dir.read("PCBOARD.SYS"), sysBefore);
+    EXPECT_EQ(f.dir.read("USERS"), s.userFileBefore);
+    EXPECT_EQ(f.dir.read("USERS.SYS"), testing_support::usersSysFixture(1500).bytes);
+    EXPECT_FALSE(::access(f.dir.file("PRTICO.ERR").c_str(), F_OK) == 0);
   }
 }
 
