@@ -19,6 +19,7 @@
 
 #include "base/error.h"
 #include "serial/descriptor_line.h"
+#include "serial/host_io.h"
 #include "serial/line.h"
 #include "serial/make_line.h"
 #include "serial/signals.h"
@@ -530,6 +531,49 @@ TEST(TtyLine, DeviceIsRawWithFlowControlAndGivenBackOnClose) {
   EXPECT_FALSE(line->isOpen());
   expectSameMode(modeOf(pty.slave), before);
   ASSERT_TRUE(line->open(1, status, false));  // and it can be opened again
+}
+
+// The BBS's line format as raw mode leaves it: data bits, parity, stop bits and speed as found,
+// the rest raw, and a serial port's flow control and carrier taken over.
+TEST(RawMode, KeepsTheFormatAndSpeedTheLineHad) {
+  struct Case {
+    const char* format;
+    tcflag_t bits;
+    speed_t speed;
+  } cases[] = {
+      {"7E1", CS7 | PARENB, B2400},          {"7O1", CS7 | PARENB | PARODD, B1200},
+      {"8N1", CS8, B38400},                  {"8N2", CS8 | CSTOPB, B115200},
+      {"7E2", CS7 | PARENB | CSTOPB, B9600}, {"5N1", CS5, B300},
+  };
+  constexpr tcflag_t kFormat = CSIZE | PARENB | PARODD | CSTOPB;
+  for (const Case& k : cases) {
+    for (serial::RawKind kind : {serial::RawKind::Terminal, serial::RawKind::SerialPort}) {
+      const bool port = kind == serial::RawKind::SerialPort;
+      SCOPED_TRACE(std::string(k.format) + (port ? " on a serial port" : " on a terminal"));
+      termios found{};
+      found.c_iflag = ICRNL | IXON | ISTRIP | INPCK;
+      found.c_oflag = OPOST | ONLCR;
+      found.c_lflag = ECHO | ICANON | ISIG | IEXTEN;
+      found.c_cflag = k.bits | CREAD | HUPCL | CLOCAL;
+      ::cfsetispeed(&found, k.speed);
+      ::cfsetospeed(&found, k.speed);
+
+      const termios raw = serial::rawModeOf(found, kind);
+      EXPECT_EQ(raw.c_cflag & kFormat, k.bits);
+      EXPECT_EQ(::cfgetospeed(&raw), k.speed);
+      EXPECT_EQ(::cfgetispeed(&raw), k.speed);
+      EXPECT_EQ(raw.c_cflag & HUPCL, static_cast<tcflag_t>(HUPCL));  // as the BBS set it
+      EXPECT_EQ(raw.c_iflag & INPCK, static_cast<tcflag_t>(INPCK));  // its parity check too
+      EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+      EXPECT_EQ(raw.c_iflag & (ICRNL | ISTRIP), 0u);
+      EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+      EXPECT_EQ(raw.c_iflag & (IXON | IXOFF), port ? static_cast<tcflag_t>(IXON | IXOFF) : 0u);
+      EXPECT_EQ(raw.c_cflag & CRTSCTS, port ? static_cast<tcflag_t>(CRTSCTS) : 0u);
+      EXPECT_EQ(raw.c_cflag & CLOCAL, port ? 0u : static_cast<tcflag_t>(CLOCAL));
+      EXPECT_EQ(raw.c_cc[VMIN], 1);
+      EXPECT_EQ(raw.c_cc[VTIME], 0);
+    }
+  }
 }
 
 TEST(TtyLine, MissingDeviceCannotBeOpened) {
