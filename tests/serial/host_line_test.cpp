@@ -576,6 +576,64 @@ TEST(RawMode, KeepsTheFormatAndSpeedTheLineHad) {
   }
 }
 
+// True when the pseudo-terminal's caller side sees a hang-up: every holder of the door's side
+// let go of it, as a modem line's last close drops DTR.
+bool hungUp(const SerialPty& pty) {
+  struct pollfd p {
+    pty.master, POLLIN, 0
+  };
+  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP) != 0;
+}
+
+// The door's port refresh closes and reopens the line; with the door the device's last holder,
+// none of them lets go of the device (which on a modem line drops DTR and the caller), and each
+// gives the BBS's mode back on close and takes the raw mode in the BBS's speed and format again.
+TEST(TtyLine, RefreshesNeverLetGoOfTheDeviceAndKeepTheLinesMode) {
+  SerialPty pty;
+  termios bbs = modeOf(pty.slave);
+  bbs.c_cflag |= CSTOPB | PARODD | HUPCL;  // a pseudo-terminal keeps these of the format
+  ::cfsetispeed(&bbs, B2400);
+  ::cfsetospeed(&bbs, B2400);
+  ASSERT_EQ(::tcsetattr(pty.slave, TCSANOW, &bbs), 0);
+  const termios found = modeOf(pty.slave);
+  auto line = serial::makeTtyLine(pty.slaveName);
+  ASSERT_TRUE(openLine(*line));
+  ::close(pty.slave);  // the door is the device's last holder from here on
+  pty.slave = -1;
+  ASSERT_FALSE(hungUp(pty));
+
+  // A look at the device's mode through a descriptor of the test's own, let go at once (the
+  // line still holds the device, so that is no hang-up).
+  auto modeNow = [&] {
+    const int probe = ::open(pty.slaveName.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    termios t = modeOf(probe);
+    ::close(probe);
+    return t;
+  };
+  const termios raw = modeNow();
+  EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
+  EXPECT_EQ(raw.c_cflag & CRTSCTS, static_cast<tcflag_t>(CRTSCTS));
+  EXPECT_EQ(raw.c_cflag & (CSTOPB | PARODD | HUPCL), static_cast<tcflag_t>(CSTOPB | PARODD | HUPCL));
+  EXPECT_EQ(::cfgetospeed(&raw), static_cast<speed_t>(B2400));
+
+  for (int refresh = 0; refresh < 200; ++refresh) {
+    SCOPED_TRACE("refresh " + std::to_string(refresh));
+    line->close();
+    ASSERT_FALSE(hungUp(pty));
+    if (refresh % 50 == 0) expectSameMode(modeNow(), found);
+    ASSERT_TRUE(openLine(*line));
+    ASSERT_FALSE(hungUp(pty));
+    if (refresh % 50 == 0) expectSameMode(modeNow(), raw);
+  }
+  pty.type("hey");
+  EXPECT_EQ(readLine(*line, 3), "hey");
+  line->send("ok");
+  EXPECT_EQ(pty.readMaster(2), "ok");
+
+  line.reset();  // the line's end lets go of the device
+  EXPECT_TRUE(hungUp(pty));
+}
+
 TEST(TtyLine, MissingDeviceCannotBeOpened) {
   auto named = serial::makeTtyLine("/dev/tidewell-no-such-port");
   EXPECT_FALSE(openLine(*named));
