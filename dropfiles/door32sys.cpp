@@ -1,9 +1,10 @@
-// DOOR32.SYS: the table of its 11 lines and their checks, and its reader (the file is not
-// written back).
+// DOOR32.SYS: the table of its 11 lines and their checks, the BBS packages' ways of counting
+// the time left, and its reader (the file is not written back).
 #include "dropfiles/door32sys.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/clock.h"
 #include "base/convert.h"
@@ -16,8 +17,71 @@ namespace dropfiles {
 namespace {
 
 constexpr size_t kDoor32Lines = 11;
-// A minutes-left line above a whole day is a count of seconds (some BBS packages write those).
+// Of a package that does not say which it writes, a time-left line above a whole day is taken
+// as a count of seconds.
 constexpr int64_t kMostMinutesLeft = 1440;
+
+// What a package writes on line 9.
+enum class TimeLeftIn {
+  Minutes,
+  Seconds,
+  Guessed,  // minutes, or seconds above a whole day
+};
+
+// What follows a package's name on line 4.
+enum class Follows {
+  Version,   // nothing, or a blank and a version number
+  Anything,  // whatever it is
+};
+
+// A package that names itself on line 4 (compared without regard to case), and its line 9.
+struct PackageHabit {
+  std::string_view starts;
+  Follows follows;
+  TimeLeftIn timeLeft;
+};
+
+// In the order they are tried. A package that writes its board's name on line 4 (ENiGMA 1/2 does)
+// cannot be told apart, and is guessed.
+constexpr PackageHabit kPackageHabits[] = {
+    // WWIV's 5.0 builds of 2004 to 2015 ("WWIV v5.00") wrote minutes until September 2014 and
+    // seconds after.
+    {"WWIV v", Follows::Anything, TimeLeftIn::Guessed},
+    {"WWIV", Follows::Version, TimeLeftIn::Seconds},  // "WWIV 5.9.0.3759": 60 times the minutes
+    {"Synchronet BBS for ", Follows::Anything, TimeLeftIn::Minutes},  // "... Linux  Version 3.21b"
+    {"Mystic", Follows::Version, TimeLeftIn::Minutes},                // "Mystic 1.12 A48"
+};
+
+bool isDigit(char ch) {
+  return ch >= '0' && ch <= '9';
+}
+
+// How the package that wrote `bbsLine` (line 4, trimmed) counts the time left.
+TimeLeftIn timeLeftOf(const std::string& bbsLine) {
+  const std::string line = base::toUpper(bbsLine);
+  for (const PackageHabit& habit : kPackageHabits) {
+    const std::string starts = base::toUpper(habit.starts);
+    if (line.compare(0, starts.size(), starts) != 0) continue;
+    const std::string rest = line.substr(starts.size());
+    if (habit.follows == Follows::Anything || rest.empty() ||
+        (rest.size() > 1 && rest[0] == ' ' && isDigit(rest[1])))
+      return habit.timeLeft;
+  }
+  return TimeLeftIn::Guessed;
+}
+
+// The minutes of line 9's `value`, as the package named on line 4 counts it.
+int64_t minutesLeft(int64_t value, const std::string& bbsLine) {
+  switch (timeLeftOf(bbsLine)) {
+    case TimeLeftIn::Minutes:
+      return value;
+    case TimeLeftIn::Seconds:
+      return value / 60;
+    case TimeLeftIn::Guessed:
+      break;
+  }
+  return value > kMostMinutesLeft ? value / 60 : value;
+}
 
 // How a line is checked and kept.
 enum class Door32Convert {
@@ -25,7 +89,7 @@ enum class Door32Convert {
   Name,        // kept as is; a blank one refuses the file
   Number,      // a whole decimal number within the row's bounds
   NumberText,  // checked as Number, kept as its text
-  Minutes,     // checked as Number; above a whole day, a count of seconds
+  TimeLeft,    // checked as Number; minutes or seconds, as the package on line 4 writes it
   AtLeastOne,  // checked as Number; true from 1 up
 };
 
@@ -50,7 +114,7 @@ constexpr Door32Row kDoor32Rows[] = {
     {6, "the real name", &C::userName, Name},
     {7, "the alias", &C::alias, Text},
     {8, "the security level", &C::securityLevel, Number, 0, INT32_MAX},
-    {9, "the minutes left", &C::timeLimit, Minutes, 0, INT64_MAX / 2},
+    {9, "the time left", &C::timeLimit, TimeLeft, 0, INT64_MAX / 2},
     {10, "the emulation", &C::ansi, AtLeastOne},
     {11, "the node", &C::nodeNumber, Number},
 };
@@ -98,9 +162,8 @@ void readRow(Caller& c, const DropText& t, const Door32Row& row) {
     case NumberText:
       numberAt(t, n, row.low, row.high);
       return setText(c, row.field, text);
-    case Minutes: {
-      int64_t minutes = numberAt(t, n, row.low, row.high);
-      if (minutes > kMostMinutesLeft) minutes /= 60;
+    case TimeLeft: {
+      const int64_t minutes = minutesLeft(numberAt(t, n, row.low, row.high), lineAt(t, 4));
       if (minutes > INT16_MAX) refuse(base::kOverflow, n, text, "a number out of range");
       return setNumber(c, row.field, minutes);
     }

@@ -1,6 +1,8 @@
 // DOOR.SYS: the 52-line reader and its writer.
 #include "dropfiles/doorsys.h"
 
+#include <algorithm>
+
 #include "base/convert.h"
 #include "base/dates.h"
 #include "dropfiles/drop_text.h"
@@ -127,8 +129,11 @@ void readDoorSys(Caller& c, std::string_view bytes, const ReadContext& ctx) {
 }
 
 std::string writeDoorSys(const Caller& c) {
-  // Line 33 only with a main directory; lines 34 to 52 only with both directories.
-  const size_t count = c.mainDirectory.empty() ? 32 : c.genDirectory.empty() ? 33 : 52;
+  // At least 32 lines; line 33 with a main directory, lines 34 to 52 with both directories; and
+  // never fewer than the file had, so a blank line 33 loses nothing after it.
+  const size_t byDirectories = c.mainDirectory.empty() ? 32 : c.genDirectory.empty() ? 33 : 52;
+  const size_t read = c.linesRead > 0 ? static_cast<size_t>(c.linesRead) : 0;
+  const size_t count = std::max(byDirectories, std::min(read, kDoorSysLines));
   return joinDropText(c, writeLines(c, kDoorSysRows), count);
 }
 

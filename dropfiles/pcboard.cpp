@@ -314,6 +314,21 @@ FilePatch pcboardSysPatch(const Caller& c) {
   return {pcboardSysPath(c), FilePatch::How::At, 0, rec};
 }
 
+// A user file's YYMMDD as a date of the 1900s; false for anything else (blanks, zeros, a
+// 31 April), which names no day.
+bool yymmddDate(const std::string& text, base::CivilDate& date) {
+  if (text.size() != 6) return false;
+  for (char ch : text)
+    if (ch < '0' || ch > '9') return false;
+  const base::CivilDate read{1900 + std::stoi(text.substr(0, 2)), std::stoi(text.substr(2, 2)),
+                             std::stoi(text.substr(4, 2))};
+  const base::CivilDate carried = base::civilDate(base::dateSerial(read.year, read.month, read.day));
+  if (carried.year != read.year || carried.month != read.month || carried.day != read.day)
+    return false;
+  date = read;
+  return true;
+}
+
 FilePatch usersSysPatch(const Caller& c, const WriteContext& ctx) {
   const bool longRecord =
       c.usersSysVersion >= kUsersSysLongVersion && c.usersSysRecord.size() >= kUsersSysLongBytes;
@@ -324,15 +339,10 @@ FilePatch usersSysPatch(const Caller& c, const WriteContext& ctx) {
   if (c.loggingOff)
     putUint16(rec, 132, base::pcboardDayNumber(ctx.now.year, ctx.now.month, ctx.now.day));
   putText(rec, 134, 6, base::hhmm(ctx.now) + " ");
-  // The expiration date comes from the PCBoard user file; without one, USERS.SYS keeps its own
-  // (a zero would read back as "never expires").
-  if (c.userFileFound) {
-    const std::string& e = c.expirationDate;
-    const int year = 1900 + static_cast<int>(base::numberOf(leftOf(e, 2)));
-    const int month = static_cast<int>(base::numberOf(midOf(e, 3, 2)));
-    const int day = static_cast<int>(base::numberOf(midOf(e, 5, 2)));
-    putUint16(rec, 222, base::pcboardDayNumber(year, month, day));
-  }
+  // The expiration date comes from the PCBoard user file; without one there, or without a user
+  // file, USERS.SYS keeps its own (a zero would read back as "never expires").
+  if (base::CivilDate e; c.userFileFound && yymmddDate(c.expirationDate, e))
+    putUint16(rec, 222, base::pcboardDayNumber(e.year, e.month, e.day));
   if (longRecord) putText(rec, 259, 26, c.alias);
   return {c.dropFilePath, FilePatch::How::At, 0, rec};
 }

@@ -48,13 +48,17 @@ void restoreAllAtExit() {
   }
 }
 
-void makeRaw(termios& t, RawKind kind) {
+}  // namespace
+
+termios rawModeOf(const termios& found, RawKind kind) {
+  termios t = found;
   t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
                                       IXON | IXOFF | IUCLC | IMAXBEL);
   t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-  t.c_cflag |= CS8 | CREAD;
+  // The data bits, parity, stop bits and speed stay as the line had them: a modem line set to
+  // seven bits and even parity by the BBS keeps talking to its caller that way.
+  t.c_cflag |= CREAD;
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
   if (kind == RawKind::SerialPort) {
@@ -62,9 +66,8 @@ void makeRaw(termios& t, RawKind kind) {
     t.c_cflag |= CRTSCTS;
     t.c_cflag &= ~static_cast<tcflag_t>(CLOCAL);
   }
+  return t;
 }
-
-}  // namespace
 
 bool enterRawMode(int fd, RawKind kind) {
   termios current{};
@@ -89,8 +92,7 @@ bool enterRawMode(int fd, RawKind kind) {
       return false;
     }
   }
-  termios raw = current;
-  makeRaw(raw, kind);  // speed bits are left as they are
+  const termios raw = rawModeOf(current, kind);
   held->raw = raw;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   held->used = 1;

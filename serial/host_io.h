@@ -2,15 +2,21 @@
 // terminal mode saved and given back, poll-gated reads and an always-readable descriptor.
 #pragma once
 
+#include <termios.h>
+
 #include <cstddef>
 
 namespace serial {
 
 // How a terminal is put into raw mode.
 enum class RawKind {
-  Terminal,    // no echo, no line editing, no signals, 8-bit clean; speed and flow kept
+  Terminal,    // no echo, no line editing, no signals, no bit stripped; speed, format and flow kept
   SerialPort,  // the same, plus RTS/CTS and XON/XOFF flow control and DCD honoured (CLOCAL off)
 };
+
+// The raw mode of a terminal found in mode `found`: its speed, data bits, parity and stop bits
+// as they were.
+termios rawModeOf(const termios& found, RawKind kind);
 
 // Switches the terminal at `fd` to raw mode, remembering the mode it had the first time (a
 // second call keeps the first saved mode). False when `fd` is not a terminal.

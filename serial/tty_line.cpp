@@ -1,5 +1,5 @@
-// The tty-device backend: the host's serial port, raw with hardware and XON/XOFF flow control,
-// carrier from DCD and DTR under our control.
+// The tty-device backend: the host's serial port, raw with RTS/CTS and XON/XOFF flow control in
+// the format the BBS left, carrier from DCD, DTR ours, and the device held across reopens.
 #include "serial/tty_line.h"
 
 #include <fcntl.h>
@@ -20,7 +20,10 @@ namespace {
 class TtyLine : public FdLine {
  public:
   explicit TtyLine(std::string device) : device_(std::move(device)) {}
-  ~TtyLine() override { close(); }
+  ~TtyLine() override {
+    close();
+    letGoOfDevice();
+  }
 
   bool open(int port, int16_t& status, bool fossil) override {
     if (!isOpen()) {
@@ -29,12 +32,22 @@ class TtyLine : public FdLine {
         return openFailed("port " + std::to_string(port) + " names no serial device (ports 1 to " +
                           std::to_string(kMaxComPort) + ")");
       }
-      int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-      if (fd < 0) return openFailed(path + ": " + std::strerror(errno));
-      if (!enterRawMode(fd, RawKind::SerialPort)) {
-        const int err = errno;
-        ::close(fd);
-        return openFailed(path + ": " + std::strerror(err));
+      // The descriptor kept since the last close, while it still reaches a live terminal: a
+      // refresh (a close and an open) never lets go of the device, so it is never the device's
+      // last close, which drops DTR (and the caller) where the mode asks for a hang-up on close.
+      int fd = -1;
+      if (keptFd_ >= 0 && keptPath_ == path && enterRawMode(keptFd_, RawKind::SerialPort)) {
+        fd = keptFd_;
+        keptFd_ = -1;
+      } else {
+        letGoOfDevice();
+        fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return openFailed(path + ": " + std::strerror(errno));
+        if (!enterRawMode(fd, RawKind::SerialPort)) {
+          const int err = errno;
+          ::close(fd);
+          return openFailed(path + ": " + std::strerror(err));
+        }
       }
       ignoreSigpipe();
       fd_ = fd;
@@ -45,11 +58,14 @@ class TtyLine : public FdLine {
     return true;
   }
 
+  // The terminal gets its mode back; the descriptor is kept until the line goes or opens
+  // another device.
   void close() override {
     if (!isOpen()) return;
     leaveRawMode(fd_);
     detach();
-    ::close(fd_);
+    keptFd_ = fd_;
+    keptPath_ = path_;
     fd_ = -1;
   }
 
@@ -76,9 +92,16 @@ class TtyLine : public FdLine {
   }
 
  private:
+  void letGoOfDevice() {
+    if (keptFd_ >= 0) ::close(keptFd_);
+    keptFd_ = -1;
+  }
+
   std::string device_;
   std::string path_;  // the device opened
   int fd_ = -1;
+  int keptFd_ = -1;       // the device's descriptor since the last close, in the mode as found
+  std::string keptPath_;  // and the device it reaches
 };
 
 }  // namespace

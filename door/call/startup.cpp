@@ -134,8 +134,10 @@ void runReader(Door& d, dropfiles::DropFileKind kind) {
         delaySeconds(d, 4);
         throw EndProgram{kFailureExitCode};
       case dropfiles::ReaderStop::Kind::BlankConnectSpeed:
-        tellSysop(d, d.caller.dropFilePath + " gives no connect speed; the door ends");
-        throw EndProgram{kFailureExitCode};
+        // The PCBOARD.SYS of a caller who has logged off: nothing is wrong, nothing is written.
+        tellSysop(d, d.caller.dropFilePath +
+                         " gives no connect speed (the caller has logged off); the door ends");
+        throw EndProgram{0};
     }
   }
 }

@@ -87,6 +87,41 @@ TEST(Door32SysRead, TheCallerAsEachPackageWritesIt) {
   }
 }
 
+// Line 9 in minutes or in seconds, as the package that names itself on line 4 writes it; a
+// package that does not (or a board's own name there) is guessed: above a whole day, seconds.
+TEST(Door32SysRead, TimeLeftAsThePackageOnLineFourCountsIt) {
+  struct Case {
+    const char* bbs;  // line 4
+    const char* timeLeft;
+    int16_t minutes;
+  } cases[] = {
+      {"WWIV 5.9.0.3759", "480", 8},  // 60 times the minutes
+      {"WWIV 5.9.0.3759", "1440", 24},
+      {"WWIV 5.9.0.3759", "86400", 1440},
+      {"WWIV", "120", 2},  // a build without a version number
+      {"wwiv 5.8.0", "60", 1},
+      {"WWIV v5.00", "45", 45},  // the old builds, some of which wrote minutes
+      {"WWIV v5.00", "2700", 45},
+      {"WWIV Classic BBS", "60", 60},  // a board's name, not the package
+      {"WWIV Classic BBS", "1441", 24},
+      {"Synchronet BBS for Linux  Version 3.21", "2000", 2000},  // minutes, even above a day
+      {"Synchronet BBS for Win32  Version 3.19", "24", 24},
+      {"Mystic 1.12 A48", "1500", 1500},
+      {"Mystic", "58", 58},
+      {"Mysticland", "2000", 33},
+      {"Harbor Light BBS 1.2", "546", 546},
+      {"Harbor Light BBS 1.2", "5400", 90},
+      {"", "1440", 1440},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.bbs) + ", " + k.timeLeft);
+    const dropfiles::Caller c =
+        read(crlfLines(withLine(withLine(kSocketHabit, 4, k.bbs), 9, k.timeLeft)));
+    EXPECT_EQ(c.timeLimit, k.minutes);
+    EXPECT_EQ(c.dropBbsName, k.bbs);
+  }
+}
+
 TEST(Door32SysRead, ShortOrMalformedFilesAreRefusedNamingTheLine) {
   struct Case {
     std::string bytes;

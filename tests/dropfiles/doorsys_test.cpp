@@ -142,27 +142,38 @@ dropfiles::Caller callWith(const TempDir& dir, const std::vector<std::string>& l
   return c;
 }
 
-TEST(DoorSysWrite, ShortFilesComeBackWithThirtyTwoLines) {
-  TempDir dir;
-  auto lines = testing_support::doorSysFixture();
-  lines.resize(31);
-  auto c = callWith(dir, lines);
-  auto written = splitCrlf(dropfiles::writeDoorSys(c));
-  ASSERT_EQ(written.size(), 32u);
-  EXPECT_EQ(written[31], "");
-  EXPECT_EQ(written[30], "2048");
-
-  auto gap = testing_support::doorSysFixture();
-  gap[32] = "";  // line 33 empty, line 34 filled
-  c = callWith(dir, gap);
-  EXPECT_EQ(splitCrlf(dropfiles::writeDoorSys(c)).size(), 32u);
-
-  auto mainOnly = testing_support::doorSysFixture();
-  mainOnly[33] = "";  // line 34 empty: line 33 alone follows
-  c = callWith(dir, mainOnly);
-  written = splitCrlf(dropfiles::writeDoorSys(c));
-  ASSERT_EQ(written.size(), 33u);
-  EXPECT_EQ(written[32], "C:\\BBS\\MAIN");
+// A file comes back with at least 32 lines, with 33 or 52 when its directories are given, and
+// never with fewer lines than it had: lines after a blank line 33 are kept.
+TEST(DoorSysWrite, EveryLineReadComesBackAndShortFilesGetThirtyTwo) {
+  struct Case {
+    const char* what;
+    size_t lines;                // of the fixture, read
+    std::vector<size_t> blanks;  // lines made blank
+    size_t written;
+  } cases[] = {
+      {"31 lines", 31, {}, 32},
+      {"33 lines with the main directory", 33, {}, 33},
+      {"36 lines, line 33 blank", 36, {33}, 36},
+      {"52 lines, line 33 blank", 52, {33}, 52},
+      {"52 lines, lines 33 and 34 blank", 52, {33, 34}, 52},
+      {"52 lines, line 34 blank", 52, {34}, 52},
+      {"40 lines with both directories", 40, {}, 52},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    auto lines = testing_support::doorSysFixture();
+    lines.resize(k.lines);
+    for (size_t n : k.blanks) lines[n - 1] = "";
+    auto written = splitCrlf(dropfiles::writeDoorSys(callWith(dir, lines)));
+    ASSERT_EQ(written.size(), k.written);
+    // The lines read as they were (the minutes left aside); the lines added are blank, but for
+    // the logon time the door took when line 44 was missing.
+    auto expected = lines;
+    expected[18] = "35";
+    for (size_t n = k.lines + 1; n <= k.written; ++n) expected.push_back(n == 44 ? "14:30" : "");
+    EXPECT_EQ(written, expected);
+  }
 }
 
 TEST(DoorSysWrite, FullFileKeepsEveryLineAndTakesTheCallsChanges) {

@@ -259,18 +259,41 @@ TEST(PcboardWrite, ValuesOutsideTheirFieldsAreClamped) {
   EXPECT_EQ(dir.read("USERS")[400 + 107], '\0');
 }
 
-// A BBS that writes USERS.SYS without a PCBoard user file: its expiration date comes back as it
-// was, not as a zero that reads "never expires".
-TEST(PcboardWrite, UsersSysKeepsItsExpirationDateWithoutAUserFile) {
-  TempDir dir;
-  auto s = installPcboard(dir, sysFixture().bytes, userFixture().bytes,
-                          testing_support::usersSysFixture(1500).bytes);
-  base::files::remove(s.usersFile);
-  const uint16_t before = testing_support::uint16At(dir.read("USERS.SYS"), 222);
-  auto c = readKind2(s.usersSys);
-  ASSERT_FALSE(c.userFileFound);
-  dropfiles::writeDropFile(c, testing_support::writeContext());
-  EXPECT_EQ(testing_support::uint16At(dir.read("USERS.SYS"), 222), before);
+// USERS.SYS's expiration date is written from the user file's only when that holds a date; a
+// BBS without a user file, or a blank record, gets its own back, not a zero that reads "never
+// expires".
+TEST(PcboardWrite, UsersSysExpirationDateFromTheUserFileOnlyWhenItHoldsOne) {
+  constexpr int32_t kOwn = 12345;  // USERS.SYS's own day number
+  struct Case {
+    const char* what;
+    std::string userRecord;  // empty: no user file
+    int32_t written;
+  } cases[] = {
+      {"no user file", "", kOwn},
+      {"a blank record", std::string(400, ' '), kOwn},
+      {"a record of zero bytes", std::string(400, '\0'), kOwn},
+      {"an expiry of zeros", userFixture().raw(185, "000000").bytes, kOwn},
+      {"an expiry of 31 February", userFixture().raw(185, "990231").bytes, kOwn},
+      {"an expiry with a blank in it", userFixture().raw(185, "9912 1").bytes, kOwn},
+      {"31 December 1999", userFixture().raw(185, "991231").bytes, 36524},
+      {"15 January 1996", userFixture().raw(185, "960115").bytes, 35079},
+      {"the leap day of 1996", userFixture().raw(185, "960229").bytes, 35124},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    // The alias already blank-padded, as the writer pads it.
+    const std::string users =
+        testing_support::usersSysFixture(1500).i16(222, kOwn).text(259, 26, "JQP").bytes;
+    auto s = installPcboard(dir, sysFixture().bytes,
+                            k.userRecord.empty() ? userFixture().bytes : k.userRecord, users);
+    if (k.userRecord.empty()) base::files::remove(s.usersFile);
+    auto c = readKind2(s.usersSys);
+    ASSERT_EQ(c.userFileFound, !k.userRecord.empty());
+    dropfiles::writeDropFile(c, testing_support::writeContext());
+    EXPECT_EQ(dir.read("USERS.SYS"),
+              Record(285).raw(0, users).byte(39, 1).raw(134, "14:30 ").i16(222, k.written).bytes);
+  }
 }
 
 TEST(PcboardWrite, BlankLastCallDateStaysBlank) {

@@ -41,10 +41,20 @@ struct TextCase {
   std::map<size_t, std::string> goodbyeChanged;  // and, in addition, after a Goodbye
 };
 
+// The DOOR.SYS fixture with the lines `blank` left blank.
+std::vector<std::string> doorSysWithBlank(std::initializer_list<size_t> blank) {
+  auto lines = testing_support::doorSysFixture();
+  for (size_t n : blank) lines[n - 1] = "";
+  return lines;
+}
+
 TEST(RoundTrip, TextDropFilesComeBackWithOnlyTheUpdatedLinesChanged) {
   const TextCase cases[] = {
       // 45 minutes at the start, 10 in the door: 35 left; logged on at 14:00: 30 minutes used.
       {"DOOR.SYS", testing_support::doorSysFixture(), {{19, "35"}}, {}},
+      // A package that leaves the directories blank: the 52 lines come back all the same.
+      {"DOOR.SYS", doorSysWithBlank({33}), {{19, "35"}}, {}},
+      {"DOOR.SYS", doorSysWithBlank({33, 34}), {{19, "35"}}, {}},
       {"CALLINFO.BBS", testing_support::callinfoFixture(), {{5, "35"}, {9, "30"}}, {}},
       {"DORINFO3.DEF", testing_support::dorinfoFixture(), {{12, " 35"}}, {}},
       {"SFDOORS.DAT", testing_support::sfdoorsFixture(), {{7, "35"}}, {}},
@@ -53,7 +63,8 @@ TEST(RoundTrip, TextDropFilesComeBackWithOnlyTheUpdatedLinesChanged) {
   };
   for (const TextCase& tc : cases) {
     for (bool goodbye : {false, true}) {
-      SCOPED_TRACE(std::string(tc.file) + (goodbye ? " after Goodbye" : ""));
+      SCOPED_TRACE(std::string(tc.file) + " case " + std::to_string(&tc - cases) +
+                   (goodbye ? " after Goodbye" : ""));
       TempDir dir;
       dir.write(tc.file, crlfLines(tc.lines));
       const std::string doorSysBeside = crlfLines(testing_support::doorSysFixture());

@@ -19,6 +19,7 @@
 
 #include "base/error.h"
 #include "serial/descriptor_line.h"
+#include "serial/host_io.h"
 #include "serial/line.h"
 #include "serial/make_line.h"
 #include "serial/signals.h"
@@ -530,6 +531,107 @@ TEST(TtyLine, DeviceIsRawWithFlowControlAndGivenBackOnClose) {
   EXPECT_FALSE(line->isOpen());
   expectSameMode(modeOf(pty.slave), before);
   ASSERT_TRUE(line->open(1, status, false));  // and it can be opened again
+}
+
+// The BBS's line format as raw mode leaves it: data bits, parity, stop bits and speed as found,
+// the rest raw, and a serial port's flow control and carrier taken over.
+TEST(RawMode, KeepsTheFormatAndSpeedTheLineHad) {
+  struct Case {
+    const char* format;
+    tcflag_t bits;
+    speed_t speed;
+  } cases[] = {
+      {"7E1", CS7 | PARENB, B2400},          {"7O1", CS7 | PARENB | PARODD, B1200},
+      {"8N1", CS8, B38400},                  {"8N2", CS8 | CSTOPB, B115200},
+      {"7E2", CS7 | PARENB | CSTOPB, B9600}, {"5N1", CS5, B300},
+  };
+  constexpr tcflag_t kFormat = CSIZE | PARENB | PARODD | CSTOPB;
+  for (const Case& k : cases) {
+    for (serial::RawKind kind : {serial::RawKind::Terminal, serial::RawKind::SerialPort}) {
+      const bool port = kind == serial::RawKind::SerialPort;
+      SCOPED_TRACE(std::string(k.format) + (port ? " on a serial port" : " on a terminal"));
+      termios found{};
+      found.c_iflag = ICRNL | IXON | ISTRIP | INPCK;
+      found.c_oflag = OPOST | ONLCR;
+      found.c_lflag = ECHO | ICANON | ISIG | IEXTEN;
+      found.c_cflag = k.bits | CREAD | HUPCL | CLOCAL;
+      ::cfsetispeed(&found, k.speed);
+      ::cfsetospeed(&found, k.speed);
+
+      const termios raw = serial::rawModeOf(found, kind);
+      EXPECT_EQ(raw.c_cflag & kFormat, k.bits);
+      EXPECT_EQ(::cfgetospeed(&raw), k.speed);
+      EXPECT_EQ(::cfgetispeed(&raw), k.speed);
+      EXPECT_EQ(raw.c_cflag & HUPCL, static_cast<tcflag_t>(HUPCL));  // as the BBS set it
+      EXPECT_EQ(raw.c_iflag & INPCK, static_cast<tcflag_t>(INPCK));  // its parity check too
+      EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+      EXPECT_EQ(raw.c_iflag & (ICRNL | ISTRIP), 0u);
+      EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+      EXPECT_EQ(raw.c_iflag & (IXON | IXOFF), port ? static_cast<tcflag_t>(IXON | IXOFF) : 0u);
+      EXPECT_EQ(raw.c_cflag & CRTSCTS, port ? static_cast<tcflag_t>(CRTSCTS) : 0u);
+      EXPECT_EQ(raw.c_cflag & CLOCAL, port ? 0u : static_cast<tcflag_t>(CLOCAL));
+      EXPECT_EQ(raw.c_cc[VMIN], 1);
+      EXPECT_EQ(raw.c_cc[VTIME], 0);
+    }
+  }
+}
+
+// True when the pseudo-terminal's caller side sees a hang-up: every holder of the door's side
+// let go of it, as a modem line's last close drops DTR.
+bool hungUp(const SerialPty& pty) {
+  struct pollfd p {
+    pty.master, POLLIN, 0
+  };
+  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP) != 0;
+}
+
+// The door's port refresh closes and reopens the line; with the door the device's last holder,
+// none of them lets go of the device (which on a modem line drops DTR and the caller), and each
+// gives the BBS's mode back on close and takes the raw mode in the BBS's speed and format again.
+TEST(TtyLine, RefreshesNeverLetGoOfTheDeviceAndKeepTheLinesMode) {
+  SerialPty pty;
+  termios bbs = modeOf(pty.slave);
+  bbs.c_cflag |= CSTOPB | PARODD | HUPCL;  // a pseudo-terminal keeps these of the format
+  ::cfsetispeed(&bbs, B2400);
+  ::cfsetospeed(&bbs, B2400);
+  ASSERT_EQ(::tcsetattr(pty.slave, TCSANOW, &bbs), 0);
+  const termios found = modeOf(pty.slave);
+  auto line = serial::makeTtyLine(pty.slaveName);
+  ASSERT_TRUE(openLine(*line));
+  ::close(pty.slave);  // the door is the device's last holder from here on
+  pty.slave = -1;
+  ASSERT_FALSE(hungUp(pty));
+
+  // A look at the device's mode through a descriptor of the test's own, let go at once (the
+  // line still holds the device, so that is no hang-up).
+  auto modeNow = [&] {
+    const int probe = ::open(pty.slaveName.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    termios t = modeOf(probe);
+    ::close(probe);
+    return t;
+  };
+  const termios raw = modeNow();
+  EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
+  EXPECT_EQ(raw.c_cflag & CRTSCTS, static_cast<tcflag_t>(CRTSCTS));
+  EXPECT_EQ(raw.c_cflag & (CSTOPB | PARODD | HUPCL), static_cast<tcflag_t>(CSTOPB | PARODD | HUPCL));
+  EXPECT_EQ(::cfgetospeed(&raw), static_cast<speed_t>(B2400));
+
+  for (int refresh = 0; refresh < 200; ++refresh) {
+    SCOPED_TRACE("refresh " + std::to_string(refresh));
+    line->close();
+    ASSERT_FALSE(hungUp(pty));
+    if (refresh % 50 == 0) expectSameMode(modeNow(), found);
+    ASSERT_TRUE(openLine(*line));
+    ASSERT_FALSE(hungUp(pty));
+    if (refresh % 50 == 0) expectSameMode(modeNow(), raw);
+  }
+  pty.type("hey");
+  EXPECT_EQ(readLine(*line, 3), "hey");
+  line->send("ok");
+  EXPECT_EQ(pty.readMaster(2), "ok");
+
+  line.reset();  // the line's end lets go of the device
+  EXPECT_TRUE(hungUp(pty));
 }
 
 TEST(TtyLine, MissingDeviceCannotBeOpened) {

@@ -1,16 +1,25 @@
 // Door start-up: the command line's switches, the configuration lines, the drop-file choice and
-// its failures, the local run.
+// its failures, the local run, and the port refresh on a tty line.
 #include "door/call/startup.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
+#include <span>
 
+#include "base/clock.h"
 #include "base/error.h"
 #include "door/configuration/call_options.h"
 #include "door/configuration/configuration_file.h"
+#include "serial/tty_line.h"
 #include "tests/support/door_fixture.h"
+#include "tests/support/dropfiles_fixtures.h"
+#include "tests/support/serial_pty.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -290,6 +299,91 @@ TEST(StartupFailures, MissingPiecesEndWithTheirMessages) {
     EXPECT_EQ(f.start({"TIDWEL.CFG", "/FD"}), door::kFailureExitCode);
     EXPECT_NE(f.line.sent.find("Fossil driver not initialized!"), std::string::npos);
   }
+}
+
+// A PCBOARD.SYS with a blank connect speed is what a caller who has logged off leaves: the door
+// ends at once with a normal exit, opens no line, shows nothing and writes nothing.
+TEST(StartupPcboard, ABlankConnectSpeedEndsQuietly) {
+  for (const char* dropFile : {"PCBOARD.SYS", "USERS.SYS"}) {
+    SCOPED_TRACE(dropFile);
+    StartFixture f;
+    const auto s = testing_support::installPcboard(
+        f.dir, testing_support::pcboardSysFixture().text(18, 5, "").bytes,
+        testing_support::userRecordFixture().bytes,
+        testing_support::usersSysFixture(1500).bytes);
+    const std::string sysBefore = f.dir.read("PCBOARD.SYS");
+    f.config(f.dir.file(dropFile));
+    EXPECT_EQ(f.start({"TIDWEL.CFG"}), 0);
+    EXPECT_EQ(f.line.opens, 0);
+    EXPECT_EQ(f.line.sent, "");
+    EXPECT_EQ(f.dir.read("PCBOARD.SYS"), sysBefore);
+    EXPECT_EQ(f.dir.read("USERS"), s.userFileBefore);
+    EXPECT_EQ(f.dir.read("USERS.SYS"), testing_support::usersSysFixture(1500).bytes);
+    EXPECT_FALSE(::access(f.dir.file("PRTICO.ERR").c_str(), F_OK) == 0);
+  }
+}
+
+// A virtual clock that has a look at something at each of the door's waits.
+struct LookingClock : base::FakeClock {
+  std::function<void()> look;
+  void waitFor(int64_t deadlineMs, std::span<base::Waitable* const> sources) override {
+    if (look) look();
+    FakeClock::waitFor(deadlineMs, sources);
+  }
+};
+
+// The door's port refreshes on a tty line of which the door is the last holder: none of them lets
+// go of the device, not even in the pause between its close and its open (on a modem line that
+// drops DTR, and the caller), and after each the line is in raw mode again with the speed and
+// format the BBS left.
+TEST(PortRefresh, ATtyLineKeepsItsDeviceAndTheBbsFormat) {
+  testing_support::SerialPty pty;
+  termios bbs{};
+  ASSERT_EQ(::tcgetattr(pty.slave, &bbs), 0);
+  bbs.c_cflag |= CSTOPB | PARODD | HUPCL;  // of the format, what a pseudo-terminal keeps
+  ::cfsetispeed(&bbs, B2400);
+  ::cfsetospeed(&bbs, B2400);
+  ASSERT_EQ(::tcsetattr(pty.slave, TCSANOW, &bbs), 0);
+
+  DoorFixture f;
+  LookingClock clock;
+  auto tty = serial::makeTtyLine(pty.slaveName);
+  f.d.platform.clock.borrow(clock);
+  f.d.platform.line.borrow(*tty);
+  f.d.settings.pausePercent = 100;
+  f.d.caller.localMode = false;
+  f.d.caller.comPort = 1;
+  door::openLine(f.d);
+  ASSERT_TRUE(tty->isOpen());
+  ::close(pty.slave);
+  pty.slave = -1;
+
+  int looks = 0;
+  int hangUps = 0;
+  clock.look = [&] {
+    struct pollfd p {
+      pty.master, POLLIN, 0
+    };
+    ++looks;
+    if (::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP) != 0) ++hangUps;
+  };
+  for (int i = 0; i < 100; ++i) door::refreshPort(f.d);
+  clock.look = nullptr;
+  EXPECT_GE(looks, 100);  // each refresh pauses between its close and its open
+  EXPECT_EQ(hangUps, 0);
+  ASSERT_TRUE(tty->isOpen());
+  EXPECT_TRUE(tty->watchingCarrier());
+
+  const int probe = ::open(pty.slaveName.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  termios mode{};
+  ASSERT_EQ(::tcgetattr(probe, &mode), 0);
+  ::close(probe);
+  EXPECT_EQ(mode.c_lflag & (ECHO | ICANON | ISIG), 0u);
+  EXPECT_EQ(mode.c_cflag & (CSTOPB | PARODD | HUPCL | CRTSCTS),
+            static_cast<tcflag_t>(CSTOPB | PARODD | HUPCL | CRTSCTS));
+  EXPECT_EQ(::cfgetospeed(&mode), static_cast<speed_t>(B2400));
+  f.d.platform.line.borrow(f.line);
+  f.d.platform.clock.borrow(f.clock);
 }
 
 }  // namespace
