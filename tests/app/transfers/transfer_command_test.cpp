@@ -124,15 +124,26 @@ TEST(DszConfig, NodeNamesTheFileAndItsFirstTwoLinesAreRead) {
   EXPECT_TRUE(std::filesystem::exists(dir.file("DSZCFG.12")));
 }
 
-TEST(UploadName, OnlyPlainPrintableNamesAreTaken) {
+TEST(UploadName, OnlyPlainPrintableNamesAreTakenAndEachRefusalSaysWhy) {
   for (const char* good : {"AD.ANS", "X", "MY AD.ANS", "A.B.C", "~AD!.ANS"}) {
-    EXPECT_TRUE(app::transfers::acceptableUploadName(good)) << good;
+    EXPECT_EQ(app::transfers::uploadNameRefusal(good), "") << good;
   }
-  for (const char* bad :
-       {"", "..\\SYSOP.CL", "../SYSOP.CL", "..", "A..B", "C:AD.ANS", "A/B", "A\\B", "-U", "--help",
-        "-", "AD\x01.ANS", "AD\x7F", "\xE9T\xE9.ANS", "AD\t"}) {
-    EXPECT_FALSE(app::transfers::acceptableUploadName(bad)) << bad;
-  }
+  const std::string noFolder = "a file name only: no folder or drive";
+  const std::string noDots = "a name may not hold \"..\"";
+  const std::string noDash = "a name may not start with \"-\"";
+  const std::string plain = "a name may hold only plain letters, digits and signs";
+  struct Case {
+    const char* name;
+    const std::string& why;
+  } cases[] = {
+      {"..\\SYSOP.CL", noFolder}, {"../SYSOP.CL", noFolder}, {"C:AD.ANS", noFolder},
+      {"A/B", noFolder},          {"A\\B", noFolder},       {"..", noDots},
+      {"A..B", noDots},           {"-U", noDash},           {"--help", noDash},
+      {"-", noDash},              {"AD\x01.ANS", plain},    {"AD\x7F", plain},
+      {"\xE9T\xE9.ANS", plain},   {"AD\t", plain},
+  };
+  for (const Case& c : cases) EXPECT_EQ(app::transfers::uploadNameRefusal(c.name), c.why) << c.name;
+  EXPECT_NE(app::transfers::uploadNameRefusal(""), "");
 }
 
 TEST(LocalDownload, DestinationIsTheTypedPathAndTheListsFileName) {
