@@ -419,7 +419,7 @@ class Checker {
     }
   }
 
-  // DSZCFG.<node>, and whether lrzsz is installed where it names it (or on PATH).
+  // The DSZCFG file the node uses, and whether lrzsz is installed where it names it (or on PATH).
   void checkTransfers() {
     const std::string sz = onPath("sz");
     const std::string rz = onPath("rz");
@@ -443,13 +443,17 @@ class Checker {
 
   // Returns true when the file names lrzsz to be found on PATH.
   bool checkDszConfig() {
-    const std::string name = transfers::dszConfigName(caller_.nodeNumber);
-    if (!base::files::exists(name) || base::files::size(name) == 0) {
-      add(Verdict::Fine, name,
-          "not there: downloads and ad uploads are off for node " +
-              std::to_string(caller_.nodeNumber));
+    const std::string node = std::to_string(caller_.nodeNumber);
+    const std::string own = transfers::dszConfigName(caller_.nodeNumber);
+    const std::string name = transfers::dszConfigFileOf(".", caller_.nodeNumber);
+    if (name.empty()) {
+      add(Verdict::Fine, own,
+          std::string("not there, nor ") + transfers::kSharedDszConfigName +
+              ": downloads and ad uploads are off for node " + node);
       return false;
     }
+    add(Verdict::Fine, "transfers of node " + node,
+        "read from " + name + (name == own ? std::string() : " (there is no " + own + ")"));
     std::string command;
     try {
       const std::vector<std::string> dsz = base::files::readLines(name, 1);

@@ -124,6 +124,41 @@ TEST(DszConfig, NodeNamesTheFileAndItsFirstTwoLinesAreRead) {
   EXPECT_TRUE(std::filesystem::exists(dir.file("DSZCFG.12")));
 }
 
+// The node's own file first, then the one without a node number; a file that fails the
+// presence test (empty) counts as not there.
+TEST(DszConfig, ANodeWithoutItsOwnFileReadsTheSharedOne) {
+  struct Case {
+    const char* name;
+    const char* own;     // DSZCFG.9; nullptr: not there
+    const char* shared;  // DSZCFG
+    const char* used;
+    const char* command;
+  } cases[] = {
+      {"own only", "OWN\r\n", nullptr, "DSZCFG.9", "OWN"},
+      {"shared only", nullptr, "SHARED\r\n", "DSZCFG", "SHARED"},
+      {"both", "OWN\r\n", "SHARED\r\n", "DSZCFG.9", "OWN"},
+      {"own empty", "", "SHARED\r\n", "DSZCFG", "SHARED"},
+      {"neither", nullptr, nullptr, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir dir;
+    if (c.own) dir.write("DSZCFG.9", c.own);
+    if (c.shared) dir.write("DSZCFG", c.shared);
+    dir.write("DSZCFG.1", "ANOTHER NODE'S\r\n");
+    EXPECT_EQ(app::transfers::dszConfigFileOf(dir.path(), 9), c.used);
+    const auto config = app::transfers::readDszConfig(dir.path(), 9);
+    ASSERT_EQ(config.has_value(), c.command != nullptr);
+    if (config) {
+      EXPECT_EQ(config->command, c.command);
+    }
+  }
+  // A folder under the shared name is not a file.
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(dir.file("DSZCFG"));
+  EXPECT_EQ(app::transfers::readDszConfig(dir.path(), 9), std::nullopt);
+}
+
 TEST(UploadName, OnlyPlainPrintableNamesAreTakenAndEachRefusalSaysWhy) {
   for (const char* good : {"AD.ANS", "X", "MY AD.ANS", "A.B.C", "~AD!.ANS"}) {
     EXPECT_EQ(app::transfers::uploadNameRefusal(good), "") << good;
