@@ -3,6 +3,7 @@
 // when the disk refuses them; a file the calendar cannot save is told to the caller, and the
 // call still ends as a normal one.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <cerrno>
@@ -60,15 +61,25 @@ void fillTheDisk(pid_t door, rlim_t bytes) {
 }
 
 TEST(CallEndEndToEnd, AnEventAddedBeforeAHangUpReachesTheBulletinsOrIsOwedToTheNextCall) {
-  for (const bool diskFull : {false, true}) {
-    SCOPED_TRACE(diskFull ? "the disk full at the hang-up" : "a hang-up");
+  struct Case {
+    const char* name;
+    int sig;  // 0: the caller hangs up
+    bool diskFull;
+  } cases[] = {{"a hang-up", 0, false},
+               {"the BBS's SIGTERM", SIGTERM, false},
+               {"a hang-up with the disk full", 0, true}};
+  for (const auto& [name, sig, diskFull] : cases) {
+    SCOPED_TRACE(name);
     Node node;
     {
       PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
       ASSERT_TRUE(reachMenu(door)) << door.output();
       ASSERT_TRUE(addEvent(door)) << withoutEscapes(door.output());
       if (diskFull) fillTheDisk(door.pid(), 0);
-      door.hangUp();
+      if (sig != 0)
+        door.signal(sig);
+      else
+        door.hangUp();
       EXPECT_NE(door.waitExit(), -1);
     }
     ASSERT_EQ(node.record(3).eventName.substr(0, 22), kAdded);
