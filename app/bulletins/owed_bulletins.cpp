@@ -67,7 +67,7 @@ void removeAll(const std::vector<std::string>& paths) {
   for (const std::string& p : paths) ::unlink(p.c_str());
 }
 
-// Leaves the marker, with the failure in it for the sysop when the disk takes it; true when a
+// Leaves the marker, with what failed in it for the sysop when the disk takes it; true when a
 // marker is there. Its own claim is put back by renaming it, which needs no room on the disk;
 // one another rewrite has paid meanwhile is gone, and a new marker is made.
 bool leaveMarker(const std::string& folder, const std::string& ownClaim,
@@ -76,7 +76,7 @@ bool leaveMarker(const std::string& folder, const std::string& ownClaim,
   if (!ownClaim.empty()) ::rename(ownClaim.c_str(), marker.c_str());
   const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return isRegularFile(marker);
-  const std::string text = "The bulletins are owed: " + failure + "\r\n";
+  const std::string text = failure + "\r\n";
   if (::ftruncate(fd, 0) == 0) {
     [[maybe_unused]] const ssize_t written = ::write(fd, text.data(), text.size());
   }

@@ -176,6 +176,13 @@ TEST(ConfigurationCheck, NamesWhatIsWrongAndWhetherACallWouldStillRun) {
        [](const CheckedNode& n) { std::filesystem::remove_all(n.dir.file("BULLETIN")); },
        Verdict::Fails, "colour bulletin", "the folder BULLETIN is missing",
        3},  // the plain-text bulletin and the events list are there too
+      {"bulletins owed since a rewrite failed",
+       [](const CheckedNode& n) {
+         n.dir.write("USERS/TIDWEL.OWE", "BULLETIN/EVENTS.ANS: no room\r\n");
+       },
+       Verdict::Warning, "bulletins",
+       "a rewrite failed and is owed (BULLETIN/EVENTS.ANS: no room): the next call or import "
+       "writes them"},
       {"a menu screen missing in one form",
        [](const CheckedNode& n) { std::filesystem::remove(n.dir.file("SCREENS/EVTMENU1.ASC")); },
        Verdict::Warning, "screen EVTMENU1", "EVTMENU1.ASC missing"},
