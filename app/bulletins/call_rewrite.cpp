@@ -32,9 +32,9 @@ void logLine(CalendarCall& call, const std::string& text) {
 
 // The failed rewrite in the activity log and on standard error.
 void tellRewriteFailed(CalendarCall& call, const bulletins::RewriteOutcome& r) {
-  const std::string later = r.remembered
-                                ? "the next call or import writes them"
-                                : "and they could not be marked as owed: the next change writes them";
+  const std::string later =
+      r.remembered ? "the next call or import writes them"
+                   : "and they could not be marked as owed: the next change writes them";
   const std::string why = "error " + std::to_string(r.errorNumber) + " (" +
                           std::string(base::errorMessage(r.errorNumber)) + ")";
   logLine(call, "! The bulletins could not be written, " + why + "; " + later + ".");

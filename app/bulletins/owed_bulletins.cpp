@@ -125,8 +125,7 @@ RewriteOutcome writeOrOwe(const events::EventsPaths& paths, const Rewrite& rewri
   return rewriteWithClaims(paths, rewrite, folder, claimDebts(folder));
 }
 
-std::optional<RewriteOutcome> settleOwed(const events::EventsPaths& paths,
-                                         const Rewrite& rewrite) {
+std::optional<RewriteOutcome> settleOwed(const events::EventsPaths& paths, const Rewrite& rewrite) {
   const std::string folder = folderOf(paths);
   const Claims claims = claimDebts(folder);
   if (claims.own.empty() && claims.others.empty()) return std::nullopt;

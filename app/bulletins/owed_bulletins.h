@@ -45,7 +45,6 @@ RewriteOutcome writeOrOwe(const events::EventsPaths& paths, const Rewrite& rewri
 
 // The rewrite an earlier call or import owes, made as writeOrOwe makes it; nothing when none is
 // owed (then nothing is written).
-std::optional<RewriteOutcome> settleOwed(const events::EventsPaths& paths,
-                                         const Rewrite& rewrite);
+std::optional<RewriteOutcome> settleOwed(const events::EventsPaths& paths, const Rewrite& rewrite);
 
 }  // namespace app::bulletins

@@ -26,8 +26,7 @@ void endCallNotSaved(CalendarCall& call, std::string_view what, const base::Door
   const std::string number = std::to_string(failure.number());
   try {
     logs::writeLine(call.activityLog, "      ! " + std::string(what) + ", error " + number + " (" +
-                                          std::string(base::errorMessage(failure.number())) +
-                                          ")");
+                                          std::string(base::errorMessage(failure.number())) + ")");
   } catch (const base::DoorError&) {
     // The log may be on the full disk too: standard error still says it.
   }

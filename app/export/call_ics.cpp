@@ -12,10 +12,9 @@ void writeCallIcsFile(const CalendarCall& call) {
   if (call.icsFile.empty()) return;
   const base::LocalTime now = door::now(call.d);
   try {
-    exportThroughModule(call.paths, call.icsFile,
-                        {.today = base::todaySerial(now),
-                         .bbsName = call.d.st.bbsName,
-                         .stamp = utcStamp(now)});
+    exportThroughModule(
+        call.paths, call.icsFile,
+        {.today = base::todaySerial(now), .bbsName = call.d.st.bbsName, .stamp = utcStamp(now)});
   } catch (const base::DoorError& e) {
     throw base::DoorError(e.number(), "TIDEWELL_ICS " + call.icsFile + ": " + e.what());
   }

@@ -42,10 +42,10 @@ bool addEvent(PtySession& door) {
   door.send("a");
   if (!door.waitFor("Event Name")) return false;
   const std::string year = std::to_string(calendar_testing::comingYear());
-  for (const std::string& answer : {std::string(kAdded), std::string(), std::string(),
-                                    std::string("12"), std::string("30"), year, std::string("3"),
-                                    std::string("18"), std::string("30"), std::string("Town Dock"),
-                                    std::string("Bring a lantern"), std::string()})
+  for (const std::string& answer :
+       {std::string(kAdded), std::string(), std::string(), std::string("12"), std::string("30"),
+        year, std::string("3"), std::string("18"), std::string("30"), std::string("Town Dock"),
+        std::string("Bring a lantern"), std::string()})
     door.send(answer + "\r");
   // The pause after the event is saved, after the welcome's and the special screen's.
   if (!door.waitFor("to Continue", 10000, 3)) return false;
@@ -56,7 +56,7 @@ bool addEvent(PtySession& door) {
 // Every write of the door from now on that would take a file past `bytes` is refused, as a
 // full disk refuses it.
 void fillTheDisk(pid_t door, rlim_t bytes) {
-  const struct rlimit limit {bytes, bytes};
+  const struct rlimit limit { bytes, bytes };
   ASSERT_EQ(::prlimit(door, RLIMIT_FSIZE, &limit, nullptr), 0) << std::strerror(errno);
 }
 
@@ -148,8 +148,7 @@ TEST(CallEndEndToEnd, APackAfterKillsThatCannotBeWrittenIsToldAndTheCallEndsNorm
   Node node;
   node.dir.write("SYSOP.CL", "JANE DOE\r\n");  // the caller may kill every event
   fs::create_directories(node.dir.file("USERS/TIDWEL.OLD"));
-  PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path(), {},
-                  node.dir.file("door.log"));
+  PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path(), {}, node.dir.file("door.log"));
   ASSERT_TRUE(reachMenu(door)) << door.output();
   door.send("k");
   // Each answer is read at row 6, column 48, once the keys typed before are flushed.

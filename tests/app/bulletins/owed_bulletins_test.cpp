@@ -136,7 +136,7 @@ TEST(OwedBulletins, AFullDiskLeavesTheMarkerAndTheNextRewritePaysIt) {
   OwedFixture f;
   const pid_t child = calendar_testing::spawn([&] {
     ::signal(SIGXFSZ, SIG_IGN);
-    const struct rlimit limit {512, RLIM_INFINITY};
+    const struct rlimit limit { 512, RLIM_INFINITY };
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
     const RewriteOutcome r = app::bulletins::writeOrOwe(f.paths, f.rewrite());
     if (r.written) return 91;
