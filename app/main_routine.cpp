@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "app/bulletins/call_rewrite.h"
 #include "app/call/calendar_call.h"
 #include "app/configuration/configuration_items.h"
 #include "app/configuration/sysop_list.h"
 #include "app/events/file_helpers.h"
+#include "app/export/call_ics.h"
 #include "app/logs/activity_log.h"
 #include "app/maintenance/daily_check.h"
 #include "app/menu/main_menu.h"
@@ -237,21 +239,34 @@ void serveCaller(door::Door& d) {
       .d = d, .paths = events::eventsPaths(directory), .screensDirectory = directory + "\\SCREENS"};
   call.startupColor = d.caller.color;
   call.icsFile = door::environmentValue("TIDEWELL_ICS");
-  door::trapErrors(d, [&] {
-    readItems(call);
-    if (call.settings.accessSecurityLevel > d.caller.securityLevel) refuseBySecurityLevel(d);
-    checkFolders(call);
-    openLogAndCheckTheDay(call);
-    grantCalendarSysop(call);
-    if (base::toUpper(call.settings.ripOption) == "RIP") {
-      call.ripWanted = true;
-      call.ripBulletinFile = ripBulletinPath(call.settings.ansiBulletinFile);
+  const auto keptWithBulletins = [&] { exporting::writeCallIcsFile(call); };
+  try {
+    door::trapErrors(d, [&] {
+      readItems(call);
+      if (call.settings.accessSecurityLevel > d.caller.securityLevel) refuseBySecurityLevel(d);
+      checkFolders(call);
+      openLogAndCheckTheDay(call);
+      grantCalendarSysop(call);
+      if (base::toUpper(call.settings.ripOption) == "RIP") {
+        call.ripWanted = true;
+        call.ripBulletinFile = ripBulletinPath(call.settings.ansiBulletinFile);
+      }
+      settleOwedRewrite(call, keptWithBulletins);
+      showStartScreens(call);
+      d.st.location = kLocMenu;
+      menu::runMainMenu(call);
+    });
+    door::endCall(d, "Y");  // the trap never comes back here
+  } catch (...) {
+    // However the call ended (Q or G, a lost carrier, a time-out, the sysop, a failure), its
+    // changes reach the bulletins, or are owed to the next call or import.
+    try {
+      rewriteAfterChanges(call, {.keptWith = keptWithBulletins});
+    } catch (...) {
+      // Nothing of the rewrite may take the place of what ended the call.
     }
-    showStartScreens(call);
-    d.st.location = kLocMenu;
-    menu::runMainMenu(call);
-  });
-  door::endCall(d, "Y");  // the trap never comes back here
+    throw;
+  }
 }
 
 int run(int argc, char** argv) {

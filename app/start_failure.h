@@ -9,7 +9,8 @@
 namespace app {
 
 // Shows the error screen with `message` on the local console, keeps the message for standard
-// error, appends the error line for `number` to PRTICO.ERR and ends the program.
+// error, appends the error line for `number` to PRTICO.ERR with the message on the line after
+// it (indented, so the error lines themselves keep their form), and ends the program.
 [[noreturn]] void stopAtStart(door::Door& d, int number, std::string_view message);
 
 }  // namespace app

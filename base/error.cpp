@@ -25,7 +25,6 @@ std::string_view errorMessage(int number) {
     case 11: return "Division by Zero";
     case 13: return "Type Mismatch";
     case 14: return "Out of String Space";
-    case 23: return "Line Buffer Overflow";
     case 24: return "Device Timeout";
     case 26: return "FOR without NEXT";
     case 29: return "WHILE without WEND";

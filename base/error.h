@@ -15,7 +15,7 @@ enum ErrorNumber : int {
   kSubscriptOutOfRange = 9,
   kDivisionByZero = 11,
   kTypeMismatch = 13,
-  kLineBufferOverflow = 23,
+  kLineBufferOverflow = 23,  // no text of its own: its message is "Undefined error"
   kDeviceTimeout = 24,
   kBadFileNumber = 52,
   kFileNotFound = 53,

@@ -28,6 +28,8 @@ namespace app::adding {
 namespace {
 
 constexpr int16_t kSummaryColumn = 20;
+constexpr int16_t kDescriptionRow = 10;   // the summary's description: rows 10 to 14
+constexpr size_t kDescriptionWidth = 79;  // short of column 80, which would wrap the cursor
 
 // A text in the stored width of its field: padded with blanks or cut.
 void showAddScreen(door::Door& d) {
@@ -49,6 +51,16 @@ void showSummary(door::Door& d, int16_t row, int16_t column, std::string_view ty
                  std::string_view label = {}) {
   door::showPieces(d, {{std::string(label), true}, {std::string(typed)}},
                    {.fg = 10, .row = row, .column = column});
+}
+
+// The description in the summary, from row 10 down: wrapped by words, as the view wraps it,
+// so no word is cut at the screen's edge.
+void showSummaryDescription(door::Door& d, std::string_view description) {
+  int16_t row = kDescriptionRow;
+  for (const std::string& line : events::wrapDescription(description, kDescriptionWidth)) {
+    if (line.empty()) break;
+    showSummary(d, row++, 1, line);
+  }
 }
 
 // Asks every field in order and shows each in the summary column; false when the caller
@@ -85,7 +97,7 @@ bool askFields(CalendarCall& call, events::EventRecord& r) {
   auto description = askDescription(call);
   if (!description) return false;
   r.description = *description;
-  showSummary(d, 10, 1, r.description);
+  showSummaryDescription(d, r.description);
   return true;
 }
 

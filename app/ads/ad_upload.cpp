@@ -3,6 +3,7 @@
 // ad or another node's upload; the file found there under the typed name becomes the ad.
 #include "app/ads/ad_upload.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -34,8 +35,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Asks until the caller gives a plain file name; returned in upper case.
-std::string askUploadName(CalendarCall& call) {
+// Asks until the caller gives a plain file name, returned in upper case; nothing when the caller
+// types none (Enter alone ends the upload). A refused name is shown with the reason.
+std::optional<std::string> askUploadName(CalendarCall& call) {
   door::Door& d = call.d;
   for (;;) {
     door::showText(d, "Enter filename to upload : ^[^            ^]^",
@@ -45,9 +47,18 @@ std::string askUploadName(CalendarCall& call) {
     const std::string name = base::toUpper(base::trim(typed));
     door::clearToEndOfLine(d, 3, 1, 0);
     door::clearToEndOfLine(d, 5, 1, 0);
-    if (acceptableUploadName(name)) return name;
-    door::showText(d, "Please give a file name only: no path, drive or \"..\".",
-                   {.fg = 12, .row = 5, .column = 1});
+    door::clearToEndOfLine(d, 6, 1, 0);
+    if (name.empty()) return std::nullopt;
+    const std::string refusal = uploadNameRefusal(name);
+    if (refusal.empty()) return name;
+    // The name itself is shown only when it holds no control byte.
+    const bool printable = std::all_of(name.begin(), name.end(), [](char c) {
+      return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) <= 0x7E;
+    });
+    door::showPieces(d, {{printable ? "\"" + name + "\": " : std::string()}, {refusal + "."}},
+                     {.fg = 12, .row = 5, .column = 1});
+    door::showText(d, "Type another name, or press Enter alone to upload nothing.",
+                   {.fg = 14, .row = 6, .column = 1});
   }
 }
 
@@ -91,7 +102,9 @@ void uploadAd(CalendarCall& call, const events::EventRecord& r) {
   screens::showCommandScreen(d);
   const std::optional<DszConfig> config = readDszConfig(call.workDirectory, d.caller.nodeNumber);
   if (!config || !events::plainAdName(r.adFileName)) return;
-  const std::string name = askUploadName(call);
+  const std::optional<std::string> typed = askUploadName(call);
+  if (!typed) return;
+  const std::string& name = *typed;
   const std::optional<Protocol> protocol = chooseProtocol(call);
   if (!protocol) return;
   const std::string folder = makeReceivingFolder(call.paths, d.caller.nodeNumber);

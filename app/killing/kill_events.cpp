@@ -15,6 +15,7 @@
 #include "app/prompts/ask_caller.h"
 #include "app/screens/command_bars.h"
 #include "base/convert.h"
+#include "base/error.h"
 #include "base/error_locations.h"
 #include "base/files.h"
 #include "door/error_trap.h"
@@ -114,7 +115,14 @@ void killAndPack(CalendarCall& call) {
   }
   // A pack with nothing to drop would still make TIDWEL.OLD a copy of the packed file, losing
   // the killed records it keeps: the call's earlier changes alone are no reason to pack.
-  if (walk.packDue) packEventsFile(call, Packer::killCommand);
+  if (!walk.packDue) return;
+  try {
+    packEventsFile(call, Packer::killCommand);
+  } catch (const base::DoorError& e) {
+    // The pack rewrites the file whole or leaves it as it was: the kills stay marked, and a
+    // later pack drops them.
+    endCallNotSaved(call, "The events file could not be packed after kills", e);
+  }
 }
 
 }  // namespace

@@ -3,22 +3,18 @@
 #include "app/menu/main_menu.h"
 
 #include "app/adding/add_event.h"
-#include "app/bulletins/bulletin_settings.h"
-#include "app/bulletins/bulletin_writer.h"
+#include "app/bulletins/call_rewrite.h"
 #include "app/editing/edit_events.h"
 #include "app/events/events_file.h"
 #include "app/events/file_helpers.h"
-#include "app/export/ics_module.h"
+#include "app/export/call_ics.h"
 #include "app/killing/kill_events.h"
 #include "app/listing/event_listing.h"
-#include "app/logs/change_notice.h"
 #include "app/menu/dedication_screen.h"
 #include "app/prompts/ask_caller.h"
 #include "app/searching/search_events.h"
 #include "app/transfers/download_events_list.h"
-#include "base/clock.h"
 #include "base/convert.h"
-#include "base/error.h"
 #include "door/call/end_call.h"
 #include "door/output/output.h"
 #include "door/output/screen_files.h"
@@ -79,35 +75,20 @@ char askForKey(CalendarCall& call, const MenuVariant& variant) {
   door::endCall(d, "Y");
 }
 
-// The iCalendar file of the TIDEWELL_ICS setting, when it is set.
-void writeIcsFile(CalendarCall& call) {
-  if (call.icsFile.empty()) return;
-  const base::LocalTime now = door::now(call.d);
-  try {
-    exporting::exportThroughModule(call.paths, call.icsFile,
-                                   {.today = base::todaySerial(now),
-                                    .bbsName = call.d.st.bbsName,
-                                    .stamp = exporting::utcStamp(now)});
-  } catch (const base::DoorError& e) {
-    throw base::DoorError(e.number(), "TIDEWELL_ICS " + call.icsFile + ": " + e.what());
-  }
-}
-
-// Q and G: the bulletins and the change notice when the events changed, the caller's colour
-// setting given back, and the call ended (G logs the caller off the BBS).
+// Q and G: the bulletins and the change notice when the events changed (the caller told when
+// they could not be saved), the caller's colour setting given back, and the call ended (G logs
+// the caller off the BBS).
 [[noreturn]] void leaveCalendar(CalendarCall& call, bool goodbye) {
   door::Door& d = call.d;
   door::clearScreen(d, door::kBlackScreen);
-  if (call.eventsChanged) {
-    bulletins::writeBulletins(call.paths, bulletinSettings(call),
-                              {.today = base::todaySerial(door::now(d)), .announce = [&] {
-                                 door::showText(
-                                     d, " Please Standby! %}Writing bulletins.} ",
-                                     {.fg = 12, .row = 3, .centre = true, .markup = true});
-                               }});
-    writeIcsFile(call);
-    logs::leaveChangeNotice(call.workDirectory);
-  }
+  const bulletins::RewriteOutcome saved = rewriteAfterChanges(
+      call, {.announce =
+                 [&] {
+                   door::showText(d, " Please Standby! %}Writing bulletins.} ",
+                                  {.fg = 12, .row = 3, .centre = true, .markup = true});
+                 },
+             .keptWith = [&] { exporting::writeCallIcsFile(call); }});
+  if (!saved.written) sayNotSaved(call, saved.errorNumber);
   d.caller.color = call.startupColor;
   if (goodbye) {
     d.caller.logoffFlag = "Y";

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/bulletins/owed_bulletins.h"
 #include "app/call/calendar_call.h"
 #include "app/configuration/configuration_items.h"
 #include "app/events/events_file.h"
@@ -381,6 +382,7 @@ class Checker {
   }
 
   void checkBulletins() {
+    checkOwedRewrite();
     const std::string kind = base::toUpper(settings_.bbsType);
     const bool other = kind != "WC" && kind != "PCB";
     checkWritten("colour bulletin", settings_.ansiBulletinFile);
@@ -398,6 +400,24 @@ class Checker {
     else
       add(Verdict::Fine, "events list's header",
           inQuotes(header) + " is not there: the list starts without a header");
+  }
+
+  // A rewrite of the bulletins that failed and is owed to the next call or import.
+  void checkOwedRewrite() {
+    const events::EventsPaths paths = events::eventsPaths(o_.programDirectory);
+    if (!bulletins::rewriteOwed(paths)) return;
+    std::string why;
+    try {
+      const std::string marker = base::files::hostPath(paths.usersDirectory) + "/" +
+                                 bulletins::kOwedMarker;
+      const std::vector<std::string> text =
+          base::files::splitLines(base::files::readRegularFile(marker, 4096), 1);
+      if (!text.empty()) why = " (" + base::trim(text[0]) + ")";
+    } catch (const base::DoorError&) {
+      // A claim without a marker: the rewrite is owed all the same.
+    }
+    add(Verdict::Warning, "bulletins",
+        "a rewrite failed and is owed" + why + ": the next call or import writes them");
   }
 
   void checkScreens() {
@@ -419,7 +439,7 @@ class Checker {
     }
   }
 
-  // DSZCFG.<node>, and whether lrzsz is installed where it names it (or on PATH).
+  // The DSZCFG file the node uses, and whether lrzsz is installed where it names it (or on PATH).
   void checkTransfers() {
     const std::string sz = onPath("sz");
     const std::string rz = onPath("rz");
@@ -443,13 +463,17 @@ class Checker {
 
   // Returns true when the file names lrzsz to be found on PATH.
   bool checkDszConfig() {
-    const std::string name = transfers::dszConfigName(caller_.nodeNumber);
-    if (!base::files::exists(name) || base::files::size(name) == 0) {
-      add(Verdict::Fine, name,
-          "not there: downloads and ad uploads are off for node " +
-              std::to_string(caller_.nodeNumber));
+    const std::string node = std::to_string(caller_.nodeNumber);
+    const std::string own = transfers::dszConfigName(caller_.nodeNumber);
+    const std::string name = transfers::dszConfigFileOf(".", caller_.nodeNumber);
+    if (name.empty()) {
+      add(Verdict::Fine, own,
+          std::string("not there, nor ") + transfers::kSharedDszConfigName +
+              ": downloads and ad uploads are off for node " + node);
       return false;
     }
+    add(Verdict::Fine, "transfers of node " + node,
+        "read from " + name + (name == own ? std::string() : " (there is no " + own + ")"));
     std::string command;
     try {
       const std::vector<std::string> dsz = base::files::readLines(name, 1);

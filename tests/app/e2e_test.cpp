@@ -227,7 +227,12 @@ TEST(EndToEnd, TooFewItemsOrAMissingFolderAreNamedOnStandardError) {
     EXPECT_EQ(door.waitExit(), door::kFailureExitCode);
     const std::string log = node.dir.read("door.log");
     EXPECT_NE(log.find(c.said), std::string::npos) << log;
-    EXPECT_NE(node.dir.read("PRTICO.ERR").find("Portico: ERROR # "), std::string::npos);
+    // The error line keeps its form, and the reason follows it on a line of its own.
+    const std::vector<std::string> errors = base::files::splitLines(node.dir.read("PRTICO.ERR"));
+    ASSERT_EQ(errors.size(), 2u) << node.dir.read("PRTICO.ERR");
+    EXPECT_TRUE(errors[0].starts_with("Portico: ERROR # ")) << errors[0];
+    EXPECT_NE(errors[0].find(" AT "), std::string::npos) << "ends with its time: " << errors[0];
+    EXPECT_TRUE(errors[1].starts_with(std::string("    ") + c.said)) << errors[1];
   }
 }
 

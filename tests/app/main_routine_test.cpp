@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "app/events/event_record.h"
 #include "base/files.h"
+#include "tests/app/calendar_fixtures.h"
 #include "tests/app/calendar_node.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/pyte_screen.h"
@@ -30,10 +32,11 @@ struct StartFixture : DoorFixture {
     d.configNext = 4;  // the framework read its four lines
     if (answersAnsi) line.type("\x1b[1;1R", 100);
   }
-  // Runs to the end of the call with Enter for every pause and Q at the menu; the exit code.
-  int run() {
+  // Runs to the end of the call with Enter for every pause and Q at the menu (or no key there
+  // at all: the menu's time-out); the exit code.
+  int run(bool quit = true) {
     for (int s = 10; s <= 40; s += 10) line.type("\r", s * 1000);
-    line.type("q", 60000);
+    if (quit) line.type("q", 60000);
     try {
       app::serveCaller(d);
     } catch (const door::EndProgram& end) {
@@ -107,6 +110,42 @@ TEST(MainRoutine, SpecialScreenByColourAndPresence) {
                                                                           : "SPECIAL TEXT"),
               std::string::npos);
   }
+}
+
+// A call that changed the calendar (here a kill) and then timed out at the menu still leaves
+// the bulletins as the events now are.
+TEST(MainRoutine, ACallThatTimesOutAfterAChangeWritesTheBulletins) {
+  StartFixture f;
+  f.home.write("SYSOP.CL", "JANE DOE\r\n");
+  f.home.write("USERS/TIDWEL.DAT",
+               app::events::encodeRecord(calendar_testing::event("Killed one", 2027, 1, 14)) +
+                   app::events::encodeRecord(calendar_testing::event("Coming", 2027, 1, 15)));
+  f.line.type("k", 60000);
+  f.line.type("y", 62000);
+  f.line.type("q", 64000);  // the walk ends, the file is packed, the menu comes back
+  EXPECT_EQ(f.run(false), 0);
+  const std::string log = f.home.read("ACTIVITY/ACTIVITY.001");
+  ASSERT_NE(log.find("Killed one"), std::string::npos) << log;
+  EXPECT_NE(log.find("Logged off for inactivity"), std::string::npos) << log;
+  const std::string bulletin = f.home.read("BULLETIN/EVENTS.ANS");
+  EXPECT_NE(bulletin.find("Coming"), std::string::npos);
+  EXPECT_EQ(bulletin.find("Killed one"), std::string::npos);
+  EXPECT_NE(f.home.read("BULLETIN/EVENTS.TXT").find("Coming"), std::string::npos);
+}
+
+// Bulletins an earlier call or import owes are written as the next call starts, once.
+TEST(MainRoutine, TheNextCallWritesTheBulletinsThatAreOwed) {
+  StartFixture f;
+  f.home.write("USERS/TIDWEL.DAT",
+               app::events::encodeRecord(calendar_testing::event("Coming", 2027, 1, 15)));
+  f.home.write("USERS/TIDWEL.OWE", "");
+  EXPECT_EQ(f.run(), 0);
+  EXPECT_NE(f.home.read("BULLETIN/EVENTS.ANS").find("Coming"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(f.home.file("USERS/TIDWEL.OWE")));
+  EXPECT_NE(f.home.read("ACTIVITY/ACTIVITY.001")
+                .find("      $ Wrote the bulletins an earlier call or import left owed.\r\n"),
+            std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(f.home.file("CHANGE.FIL"))) << "the call changed nothing";
 }
 
 TEST(MainRoutine, MissingItemStopsWithItsNameOnTheConsoleAndInTheErrorLog) {

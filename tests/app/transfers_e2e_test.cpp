@@ -140,6 +140,41 @@ TEST(TransferEndToEnd, TheCallersReceiverGetsTheEventsListAsItIs) {
   door.waitExit();
 }
 
+// Past a command's pause (after the welcome's and the special screen's) to the menu again.
+bool pauseBackToMenu(PtySession& door) {
+  if (!door.waitFor("to Continue", 10000, 3)) return false;
+  door.send("\r");
+  return door.waitFor("Selection", 10000, 2);
+}
+
+// A node without a DSZCFG of its own (a BBS that hands out node numbers beyond its set) takes
+// the DSZCFG without a node number; with neither, downloads are off.
+TEST(TransferEndToEnd, ANodeWithoutItsOwnDszcfgUsesTheSharedOne) {
+  for (const bool shared : {true, false}) {
+    SCOPED_TRACE(shared ? "DSZCFG" : "no DSZCFG at all");
+    TransferNode node;
+    node.dir.write("DOOR.SYS", calendar_testing::doorSysOfNode(9));
+    std::filesystem::remove(node.dir.file("DSZCFG.2"));
+    if (shared) node.dir.write("DSZCFG", "LRZSZ\r\n");
+    node.dir.write("BULLETIN/EVENTS.TXT", "Coming events\r\n");
+    PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
+    ASSERT_TRUE(reachMenu(door)) << door.output();
+    door.send("d");
+    if (shared) {
+      ASSERT_TRUE(door.waitFor("Select protocol")) << door.output();
+      door.send("q");
+      ASSERT_TRUE(door.waitFor("Selection", 10000, 2)) << door.output();
+    } else {
+      ASSERT_TRUE(door.waitFor("Downloads have been disabled by the SysOp.")) << door.output();
+      ASSERT_TRUE(pauseBackToMenu(door)) << door.output();
+    }
+    door.send("q");
+    EXPECT_EQ(door.waitExit(), 0);
+    const bool disabled = door.output().find("Downloads have been disabled") != std::string::npos;
+    EXPECT_EQ(disabled, !shared);
+  }
+}
+
 TEST(TransferEndToEnd, AProgramThatCannotStartOrFailsIsLoggedAsFailedNotAsDone) {
   struct Case {
     const char* name;
@@ -164,9 +199,7 @@ TEST(TransferEndToEnd, AProgramThatCannotStartOrFailsIsLoggedAsFailedNotAsDone) 
     ASSERT_TRUE(door.waitFor("Select protocol")) << door.output();
     door.send("z");
     ASSERT_TRUE(door.waitFor("SysOp notified!")) << door.output();
-    ASSERT_TRUE(door.waitFor("to Continue", 10000, 3)) << door.output();
-    door.send("\r");
-    ASSERT_TRUE(door.waitFor("Selection", 10000, 2)) << door.output();
+    ASSERT_TRUE(pauseBackToMenu(door)) << door.output();
     door.send("q");
     EXPECT_EQ(door.waitExit(), 0);
     const std::string log = node.activityLog();

@@ -181,6 +181,45 @@ TEST(AddEvent, StoresAThreeDayEventWithItsTimeAndLogsIt) {
       << s[22];
 }
 
+// A description longer than a row is shown in the summary broken between words, each row
+// within the screen's width and every word whole, in the order typed.
+TEST(AddEvent, TheSummaryWrapsTheDescriptionByWords) {
+  struct Case {
+    const char* name;
+    std::string description;
+  } cases[] = {
+      // "A " first puts a word across column 80 (and 160, 240) if rows were cut by width.
+      {"words across the edge", [] {
+         std::string t = "A";
+         while (t.size() < 300) t += " harbour";
+         return t;
+       }()},
+      {"one long word among short ones", "Tide " + std::string(60, 'w') + " pools at the " +
+                                             std::string(40, 'x') + " end of the pier"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AddFixture f;
+    f.screens.watch("Press (ENTER) to Continue");
+    f.line.type(fieldKeys({"Tide pools", "", "", "12", "24", "2026", "1", "0", "0", "Dock",
+                           c.description, ""}) +
+                "n");
+    EXPECT_EQ(f.add(), std::nullopt);
+    ASSERT_EQ(f.records(), 1);
+    const Screen s = f.screens.when("Press (ENTER) to Continue");
+    std::string shown;
+    int rows = 0;
+    for (int r = 10; r <= 14 && !s[r].empty(); ++r, ++rows) {
+      EXPECT_LE(s[r].size(), 79u) << r;
+      EXPECT_NE(s[r].front(), ' ') << r;
+      shown += (shown.empty() ? "" : " ") + s[r];
+    }
+    EXPECT_GT(rows, 1);
+    EXPECT_EQ(shown, c.description);  // every word whole, none left out
+    EXPECT_EQ(s[15], "");
+  }
+}
+
 TEST(AddEvent, CursorAndFunctionKeysInTheNameAreKeysNotText) {
   AddFixture f;
   f.screens.watch("Press (ENTER) to Continue");

@@ -3,6 +3,8 @@
 #include "app/menu/main_menu.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <optional>
@@ -152,6 +154,38 @@ TEST(MainMenu, LeavingRewritesBulletinsAndLeavesTheNoticeOnlyAfterAChange) {
     }
     EXPECT_EQ(f.d.caller.logoffFlag, c.exitCode == 62 ? "Y" : "");
   }
+}
+
+// A full disk at Q (the file-size limit refuses every write past it, in a child process): the
+// caller reads that the calendar could not be saved because the disk is full, the call ends
+// with its farewell and exit code, and the bulletins are owed to the next call.
+TEST(MainMenu, AFullDiskAtQIsToldAndTheBulletinsAreOwed) {
+  CallFixture f;
+  f.addEvents(6);
+  f.call.eventsChanged = true;
+  f.line.type("q");
+  const pid_t child = calendar_testing::spawn([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t unlimited = limit.rlim_cur;
+    limit.rlim_cur = 1024;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
+    const int code = runMenu(f);
+    limit.rlim_cur = unlimited;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    f.home.write("sent", f.takeSent());
+    return code;
+  });
+  ASSERT_EQ(calendar_testing::reap(child), 0);
+  const std::string sent = f.home.read("sent");
+  const size_t told = sent.find("Sorry, the calendar could not be saved: the disk is full.");
+  EXPECT_NE(told, std::string::npos) << testing_support::escaped(sent);
+  EXPECT_GT(sent.find("Thank you for using"), told);
+  EXPECT_TRUE(f.exists("USERS/TIDWEL.OWE"));
+  EXPECT_NE(f.activityLog().find("! The bulletins could not be written, error 61 (Disk Full)"),
+            std::string::npos)
+      << f.activityLog();
 }
 
 TEST(MainMenu, TimeOutLogsOffForInactivityWithoutTouchingTheBulletins) {

@@ -87,6 +87,15 @@ TEST(ConfigurationCheck, TheNodeAndTheTransferOptionsAreShownAsACallWouldTakeThe
       {"LRZSZ with an option",
        [](const CheckedNode& n) { n.dir.write("DSZCFG.3", "LRZSZ -e\r\n"); }, 0, Verdict::Fine,
        "DSZCFG.3", "from PATH, with the options -e on every transfer", 0},
+      {"a node without a DSZCFG of its own",
+       [](const CheckedNode& n) { n.dir.write("DSZCFG", "LRZSZ\r\n"); }, 0, Verdict::Fine,
+       "transfers of node 3", "read from DSZCFG (there is no DSZCFG.3)", 0},
+      {"a node with its own DSZCFG beside the shared one",
+       [](const CheckedNode& n) {
+         n.dir.write("DSZCFG", "LRZSZ\r\n");
+         n.dir.write("DSZCFG.3", "LRZSZ -e\r\n");
+       },
+       0, Verdict::Fine, "transfers of node 3", "read from DSZCFG.3", 0},
       {"LRZSZ with a word that is no option",
        [](const CheckedNode& n) { n.dir.write("DSZCFG.3", "lrzsz -e 8\r\n"); }, 0, Verdict::Warning,
        "DSZCFG.3", "ignores 8", 1},
@@ -167,6 +176,13 @@ TEST(ConfigurationCheck, NamesWhatIsWrongAndWhetherACallWouldStillRun) {
        [](const CheckedNode& n) { std::filesystem::remove_all(n.dir.file("BULLETIN")); },
        Verdict::Fails, "colour bulletin", "the folder BULLETIN is missing",
        3},  // the plain-text bulletin and the events list are there too
+      {"bulletins owed since a rewrite failed",
+       [](const CheckedNode& n) {
+         n.dir.write("USERS/TIDWEL.OWE", "BULLETIN/EVENTS.ANS: no room\r\n");
+       },
+       Verdict::Warning, "bulletins",
+       "a rewrite failed and is owed (BULLETIN/EVENTS.ANS: no room): the next call or import "
+       "writes them"},
       {"a menu screen missing in one form",
        [](const CheckedNode& n) { std::filesystem::remove(n.dir.file("SCREENS/EVTMENU1.ASC")); },
        Verdict::Warning, "screen EVTMENU1", "EVTMENU1.ASC missing"},

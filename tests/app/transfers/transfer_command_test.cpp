@@ -124,15 +124,61 @@ TEST(DszConfig, NodeNamesTheFileAndItsFirstTwoLinesAreRead) {
   EXPECT_TRUE(std::filesystem::exists(dir.file("DSZCFG.12")));
 }
 
-TEST(UploadName, OnlyPlainPrintableNamesAreTaken) {
+// The node's own file first, then the one without a node number; a file that fails the
+// presence test (empty) counts as not there.
+TEST(DszConfig, ANodeWithoutItsOwnFileReadsTheSharedOne) {
+  struct Case {
+    const char* name;
+    const char* own;     // DSZCFG.9; nullptr: not there
+    const char* shared;  // DSZCFG
+    const char* used;
+    const char* command;
+  } cases[] = {
+      {"own only", "OWN\r\n", nullptr, "DSZCFG.9", "OWN"},
+      {"shared only", nullptr, "SHARED\r\n", "DSZCFG", "SHARED"},
+      {"both", "OWN\r\n", "SHARED\r\n", "DSZCFG.9", "OWN"},
+      {"own empty", "", "SHARED\r\n", "DSZCFG", "SHARED"},
+      {"neither", nullptr, nullptr, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir dir;
+    if (c.own) dir.write("DSZCFG.9", c.own);
+    if (c.shared) dir.write("DSZCFG", c.shared);
+    dir.write("DSZCFG.1", "ANOTHER NODE'S\r\n");
+    EXPECT_EQ(app::transfers::dszConfigFileOf(dir.path(), 9), c.used);
+    const auto config = app::transfers::readDszConfig(dir.path(), 9);
+    ASSERT_EQ(config.has_value(), c.command != nullptr);
+    if (config) {
+      EXPECT_EQ(config->command, c.command);
+    }
+  }
+  // A folder under the shared name is not a file.
+  testing_support::TempDir dir;
+  std::filesystem::create_directories(dir.file("DSZCFG"));
+  EXPECT_EQ(app::transfers::readDszConfig(dir.path(), 9), std::nullopt);
+}
+
+TEST(UploadName, OnlyPlainPrintableNamesAreTakenAndEachRefusalSaysWhy) {
   for (const char* good : {"AD.ANS", "X", "MY AD.ANS", "A.B.C", "~AD!.ANS"}) {
-    EXPECT_TRUE(app::transfers::acceptableUploadName(good)) << good;
+    EXPECT_EQ(app::transfers::uploadNameRefusal(good), "") << good;
   }
-  for (const char* bad :
-       {"", "..\\SYSOP.CL", "../SYSOP.CL", "..", "A..B", "C:AD.ANS", "A/B", "A\\B", "-U", "--help",
-        "-", "AD\x01.ANS", "AD\x7F", "\xE9T\xE9.ANS", "AD\t"}) {
-    EXPECT_FALSE(app::transfers::acceptableUploadName(bad)) << bad;
-  }
+  const std::string noFolder = "a file name only: no folder or drive";
+  const std::string noDots = "a name may not hold \"..\"";
+  const std::string noDash = "a name may not start with \"-\"";
+  const std::string plain = "a name may hold only plain letters, digits and signs";
+  struct Case {
+    const char* name;
+    const std::string& why;
+  } cases[] = {
+      {"..\\SYSOP.CL", noFolder}, {"../SYSOP.CL", noFolder}, {"C:AD.ANS", noFolder},
+      {"A/B", noFolder},          {"A\\B", noFolder},       {"..", noDots},
+      {"A..B", noDots},           {"-U", noDash},           {"--help", noDash},
+      {"-", noDash},              {"AD\x01.ANS", plain},    {"AD\x7F", plain},
+      {"\xE9T\xE9.ANS", plain},   {"AD\t", plain},
+  };
+  for (const Case& c : cases) EXPECT_EQ(app::transfers::uploadNameRefusal(c.name), c.why) << c.name;
+  EXPECT_NE(app::transfers::uploadNameRefusal(""), "");
 }
 
 TEST(LocalDownload, DestinationIsTheTypedPathAndTheListsFileName) {

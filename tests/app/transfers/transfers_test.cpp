@@ -13,12 +13,14 @@
 #include "app/ads/ad_upload_offer.h"
 #include "app/transfers/copy_notice.h"
 #include "app/transfers/download_events_list.h"
+#include "tests/app/calendar_node.h"
 #include "tests/app/call_fixture.h"
 #include "tests/support/fake_child_runner.h"
 
 namespace {
 
 using Words = std::vector<std::string>;
+using calendar_testing::withoutEscapes;
 
 struct TransferFixture : calendar_testing::CallFixture {
   testing_support::FakeChildRunner runner;
@@ -213,7 +215,9 @@ TEST(Upload, RefusesNamesOutsideTheAdsFolderAndStoresTheAdUnderTheEventsName) {
   f.line.type(" ad.ans \ry", 1000);
   EXPECT_EQ(f.upload(r), std::nullopt);
   EXPECT_EQ(f.line.unreadBytes(), 0u);
-  EXPECT_NE(f.takeSent().find("Please give a file name only"), std::string::npos);
+  EXPECT_NE(withoutEscapes(f.takeSent())
+                .find("\"..\\SYSOP.CL\": a file name only: no folder or drive."),
+            std::string::npos);
   ASSERT_EQ(f.runner.programs.size(), 1u);
   EXPECT_EQ(f.runner.programs[0].arguments, (Words{"rb", "-R", "-q"}));
   EXPECT_EQ(std::filesystem::path(folder).parent_path(),
@@ -249,17 +253,47 @@ TEST(Upload, NamesThatLookLikeOptionsAreRefusedAndAskedAgain) {
   };
   f.line.type("-U\r--help\rpromo.ans\r1");
   EXPECT_EQ(f.upload(r), std::nullopt);
-  const std::string sent = f.takeSent();
-  size_t refusals = 0;
-  for (size_t at = sent.find("Please give a file name only"); at != std::string::npos;
-       at = sent.find("Please give a file name only", at + 1))
-    ++refusals;
-  EXPECT_EQ(refusals, 2u);
+  const std::string seen = withoutEscapes(f.takeSent());
+  for (const char* told : {"\"-U\": a name may not start with \"-\".",
+                           "\"--HELP\": a name may not start with \"-\"."})
+    EXPECT_NE(seen.find(told), std::string::npos) << told << " in " << seen;
   ASSERT_EQ(f.runner.programs.size(), 1u);
   const Words& words = f.runner.programs[0].arguments;
   EXPECT_EQ(words, (Words{"rx", "-R", "-q", "--", "PROMO.ANS"}));
   EXPECT_EQ(std::count(words.begin(), words.end(), "-U"), 0);
   EXPECT_EQ(f.home.read("AFILES/ADNAMECC"), "ad");
+}
+
+// Enter alone (or blanks) at the name ends the upload at once: no protocol menu, no program,
+// no log line, and the event keeps its ad.
+TEST(Upload, NoNameTypedEndsTheUpload) {
+  struct Case {
+    const char* typed;
+    size_t asked;  // times the name is asked
+  } cases[] = {{"\r", 1}, {"   \r", 1}, {"-U\r\r", 2}};
+  for (const auto& [typed, asked] : cases) {
+    SCOPED_TRACE(typed);
+    TransferFixture f;
+    f.home.write("AFILES/ADNAMEEE", "old ad");
+    const app::events::EventRecord r = f.eventWithAd("ADNAMEEE");
+    f.line.type(typed);
+    f.line.type("z", 5000);  // would be a protocol, if the menu were shown
+    EXPECT_EQ(f.upload(r), std::nullopt);
+    EXPECT_EQ(f.line.unreadBytes(), 1u) << "nothing after the name was read";
+    EXPECT_TRUE(f.runner.programs.empty());
+    EXPECT_EQ(f.logLines(), Words{});
+    EXPECT_EQ(f.home.read("AFILES/ADNAMEEE"), "old ad");
+    const std::string seen = withoutEscapes(f.takeSent());
+    EXPECT_EQ(seen.find("Select protocol"), std::string::npos);
+    size_t times = 0;
+    for (size_t at = seen.find("Enter filename to upload"); at != std::string::npos;
+         at = seen.find("Enter filename to upload", at + 1))
+      ++times;
+    EXPECT_EQ(times, asked) << seen;
+    if (asked > 1) {
+      EXPECT_NE(seen.find("press Enter alone to upload nothing"), std::string::npos);
+    }
+  }
 }
 
 TEST(Upload, NothingOrAnEmptyFileArrivingStoresNoAdAndSaysSo) {
