@@ -58,7 +58,7 @@ TEST(MainMenuVariant, ChosenByCountAndLevel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " records, level " << c.level);
-    const std::optional<app::menu::MenuVariant> v = menuVariant(c.count, c.level, 20, c.goodbye);
+    const std::optional<app::menu::MenuVariant> v = menuVariant(c.count, c.level, 20, {.goodbye = c.goodbye});
     ASSERT_EQ(v.has_value(), c.screen != nullptr);
     if (!v) continue;
     EXPECT_EQ(v->screenName, c.screen);
