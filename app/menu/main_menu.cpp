@@ -16,6 +16,7 @@
 #include "app/listing/event_listing.h"
 #include "app/logs/change_notice.h"
 #include "app/menu/dedication_screen.h"
+#include "app/month/month_grid.h"
 #include "app/prompts/ask_caller.h"
 #include "app/searching/search_events.h"
 #include "app/transfers/download_events_list.h"
@@ -136,10 +137,15 @@ void showInstructions(CalendarCall& call) {
 }
 
 // The menu's three variants, as bits of a command's row.
-enum VariantBit : uint8_t { kFull = 1, kViewing = 2, kEmpty = 4, kEvery = kFull | kViewing | kEmpty };
+enum VariantBit : uint8_t {
+  kFull = 1,
+  kViewing = 2,
+  kEmpty = 4,
+  kEvery = kFull | kViewing | kEmpty
+};
 
 // What else a command needs to be offered.
-enum class Needs : uint8_t { nothing, goodbye };
+enum class Needs : uint8_t { nothing, goodbye, monthGrid };
 
 // One command of the menu: its key, the variants that take it, where it stands in the prompt
 // ("}K}", lowest place first; 0: taken but not shown) and what it runs.
@@ -164,6 +170,7 @@ constexpr MenuCommand kCommands[] = {
     {'T', kFull | kViewing, Needs::nothing, 100, searching::searchEvents},
     {'*', kEvery, Needs::nothing, 0, showDedication},
     {'D', kFull | kViewing, Needs::nothing, 30, transfers::downloadEventsList},
+    {'M', kFull | kViewing, Needs::monthGrid, 75, month::showMonthGrid},
     {'G', kEvery, Needs::goodbye, 50, goodbye},
 };
 
@@ -172,6 +179,8 @@ bool offered(const MenuCommand& c, VariantBit variant, const MenuOffers& offers)
   switch (c.needs) {
     case Needs::goodbye:
       return offers.goodbye;
+    case Needs::monthGrid:
+      return offers.monthGrid;
     case Needs::nothing:
       break;
   }
@@ -181,8 +190,8 @@ bool offered(const MenuCommand& c, VariantBit variant, const MenuOffers& offers)
 // The variant's keys and prompt from the rows it offers.
 MenuVariant variantOf(VariantBit variant, std::string screenName, int16_t promptRow,
                       const MenuOffers& offers) {
-  MenuVariant v{.screenName = std::move(screenName), .keys = {}, .prompt = {},
-                .promptRow = promptRow};
+  MenuVariant v{
+      .screenName = std::move(screenName), .keys = {}, .prompt = {}, .promptRow = promptRow};
   std::vector<const MenuCommand*> shown;
   for (const MenuCommand& c : kCommands) {
     if (!offered(c, variant, offers)) continue;
@@ -227,7 +236,7 @@ void runMainMenu(CalendarCall& call) {
     const bool goodbyeOffered = !events::directoryHas(call.workDirectory + "/GOODBYE.NO");
     const std::optional<MenuVariant> variant =
         menuVariant(count, d.caller.securityLevel, call.settings.editSecurityLevel,
-                    {.goodbye = goodbyeOffered});
+                    {.goodbye = goodbyeOffered, .monthGrid = monthGridOffered(call.settings)});
     if (!variant) nothingToDo(call);
     showMenuScreen(call, *variant, count);
     const char key = askForKey(call, *variant);

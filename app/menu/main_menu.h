@@ -22,7 +22,8 @@ struct MenuVariant {
 
 // The commands that depend on the call's files and settings.
 struct MenuOffers {
-  bool goodbye = true;  // G: false when GOODBYE.NO exists
+  bool goodbye = true;     // G: false when GOODBYE.NO exists
+  bool monthGrid = false;  // M: the month at a glance, when configuration item 14 is "Y"
 };
 
 // The variant for a record count and the caller's level, its keys and prompt built from the

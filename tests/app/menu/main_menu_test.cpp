@@ -58,13 +58,29 @@ TEST(MainMenuVariant, ChosenByCountAndLevel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " records, level " << c.level);
-    const std::optional<app::menu::MenuVariant> v = menuVariant(c.count, c.level, 20, {.goodbye = c.goodbye});
+    const std::optional<app::menu::MenuVariant> v =
+        menuVariant(c.count, c.level, 20, {.goodbye = c.goodbye});
     ASSERT_EQ(v.has_value(), c.screen != nullptr);
     if (!v) continue;
     EXPECT_EQ(v->screenName, c.screen);
     EXPECT_EQ(v->keys, c.keys);
     EXPECT_EQ(v->prompt, c.prompt);
     EXPECT_EQ(v->promptRow, c.row);
+  }
+  // With the month at a glance offered, M joins the two menus that have events to show.
+  const Case withMonth[] = {
+      {3, 20, true, "\\EVTMENU", "ACEHIKQVT*DMG",
+       "Selection : }A}/}C}/}D}/}E}/}G}/}I}/}K}/}M}/}Q}/}V}/}T} : ", 16},
+      {3, 19, false, "\\EVTMENU1", "CHIQVT*DM", "Selection : }C}/}D}/}I}/}M}/}Q}/}V}/}T} : ", 16},
+      {0, 20, true, "\\EVTMENU2", "ACHIQ*G", "Selection : }A}/}C}/}G}/}I}/}Q} : ", 14},
+  };
+  for (const Case& c : withMonth) {
+    SCOPED_TRACE(testing::Message() << c.count << " records, level " << c.level << ", with M");
+    const std::optional<app::menu::MenuVariant> v =
+        menuVariant(c.count, c.level, 20, {.goodbye = c.goodbye, .monthGrid = true});
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(v->keys, c.keys);
+    EXPECT_EQ(v->prompt, c.prompt);
   }
   EXPECT_EQ(app::menu::nameBoxLeft(std::string(78, 'B')), 0);
   EXPECT_EQ(app::menu::nameBoxLeft("B"), 38);
