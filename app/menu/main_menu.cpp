@@ -11,6 +11,7 @@
 #include "app/editing/edit_events.h"
 #include "app/events/events_file.h"
 #include "app/events/file_helpers.h"
+#include "app/export/html_command.h"
 #include "app/export/ics_module.h"
 #include "app/killing/kill_events.h"
 #include "app/listing/event_listing.h"
@@ -24,6 +25,7 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "door/call/end_call.h"
+#include "door/host_terminal.h"
 #include "door/output/output.h"
 #include "door/output/screen_files.h"
 #include "door/read_input.h"
@@ -97,6 +99,21 @@ void writeIcsFile(CalendarCall& call) {
   }
 }
 
+// The web page of the TIDEWELL_HTML setting, when it is set.
+void writeHtmlFile(CalendarCall& call) {
+  const std::string target = door::environmentValue("TIDEWELL_HTML");
+  if (target.empty()) return;
+  try {
+    exporting::writeHtmlCalendar(call.paths, target,
+                                 {.today = base::todaySerial(door::now(call.d)),
+                                  .bbsName = call.d.st.bbsName,
+                                  .icsLink = exporting::icsLinkOf(call.icsFile),
+                                  .mondayFirst = weeksStartOnMonday(call.settings)});
+  } catch (const base::DoorError& e) {
+    throw base::DoorError(e.number(), "TIDEWELL_HTML " + target + ": " + e.what());
+  }
+}
+
 // Q and G: the bulletins and the change notice when the events changed, the caller's colour
 // setting given back, and the call ended (G logs the caller off the BBS).
 [[noreturn]] void leaveCalendar(CalendarCall& call, bool goodbye) {
@@ -110,6 +127,7 @@ void writeIcsFile(CalendarCall& call) {
                                      {.fg = 12, .row = 3, .centre = true, .markup = true});
                                }});
     writeIcsFile(call);
+    writeHtmlFile(call);
     logs::leaveChangeNotice(call.workDirectory);
   }
   d.caller.color = call.startupColor;

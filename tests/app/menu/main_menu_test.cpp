@@ -142,7 +142,11 @@ TEST(MainMenu, ColourToggleSwitchesScreensAndIsGivenBackAtTheEnd) {
 }
 
 TEST(MainMenu, LeavingRewritesBulletinsAndLeavesTheNoticeOnlyAfterAChange) {
-  // The iCalendar file of the host setting goes with the bulletins.
+  // The iCalendar file and the web page of the host settings go with the bulletins.
+  ::setenv("TIDEWELL_HTML", "BULLETIN/EVENTS.HTM", 1);
+  struct Unset {
+    ~Unset() { ::unsetenv("TIDEWELL_HTML"); }
+  } unset;
   struct Case {
     const char* key;
     bool changed;
@@ -158,8 +162,12 @@ TEST(MainMenu, LeavingRewritesBulletinsAndLeavesTheNoticeOnlyAfterAChange) {
     EXPECT_EQ(runMenu(f), c.exitCode);
     EXPECT_EQ(f.exists("BULLETIN/EVENTS.ANS"), c.changed);
     EXPECT_EQ(f.exists("BULLETIN/EVENTS.ICS"), c.changed);
+    EXPECT_EQ(f.exists("BULLETIN/EVENTS.HTM"), c.changed);
     if (c.changed) {
       EXPECT_NE(f.home.read("BULLETIN/EVENTS.ICS").find("SUMMARY:Event 2\r\n"), std::string::npos);
+      const std::string page = f.home.read("BULLETIN/EVENTS.HTM");
+      EXPECT_NE(page.find("<h3>Event 2</h3>"), std::string::npos);
+      EXPECT_NE(page.find("<a href=\"EVENTS.ICS\""), std::string::npos);
     }
     EXPECT_EQ(f.exists("BULLETIN/EVENTS.ASC"), c.changed);
     EXPECT_EQ(f.exists("CHANGE.FIL"), c.changed);
