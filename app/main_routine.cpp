@@ -16,7 +16,7 @@
 #include "app/configuration/configuration_items.h"
 #include "app/configuration/sysop_list.h"
 #include "app/events/file_helpers.h"
-#include "app/export/call_ics.h"
+#include "app/export/call_exports.h"
 #include "app/logs/activity_log.h"
 #include "app/maintenance/daily_check.h"
 #include "app/menu/main_menu.h"
@@ -162,6 +162,7 @@ std::vector<std::string> foldersWrittenIn(const CalendarCall& call) {
                                 &call.settings.eventsListFile,
                                 &call.ripBulletinFile,
                                 &call.icsFile,
+                                &call.htmlFile,
                                 &call.d.caller.dropFilePath};
   for (const std::string* file : files)
     if (!file->empty()) folders.push_back(folderOf(*file));
@@ -239,7 +240,8 @@ void serveCaller(door::Door& d) {
       .d = d, .paths = events::eventsPaths(directory), .screensDirectory = directory + "\\SCREENS"};
   call.startupColor = d.caller.color;
   call.icsFile = door::environmentValue("TIDEWELL_ICS");
-  const auto keptWithBulletins = [&] { exporting::writeCallIcsFile(call); };
+  call.htmlFile = door::environmentValue("TIDEWELL_HTML");
+  const auto keptWithBulletins = [&] { exporting::writeCallExports(call); };
   try {
     door::trapErrors(d, [&] {
       readItems(call);

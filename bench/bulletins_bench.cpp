@@ -1,6 +1,7 @@
-// The bulletin writer, the iCalendar export, the listing's sort and an append under the events
-// lock, for calendars of 500, 10 000 and 100 000 events. The bulletins and the export are each
-// shown beside their floor on the same calendar: a page-cache read of the events file and a
+// The bulletin writer, the iCalendar export, the web page, the listing's sort and first page, the
+// month grid's counts and an append under the events lock, for calendars of 500, 10 000 and
+// 100 000 events. The bulletins and the export are each shown beside their floor on the same
+// calendar (the web page beside the bulletins): a page-cache read of the events file and a
 // write and fsync of as many bytes as they wrote; their counter peak_rss_MB is the process's
 // peak resident size during one run (the peak is reset before it), with the calendar's own
 // bytes freed first.
@@ -17,11 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "app/ads/ad_file.h"
 #include "app/bulletins/bulletin_writer.h"
 #include "app/bulletins/start_date_sort.h"
 #include "app/events/event_record.h"
 #include "app/events/events_file.h"
+#include "app/export/html_calendar.h"
 #include "app/export/icalendar_export.h"
+#include "app/month/month_days.h"
 #include "base/convert.h"
 #include "base/files.h"
 
@@ -193,6 +197,50 @@ BENCHMARK(BM_WriteBulletins)->Arg(500)->Arg(10000)->Arg(100000)->Unit(benchmark:
 BENCHMARK(BM_WriteBulletinsFloor)->Arg(500)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportIcs)->Arg(500)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportIcsFloor)->Arg(500)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The web page of the same calendar, to be read beside BM_WriteBulletins.
+void BM_WriteHtmlPage(benchmark::State& state) {
+  CalendarDir c(static_cast<size_t>(state.range(0)));
+  const std::string target = c.s.path + "/EVENTS.HTM";
+  measured(
+      state,
+      [&] {
+        exporting::writeHtmlCalendar(
+            c.paths, target, {.today = 46000, .bbsName = "Harbour Lights BBS", .icsLink = "E.ICS"});
+      },
+      [&] { return base::files::size(target); });
+}
+BENCHMARK(BM_WriteHtmlPage)->Arg(500)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What the listing reads for its first page: every start date, the sort, the page's 17 records
+// and the ads directory.
+void BM_ListingFirstPage(benchmark::State& state) {
+  CalendarDir c(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    const events::EventsSnapshot events(c.paths);
+    const std::vector<double> dates = events.startDates();
+    std::vector<bulletins::SortEntry> table;
+    table.reserve(dates.size());
+    for (size_t i = 0; i < dates.size(); ++i)
+      table.push_back({static_cast<int32_t>(i + 1), dates[i]});
+    bulletins::sortByStartDate(table, false);
+    std::vector<int32_t> page;
+    for (size_t i = 0; i < table.size() && i < 17; ++i) page.push_back(table[i].position);
+    benchmark::DoNotOptimize(events.records(page));
+    benchmark::DoNotOptimize(events::adDirectoryNames(c.paths));
+  }
+}
+BENCHMARK(BM_ListingFirstPage)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What the month grid reads to open: every record's days and the month's counts.
+void BM_MonthGridOpen(benchmark::State& state) {
+  CalendarDir c(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) {
+    const events::EventsSnapshot events(c.paths);
+    benchmark::DoNotOptimize(month::monthDays({2026, 1}, false, events.dateSpans()));
+  }
+}
+BENCHMARK(BM_MonthGridOpen)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_SortByStartDate(benchmark::State& state) {
   std::mt19937 rng(7);

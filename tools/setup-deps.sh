@@ -7,14 +7,28 @@ for pkg in g++ cmake make libgtest-dev libbenchmark-dev pkg-config libical-dev p
     python3-pyte libtelnet-dev telnet lrzsz faketime lld; do
   have_pkg "$pkg" || need+=("$pkg")
 done
-[ ${#need[@]} -eq 0 ] && exit 0
+# Wanted by tests that skip without them (chromium: the web page loaded headless).
+wanted=()
+for pkg in chromium; do
+  have_pkg "$pkg" || wanted+=("$pkg")
+done
+[ ${#need[@]} -eq 0 ] && [ ${#wanted[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then
-  echo "Installing missing packages: ${need[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq "${need[@]}"
-else
+  if [ ${#need[@]} -gt 0 ]; then
+    echo "Installing missing packages: ${need[*]}"
+    apt-get install -y -qq "${need[@]}"
+  fi
+  if [ ${#wanted[@]} -gt 0 ]; then
+    echo "Installing packages some tests use: ${wanted[*]}"
+    apt-get install -y -qq "${wanted[@]}" ||
+      echo "Could not install ${wanted[*]}: the tests that use them are skipped" >&2
+  fi
+elif [ ${#need[@]} -gt 0 ]; then
   echo "Missing packages. Install them with:" >&2
-  echo "  sudo apt-get install ${need[*]}" >&2
+  echo "  sudo apt-get install ${need[*]} ${wanted[*]}" >&2
   exit 1
+else
+  echo "The tests that use ${wanted[*]} are skipped; install with: sudo apt-get install ${wanted[*]}" >&2
 fi

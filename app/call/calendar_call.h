@@ -27,7 +27,8 @@ struct CalendarCall {
   bool startupColor = false;        // the caller's colour setting at start, given back at the end
   bool ripWanted = false;           // `ripOption` is "RIP"
   std::string ripBulletinFile{};
-  std::string icsFile{};  // TIDEWELL_ICS: the iCalendar file kept with the bulletins
+  std::string icsFile{};   // TIDEWELL_ICS: the iCalendar file kept with the bulletins
+  std::string htmlFile{};  // TIDEWELL_HTML: the web page kept with the bulletins
 };
 
 // Tells the caller, on a cleared screen, that the calendar could not be saved (for a full disk:

@@ -22,8 +22,11 @@ const char* const kItemNames[] = {
     "ripOption",         "ansiBulletinFile",     "asciiBulletinFile",
     "bbsType",           "activityLogDirectory", "eventsListOption",
     "eventsListFile",    "eventsListHeaderFile", "asciiBulletinFirstLine",
-    "bulletinLastLine",
+    "bulletinLastLine",  "monthGridOption",      "weekStartOption",
 };
+
+// The items after the thirteen, which a file may leave out.
+constexpr size_t kFirstOptionalItem = 14;
 
 // What a local run takes for an item its file lacks; the README lists them.
 const char* const kItemDefaults[] = {
@@ -177,8 +180,22 @@ ItemsReading readCalendarItems(const std::vector<std::string>& lines, size_t fir
     s.asciiBulletinFirstLine = take(12).text;
     s.bulletinLastLine = take(13).text;
   }
+  if (items.size() >= kFirstOptionalItem) {
+    next = kFirstOptionalItem - 1;
+    s.monthGridOption = take(14).text;
+    if (next < items.size()) s.weekStartOption = take(15).text;
+  }
   r.extraItems = items.size() - next;
   return r;
+}
+
+bool monthGridOffered(const CalendarSettings& s) {
+  return base::toUpper(base::trim(s.monthGridOption)) == "Y";
+}
+
+bool weeksStartOnMonday(const CalendarSettings& s) {
+  const std::string start = base::toUpper(base::trim(s.weekStartOption));
+  return !start.empty() && start[0] == 'M';
 }
 
 LocalConfiguration readLocalConfiguration(std::string_view configPath) {

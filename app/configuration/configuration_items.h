@@ -24,7 +24,14 @@ struct CalendarSettings {
   std::string eventsListHeaderFile{};
   std::string asciiBulletinFirstLine{};  // other BBS kinds only
   std::string bulletinLastLine{};        // other BBS kinds only
+  std::string monthGridOption{};         // item 14, optional: "Y" offers the month at a glance
+  std::string weekStartOption{};         // item 15, optional: "M..." (any case) starts at Monday
 };
+
+// Item 14 is "Y" (any case, blanks around it dropped): the menu offers M, the month at a glance.
+bool monthGridOffered(const CalendarSettings& s);
+// Item 15 begins with "M" (any case): the month's weeks start on Monday, else on Sunday.
+bool weeksStartOnMonday(const CalendarSettings& s);
 
 // The items of one line: each ends at a comma or at the line's end, leading blanks are
 // skipped and trailing ones dropped; a text in double quotes is taken up to its closing quote
@@ -40,7 +47,7 @@ struct ConfigItem {
 // The items of the lines in order; `firstLineNumber` is the number of the first line in the file.
 std::vector<ConfigItem> itemsOfLines(const std::vector<std::string>& lines, size_t firstLineNumber);
 
-// The name of calendar item `number` (1 to 13: "the reserved item", "accessSecurityLevel" ...);
+// The name of calendar item `number` (1 to 15: "the reserved item", "accessSecurityLevel" ...);
 // empty for any other number.
 std::string_view itemName(size_t number);
 
@@ -64,6 +71,8 @@ struct ItemsReadingOptions {
 };
 
 // Reads items 1 to 11 from the lines, and 12 and 13 when `bbsType` is neither "WC" nor "PCB".
+// The optional items 14 and 15 follow the thirteen (for "WC" and "PCB" too, whose 12 and 13
+// then stand in their places, unread); a file that ends before them leaves them empty.
 // A missing item, or a security level that is not a whole number in the 32-bit range, throws
 // DoorError (62 or 6) whose text names the item and its line in the file; `firstLineNumber` is
 // the number of the first of `lines` in the file.

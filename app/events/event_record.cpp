@@ -69,6 +69,12 @@ double startDateOf(std::string_view recordBytes) {
   return get<double>(recordBytes, kStartDateAt);
 }
 
+DateSpan dateSpanOf(std::string_view recordBytes) {
+  return {.startDate = get<double>(recordBytes, kStartDateAt),
+          .endDate = get<double>(recordBytes, kEndDateAt),
+          .killed = get<int16_t>(recordBytes, kDeletedFlagAt) != 0};
+}
+
 EventRecord decodeRecord(std::string_view bytes) {
   std::string full(bytes.substr(0, kRecordSize));
   full.resize(kRecordSize, '\0');

@@ -50,6 +50,14 @@ EventRecord decodeRecord(std::string_view bytes);
 // The start date held in a record's bytes, read without decoding the rest.
 double startDateOf(std::string_view recordBytes);
 
+// A record's days and whether it is killed, read from its bytes without decoding the rest.
+struct DateSpan {
+  double startDate = 0;
+  double endDate = 0;  // the first day after the event
+  bool killed = false;
+};
+DateSpan dateSpanOf(std::string_view recordBytes);
+
 // The bytes that tell one stored event from another: `recordNumber`, `datePosted` and
 // `adFileName` as stored (positions move when the file is packed; these do not).
 std::string identityOf(std::string_view recordBytes);

@@ -167,11 +167,9 @@ void EventsSnapshot::readInto(std::string& out, int64_t offset, size_t length) c
   out.resize(done);
 }
 
-std::vector<double> EventsSnapshot::startDates() const {
+void EventsSnapshot::eachRecord(const std::function<void(std::string_view)>& take) const {
   constexpr int32_t kBlock = 2048;  // records read at once (1 MB)
-  std::vector<double> dates;
-  dates.reserve(static_cast<size_t>(count_));
-  std::string block;  // one buffer for every block
+  std::string block;                // one buffer for every block
   for (int32_t first = 0; first < count_; first += kBlock) {
     const int32_t n = std::min(kBlock, count_ - first);
     {
@@ -179,10 +177,23 @@ std::vector<double> EventsSnapshot::startDates() const {
       readInto(block, first * kSize, static_cast<size_t>(n) * kRecordSize);
     }
     for (size_t at = 0; at + kRecordSize <= block.size(); at += kRecordSize)
-      dates.push_back(startDateOf(std::string_view(block).substr(at, kRecordSize)));
+      take(std::string_view(block).substr(at, kRecordSize));
     if (block.size() < static_cast<size_t>(n) * kRecordSize) break;
   }
+}
+
+std::vector<double> EventsSnapshot::startDates() const {
+  std::vector<double> dates;
+  dates.reserve(static_cast<size_t>(count_));
+  eachRecord([&](std::string_view bytes) { dates.push_back(startDateOf(bytes)); });
   return dates;
+}
+
+std::vector<DateSpan> EventsSnapshot::dateSpans() const {
+  std::vector<DateSpan> spans;
+  spans.reserve(static_cast<size_t>(count_));
+  eachRecord([&](std::string_view bytes) { spans.push_back(dateSpanOf(bytes)); });
+  return spans;
 }
 
 std::vector<EventRecord> EventsSnapshot::records(const std::vector<int32_t>& positions) const {

@@ -65,6 +65,8 @@ class EventsSnapshot {
   int32_t count() const { return count_; }
   // Every record's start date, in file order, read block by block without decoding a record.
   std::vector<double> startDates() const;
+  // Every record's days, in file order, read the same way.
+  std::vector<DateSpan> dateSpans() const;
   // The records at these positions (from 1, each at most count()), in that order.
   std::vector<EventRecord> records(const std::vector<int32_t>& positions) const;
   // Up to `n` records from position `first` on, in file order.
@@ -72,6 +74,8 @@ class EventsSnapshot {
 
  private:
   std::string read(int64_t offset, size_t length) const;
+  // Hands each whole record's bytes to `take`, in file order, reading a block at a time.
+  void eachRecord(const std::function<void(std::string_view)>& take) const;
   void readInto(std::string& out, int64_t offset, size_t length) const;
   std::string lockFile_;
   std::string eventsFile_;

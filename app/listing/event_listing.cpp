@@ -80,11 +80,11 @@ struct Page {
 };
 
 Page pageOf(const CalendarCall& call, const events::EventsSnapshot& events,
-            const std::vector<bulletins::SortEntry>& table, size_t first) {
+            const std::vector<int32_t>& order, size_t first) {
   constexpr size_t kPageLines = kLastLineRow - kFirstLineRow + 1;
   std::vector<int32_t> positions;
-  for (size_t i = first; i < table.size() && i < first + kPageLines; ++i)
-    positions.push_back(table[i].position);
+  for (size_t i = first; i < order.size() && i < first + kPageLines; ++i)
+    positions.push_back(order[i]);
   Page page{.records = events.records(positions), .hasAd = {}};
   const std::unordered_set<std::string> ads = events::adDirectoryNames(call.paths);
   for (const events::EventRecord& r : page.records)
@@ -93,28 +93,20 @@ Page pageOf(const CalendarCall& call, const events::EventsSnapshot& events,
   return page;
 }
 
-void listEvents(CalendarCall& call) {
+// The events at the positions in `order`, a page at a time under the title bar.
+void listInOrder(CalendarCall& call, const events::EventsSnapshot& events,
+                 const std::vector<int32_t>& order) {
   door::Door& d = call.d;
-  door::clearScreen(d, door::kBlackScreen);
-  // The sort needs the start dates alone; a page's records are read when it is shown.
-  const events::EventsSnapshot events(call.paths);
-  const std::vector<double> startDates = events.startDates();
-  const auto count = static_cast<int32_t>(startDates.size());
-  std::vector<bulletins::SortEntry> table;
-  table.reserve(startDates.size());
-  for (int32_t n = 1; n <= count; ++n) table.push_back({n, startDates[static_cast<size_t>(n - 1)]});
-  bulletins::sortByStartDate(table, events::directoryHas(call.workDirectory + "/HI2LO.SRT"));
-
+  const int32_t count = events.count();
   screens::showTitleBar(d);
   int16_t row = kFirstLineRow - 1;
   Page page;
-  for (size_t at = 0; at < table.size(); ++at) {
-    const bulletins::SortEntry& entry = table[at];
-    if (row == kFirstLineRow - 1) page = pageOf(call, events, table, at);
+  for (size_t at = 0; at < order.size(); ++at) {
+    if (row == kFirstLineRow - 1) page = pageOf(call, events, order, at);
     const auto line = static_cast<size_t>(row - (kFirstLineRow - 1));
     const events::EventRecord& r = page.records[line];
     ++row;
-    door::showPieces(d, listLine(entry.position, r, page.hasAd[line]),
+    door::showPieces(d, listLine(order[at], r, page.hasAd[line]),
                      {.fg = 14, .row = row, .column = 1});
     if (row < kLastLineRow) continue;
     row = kFirstLineRow - 1;
@@ -125,11 +117,36 @@ void listEvents(CalendarCall& call) {
   pagePrompt(call, count);
 }
 
+void listEvents(CalendarCall& call) {
+  door::clearScreen(call.d, door::kBlackScreen);
+  // The sort needs the start dates alone; a page's records are read when it is shown.
+  const events::EventsSnapshot events(call.paths);
+  const std::vector<double> startDates = events.startDates();
+  const auto count = static_cast<int32_t>(startDates.size());
+  std::vector<bulletins::SortEntry> table;
+  table.reserve(startDates.size());
+  for (int32_t n = 1; n <= count; ++n) table.push_back({n, startDates[static_cast<size_t>(n - 1)]});
+  bulletins::sortByStartDate(table, events::directoryHas(call.workDirectory + "/HI2LO.SRT"));
+  std::vector<int32_t> order;
+  order.reserve(table.size());
+  for (const bulletins::SortEntry& entry : table) order.push_back(entry.position);
+  listInOrder(call, events, order);
+}
+
 }  // namespace
 
 void listAndViewEvents(CalendarCall& call) {
   call.d.st.activity = "listing events";
   door::trapErrors(call.d, [&] { listEvents(call); });
+}
+
+void listEventsAt(CalendarCall& call, const events::EventsSnapshot& events,
+                  const std::vector<int32_t>& positions) {
+  call.d.st.activity = "listing events";
+  door::trapErrors(call.d, [&] {
+    door::clearScreen(call.d, door::kBlackScreen);
+    listInOrder(call, events, positions);
+  });
 }
 
 }  // namespace app::listing

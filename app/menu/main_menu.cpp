@@ -2,15 +2,19 @@
 // dispatch and the calendar's end of the call.
 #include "app/menu/main_menu.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/adding/add_event.h"
 #include "app/bulletins/call_rewrite.h"
 #include "app/editing/edit_events.h"
 #include "app/events/events_file.h"
 #include "app/events/file_helpers.h"
-#include "app/export/call_ics.h"
+#include "app/export/call_exports.h"
 #include "app/killing/kill_events.h"
 #include "app/listing/event_listing.h"
 #include "app/menu/dedication_screen.h"
+#include "app/month/month_grid.h"
 #include "app/prompts/ask_caller.h"
 #include "app/searching/search_events.h"
 #include "app/transfers/download_events_list.h"
@@ -87,7 +91,7 @@ char askForKey(CalendarCall& call, const MenuVariant& variant) {
                    door::showText(d, " Please Standby! %}Writing bulletins.} ",
                                   {.fg = 12, .row = 3, .centre = true, .markup = true});
                  },
-             .keptWith = [&] { exporting::writeCallIcsFile(call); }});
+             .keptWith = [&] { exporting::writeCallExports(call); }});
   if (!saved.written) sayNotSaved(call, saved.errorNumber);
   d.caller.color = call.startupColor;
   if (goodbye) {
@@ -97,29 +101,107 @@ char askForKey(CalendarCall& call, const MenuVariant& variant) {
   door::endCall(d, "Y");
 }
 
+void toggleColour(CalendarCall& call) {
+  call.d.caller.color = !call.d.caller.color;
+}
+
+void showInstructions(CalendarCall& call) {
+  door::showTextFile(call.d, screenFile(call, "\\INSTRUCT"), 1);
+}
+
+[[noreturn]] void quit(CalendarCall& call) {
+  leaveCalendar(call, false);
+}
+
+[[noreturn]] void goodbye(CalendarCall& call) {
+  leaveCalendar(call, true);
+}
+
+// The menu's three variants, as bits of a command's row.
+enum VariantBit : uint8_t {
+  kFull = 1,
+  kViewing = 2,
+  kEmpty = 4,
+  kEvery = kFull | kViewing | kEmpty
+};
+
+// What else a command needs to be offered.
+enum class Needs : uint8_t { nothing, goodbye, monthGrid };
+
+// One command of the menu: its key, the variants that take it, where it stands in the prompt
+// ("}K}", lowest place first; 0: taken but not shown) and what it runs.
+struct MenuCommand {
+  char key;
+  uint8_t variants;
+  Needs needs;
+  int promptPlace;
+  void (*run)(CalendarCall&);
+};
+
+// The rows in the order of the accepted-key string.
+constexpr MenuCommand kCommands[] = {
+    {'A', kFull | kEmpty, Needs::nothing, 10, adding::addEvent},
+    {'C', kEvery, Needs::nothing, 20, toggleColour},
+    {'E', kFull, Needs::nothing, 40, editing::editEvents},
+    {'H', kEvery, Needs::nothing, 0, showInstructions},
+    {'I', kEvery, Needs::nothing, 60, showInstructions},
+    {'K', kFull, Needs::nothing, 70, killing::killEvents},
+    {'Q', kEvery, Needs::nothing, 80, quit},
+    {'V', kFull | kViewing, Needs::nothing, 90, listing::listAndViewEvents},
+    {'T', kFull | kViewing, Needs::nothing, 100, searching::searchEvents},
+    {'*', kEvery, Needs::nothing, 0, showDedication},
+    {'D', kFull | kViewing, Needs::nothing, 30, transfers::downloadEventsList},
+    {'M', kFull | kViewing, Needs::monthGrid, 75, month::showMonthGrid},
+    {'G', kEvery, Needs::goodbye, 50, goodbye},
+};
+
+bool offered(const MenuCommand& c, VariantBit variant, const MenuOffers& offers) {
+  if ((c.variants & variant) == 0) return false;
+  switch (c.needs) {
+    case Needs::goodbye:
+      return offers.goodbye;
+    case Needs::monthGrid:
+      return offers.monthGrid;
+    case Needs::nothing:
+      break;
+  }
+  return true;
+}
+
+// The variant's keys and prompt from the rows it offers.
+MenuVariant variantOf(VariantBit variant, std::string screenName, int16_t promptRow,
+                      const MenuOffers& offers) {
+  MenuVariant v{
+      .screenName = std::move(screenName), .keys = {}, .prompt = {}, .promptRow = promptRow};
+  std::vector<const MenuCommand*> shown;
+  for (const MenuCommand& c : kCommands) {
+    if (!offered(c, variant, offers)) continue;
+    v.keys += c.key;
+    if (c.promptPlace > 0) shown.push_back(&c);
+  }
+  std::sort(shown.begin(), shown.end(), [](const MenuCommand* a, const MenuCommand* b) {
+    return a->promptPlace < b->promptPlace;
+  });
+  v.prompt = "Selection : ";
+  for (const MenuCommand* c : shown) {
+    if (c != shown.front()) v.prompt += '/';
+    v.prompt += std::string("}") + c->key + "}";
+  }
+  v.prompt += " : ";
+  return v;
+}
+
 }  // namespace
 
 std::optional<MenuVariant> menuVariant(int32_t recordCount, int32_t securityLevel,
-                                       int32_t editSecurityLevel, bool goodbyeOffered) {
+                                       int32_t editSecurityLevel, const MenuOffers& offers) {
   const bool mayEdit = securityLevel >= editSecurityLevel;
-  const std::string g = goodbyeOffered ? "G" : "";
-  const std::string gPart = goodbyeOffered ? "/}G}" : "";
   if (recordCount <= 0) {
     if (!mayEdit) return std::nullopt;
-    return MenuVariant{.screenName = "\\EVTMENU2",
-                       .keys = "ACHIQ*" + g,
-                       .prompt = "Selection : }A}/}C}" + gPart + "/}I}/}Q} : ",
-                       .promptRow = 14};
+    return variantOf(kEmpty, "\\EVTMENU2", 14, offers);
   }
-  if (mayEdit)
-    return MenuVariant{.screenName = "\\EVTMENU",
-                       .keys = "ACEHIKQVT*D" + g,
-                       .prompt = "Selection : }A}/}C}/}D}/}E}" + gPart + "/}I}/}K}/}Q}/}V}/}T} : ",
-                       .promptRow = 16};
-  return MenuVariant{.screenName = "\\EVTMENU1",
-                     .keys = "CHIQVT*D" + g,
-                     .prompt = "Selection : }C}/}D}" + gPart + "/}I}/}Q}/}V}/}T} : ",
-                     .promptRow = 16};
+  if (mayEdit) return variantOf(kFull, "\\EVTMENU", 16, offers);
+  return variantOf(kViewing, "\\EVTMENU1", 16, offers);
 }
 
 int16_t nameBoxLeft(std::string_view bbsName) {
@@ -134,45 +216,13 @@ void runMainMenu(CalendarCall& call) {
     const int32_t count = events::countRecords(call.paths);
     const bool goodbyeOffered = !events::directoryHas(call.workDirectory + "/GOODBYE.NO");
     const std::optional<MenuVariant> variant =
-        menuVariant(count, d.caller.securityLevel, call.settings.editSecurityLevel, goodbyeOffered);
+        menuVariant(count, d.caller.securityLevel, call.settings.editSecurityLevel,
+                    {.goodbye = goodbyeOffered, .monthGrid = monthGridOffered(call.settings)});
     if (!variant) nothingToDo(call);
     showMenuScreen(call, *variant, count);
-    switch (askForKey(call, *variant)) {
-      case 'A':
-        adding::addEvent(call);
-        break;
-      case 'C':
-        d.caller.color = !d.caller.color;
-        break;
-      case 'E':
-        editing::editEvents(call);
-        break;
-      case 'K':
-        killing::killEvents(call);
-        break;
-      case 'T':
-        searching::searchEvents(call);
-        break;
-      case 'D':
-        transfers::downloadEventsList(call);
-        break;
-      case 'H':
-      case 'I':
-        door::showTextFile(d, screenFile(call, "\\INSTRUCT"), 1);
-        break;
-      case 'V':
-        listing::listAndViewEvents(call);
-        break;
-      case '*':
-        showDedication(call);
-        break;
-      case 'Q':
-        leaveCalendar(call, false);
-      case 'G':
-        leaveCalendar(call, true);
-      default:  // every key the variant offers is handled above
-        break;
-    }
+    const char key = askForKey(call, *variant);
+    for (const MenuCommand& c : kCommands)
+      if (c.key == key) c.run(call);
   }
 }
 

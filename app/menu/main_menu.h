@@ -20,10 +20,17 @@ struct MenuVariant {
   int16_t promptRow = 16;
 };
 
-// The variant for a record count and the caller's level; none when the calendar is empty and
-// the caller may not add (the call then ends). `goodbyeOffered` is false when GOODBYE.NO exists.
+// The commands that depend on the call's files and settings.
+struct MenuOffers {
+  bool goodbye = true;     // G: false when GOODBYE.NO exists
+  bool monthGrid = false;  // M: the month at a glance, when configuration item 14 is "Y"
+};
+
+// The variant for a record count and the caller's level, its keys and prompt built from the
+// table of commands; none when the calendar is empty and the caller may not add (the call then
+// ends).
 std::optional<MenuVariant> menuVariant(int32_t recordCount, int32_t securityLevel,
-                                       int32_t editSecurityLevel, bool goodbyeOffered);
+                                       int32_t editSecurityLevel, const MenuOffers& offers);
 
 // The left column of the name box around the BBS name: (78 - its length) div 2, never below 0.
 int16_t nameBoxLeft(std::string_view bbsName);

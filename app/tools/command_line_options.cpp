@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/export/html_command.h"
 #include "app/export/ics_module.h"
 #include "app/texts/program_title.h"
 #include "app/tools/configuration_check.h"
@@ -37,6 +38,8 @@ constexpr ToolOption kOptions[] = {
      runCheck},
     {"--export-ics", "TIDWEL.CFG FILE", 2, 0, "write the live events to FILE as an iCalendar file",
      exportIcs},
+    {"--export-html", "TIDWEL.CFG FILE", 2, 0, "write the live events to FILE as a web page",
+     exporting::runExportHtml},
     {"--import-ics", "TIDWEL.CFG FILE [--as NAME]", 2, 2,
      "bring the events of the iCalendar FILE in, kept in step with earlier imports of it",
      importIcs},

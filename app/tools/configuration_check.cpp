@@ -46,6 +46,8 @@ const char* const kItemMeanings[] = {
     "events list's header file",
     "plain-text bulletin's first line",
     "last line of both bulletins",
+    "Y: the menu offers M, the month at a glance",
+    "M: the month's weeks start on Monday (else Sunday)",
 };
 
 // The screens a call shows: name, and whether a missing one is simply skipped.

@@ -12,6 +12,7 @@
 
 #include "app/events/event_record.h"
 #include "app/maintenance/check_file.h"
+#include "base/clock.h"
 #include "base/convert.h"
 #include "base/dates.h"
 #include "base/files.h"
@@ -318,6 +319,60 @@ TEST(ClockEndToEnd, TheFirstCallsOfADayOnSeveralNodesPurgeOnce) {
   EXPECT_EQ(node.dir.read("USERS/TIDWEL.OLD").size(), events.size() * 512);
   EXPECT_EQ(node.check().runCount, 1 + kNodes);
   EXPECT_EQ(node.check().lastCheckDate, day);
+}
+
+// The console's rows as the door's terminal shows them.
+std::vector<std::string> consoleRows(const PtySession& door) {
+  return testing_support::feedTerminal(door.output(), 80, 25, true).rows;
+}
+
+// Reads the door's console until row `row` (1-based) holds `text`; false when it did not within
+// `timeoutMs`.
+bool waitForRow(PtySession& door, int row, const std::string& text, int timeoutMs = 15000) {
+  for (int waited = 0; waited < timeoutMs; waited += 250) {
+    const std::vector<std::string> rows = consoleRows(door);
+    if (rows.size() >= static_cast<size_t>(row) &&
+        rows[static_cast<size_t>(row - 1)].find(text) != std::string::npos)
+      return true;
+    door.waitFor("\x01 nothing the door sends", 250);  // reads what comes meanwhile
+  }
+  return false;
+}
+
+TEST(ClockEndToEnd, TheMonthGridOnNewYearsEveGoesOnToJanuaryOfTheNextYear) {
+  SKIP_WITHOUT_FAKETIME();
+  const int year = base::SystemClock().now().year;
+  const double eve = base::dateSerial(year, 12, 31);
+  DayNode node(eve - 1, {calendar_testing::event("Year End Bash", year, 12, 31),
+                         calendar_testing::event("New Year Swim", year + 1, 1, 1)});
+  node.dir.write("DOOR.SYS", localDoorSys());
+  node.dir.write("TIDWEL.CFG", calendar_testing::kFrameworkLines +
+                                   calendar_testing::calendarItems(0, 20) + "Y\r\n");
+  const std::string december = "December " + std::to_string(year);
+  const std::string january = "January " + std::to_string(year + 1);
+  localCall(node, std::to_string(year) + "-12-31 12:00:00", [&](PtySession& door) {
+    ASSERT_TRUE(waitForRow(door, 16, "/M/Q/")) << consoleRows(door)[15];
+    door.send("m");
+    ASSERT_TRUE(waitForRow(door, 3, december)) << door.output();
+    std::vector<std::string> rows = consoleRows(door);
+    // The 31st is today, with its one event; then the 1st of January with its own.
+    bool marked = false;
+    for (const std::string& row : rows)
+      marked = marked || row.find("[31] \u25A01") != std::string::npos;
+    EXPECT_TRUE(marked) << door.output();
+    door.send(">");
+    ASSERT_TRUE(waitForRow(door, 3, january)) << door.output();
+    rows = consoleRows(door);
+    bool first = false;
+    for (const std::string& row : rows)
+      first = first || row.find("  1  \u25A01") != std::string::npos;
+    EXPECT_TRUE(first) << door.output();
+    door.send("q");
+    ASSERT_TRUE(door.waitFor("Selection", 15000, 2)) << door.output();
+  });
+  const std::string log = node.activityLog();
+  EXPECT_NE(log.find("      > Month  : " + december + "\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("      > Month  : " + january + "\r\n"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -214,3 +214,34 @@ TEST(ConfigurationItems, RipBulletinBesideTheColourBulletin) {
 }
 
 }  // namespace
+
+TEST(ConfigurationItems, OptionalItemsFourteenAndFifteenAfterTheThirteen) {
+  struct Case {
+    const char* bbsType;
+    std::vector<std::string> more;  // lines after the thirteen
+    bool month, monday;
+    size_t extra;
+  } cases[] = {
+      {"OTHER", {}, false, false, 0},
+      {"OTHER", {"Y"}, true, false, 0},
+      {"OTHER", {" y "}, true, false, 0},
+      {"OTHER", {"N"}, false, false, 0},
+      {"OTHER", {"YES"}, false, false, 0},
+      {"OTHER", {"Y", "Monday"}, true, true, 0},
+      {"OTHER", {"Y,m"}, true, true, 0},
+      {"OTHER", {"Y", "Sunday", "more"}, true, false, 1},
+      {"WC", {}, false, false, 2},  // the 12th and 13th, unread, are left over
+      {"WC", {"Y", "M"}, true, true, 0},
+      {"PCB", {"\"Y\""}, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = sampleLines();
+    lines[6] = c.bbsType;
+    lines.insert(lines.end(), c.more.begin(), c.more.end());
+    SCOPED_TRACE(testing::Message() << c.bbsType << " + " << c.more.size() << " line(s)");
+    const ItemsReading r = readCalendarItems(lines, 5);
+    EXPECT_EQ(app::monthGridOffered(r.settings), c.month);
+    EXPECT_EQ(app::weeksStartOnMonday(r.settings), c.monday);
+    EXPECT_EQ(r.extraItems, c.extra);
+  }
+}

@@ -60,13 +60,29 @@ TEST(MainMenuVariant, ChosenByCountAndLevel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " records, level " << c.level);
-    const std::optional<app::menu::MenuVariant> v = menuVariant(c.count, c.level, 20, c.goodbye);
+    const std::optional<app::menu::MenuVariant> v =
+        menuVariant(c.count, c.level, 20, {.goodbye = c.goodbye});
     ASSERT_EQ(v.has_value(), c.screen != nullptr);
     if (!v) continue;
     EXPECT_EQ(v->screenName, c.screen);
     EXPECT_EQ(v->keys, c.keys);
     EXPECT_EQ(v->prompt, c.prompt);
     EXPECT_EQ(v->promptRow, c.row);
+  }
+  // With the month at a glance offered, M joins the two menus that have events to show.
+  const Case withMonth[] = {
+      {3, 20, true, "\\EVTMENU", "ACEHIKQVT*DMG",
+       "Selection : }A}/}C}/}D}/}E}/}G}/}I}/}K}/}M}/}Q}/}V}/}T} : ", 16},
+      {3, 19, false, "\\EVTMENU1", "CHIQVT*DM", "Selection : }C}/}D}/}I}/}M}/}Q}/}V}/}T} : ", 16},
+      {0, 20, true, "\\EVTMENU2", "ACHIQ*G", "Selection : }A}/}C}/}G}/}I}/}Q} : ", 14},
+  };
+  for (const Case& c : withMonth) {
+    SCOPED_TRACE(testing::Message() << c.count << " records, level " << c.level << ", with M");
+    const std::optional<app::menu::MenuVariant> v =
+        menuVariant(c.count, c.level, 20, {.goodbye = c.goodbye, .monthGrid = true});
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(v->keys, c.keys);
+    EXPECT_EQ(v->prompt, c.prompt);
   }
   EXPECT_EQ(app::menu::nameBoxLeft(std::string(78, 'B')), 0);
   EXPECT_EQ(app::menu::nameBoxLeft("B"), 38);
@@ -128,7 +144,7 @@ TEST(MainMenu, ColourToggleSwitchesScreensAndIsGivenBackAtTheEnd) {
 }
 
 TEST(MainMenu, LeavingRewritesBulletinsAndLeavesTheNoticeOnlyAfterAChange) {
-  // The iCalendar file of the host setting goes with the bulletins.
+  // The iCalendar file and the web page of the host settings go with the bulletins.
   struct Case {
     const char* key;
     bool changed;
@@ -140,12 +156,17 @@ TEST(MainMenu, LeavingRewritesBulletinsAndLeavesTheNoticeOnlyAfterAChange) {
     f.addEvents(2);
     f.call.eventsChanged = c.changed;
     f.call.icsFile = "BULLETIN\\EVENTS.ICS";
+    f.call.htmlFile = "BULLETIN/EVENTS.HTM";
     f.line.type(c.key);
     EXPECT_EQ(runMenu(f), c.exitCode);
     EXPECT_EQ(f.exists("BULLETIN/EVENTS.ANS"), c.changed);
     EXPECT_EQ(f.exists("BULLETIN/EVENTS.ICS"), c.changed);
+    EXPECT_EQ(f.exists("BULLETIN/EVENTS.HTM"), c.changed);
     if (c.changed) {
       EXPECT_NE(f.home.read("BULLETIN/EVENTS.ICS").find("SUMMARY:Event 2\r\n"), std::string::npos);
+      const std::string page = f.home.read("BULLETIN/EVENTS.HTM");
+      EXPECT_NE(page.find("<h3>Event 2</h3>"), std::string::npos);
+      EXPECT_NE(page.find("<a href=\"EVENTS.ICS\""), std::string::npos);
     }
     EXPECT_EQ(f.exists("BULLETIN/EVENTS.ASC"), c.changed);
     EXPECT_EQ(f.exists("CHANGE.FIL"), c.changed);

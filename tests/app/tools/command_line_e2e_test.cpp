@@ -1,10 +1,11 @@
 // The built program's tool options: help and version, the configuration check on the sample
-// BBS directory and on a spoilt copy, the iCalendar export read back by libical, and feeds
-// imported.
+// BBS directory and on a spoilt copy, the iCalendar export read back by libical, feeds
+// imported, and the web page.
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -12,6 +13,8 @@
 
 #include "app/events/events_file.h"
 #include "app/tools/command_line_options.h"
+#include "base/clock.h"
+#include "base/dates.h"
 #include "tests/app/calendar_fixtures.h"
 #include "tests/app/import/feed_fixtures.h"
 #include "tests/support/pty_session.h"
@@ -101,7 +104,8 @@ TEST(CommandLineEndToEnd, CheckTakesTheNodeAPackageWouldPass) {
   EXPECT_EQ(runTool({"--check", "TIDWEL.CFG", "--node", "4"}, sample.dir.path(), out), 0) << out;
   EXPECT_NE(out.find("= drop file's path (for this node: NODE4\\DOOR.SYS)"), std::string::npos)
       << out;
-  EXPECT_NE(out.find("ok    drop file: NODE4\\DOOR.SYS read as DOOR.SYS"), std::string::npos) << out;
+  EXPECT_NE(out.find("ok    drop file: NODE4\\DOOR.SYS read as DOOR.SYS"), std::string::npos)
+      << out;
   EXPECT_EQ(runTool({"--check", "TIDWEL.CFG"}, sample.dir.path(), out), 2) << out;
   EXPECT_NE(out.find("FAIL  node: line 1 names %NODE%, but no node is given"), std::string::npos)
       << out;
@@ -206,6 +210,35 @@ TEST(CommandLineEndToEnd, ImportIcsTakesTheExampleFeedUnderAnotherName) {
   const std::vector<app::events::EventRecord> records =
       app::events::readAllRecords(app::events::eventsPaths(sample.dir.path()));
   EXPECT_GE(records.size(), 52u) << out;  // a weekly event at least, over the year
+}
+
+TEST(CommandLineEndToEnd, ExportHtmlWritesThePageWithTheBbsNameAndTheCalendarLink) {
+  SampleCopy sample;
+  const TempDir& dir = sample.dir;
+  const app::events::EventsPaths paths = app::events::eventsPaths(dir.path());
+  const double today = base::todaySerial(base::SystemClock().now());
+  const base::CivilDate soon = base::civilDate(today + 21);
+  for (auto r : {calendar_testing::event("Swap meet", soon.year, soon.month, soon.day),
+                 calendar_testing::event("Field <Day>", soon.year, soon.month, soon.day, 3)})
+    app::events::appendRecord(paths, r);
+
+  ::setenv("TIDEWELL_ICS", "BULLETIN\\EVENTS.ICS", 1);
+  std::string out;
+  const int code = runTool({"--export-html", "TIDWEL.CFG", "EVENTS.HTM"}, dir.path(), out);
+  ::unsetenv("TIDEWELL_ICS");
+  ASSERT_EQ(code, 0) << out;
+  EXPECT_EQ(out, "EVENTS.HTM: 2 event(s) written\r\n");
+  const std::string page = dir.read("EVENTS.HTM");
+  EXPECT_NE(page.find("<h1>Harbor Light BBS</h1>"), std::string::npos);
+  EXPECT_NE(page.find("<a href=\"EVENTS.ICS\""), std::string::npos);
+  EXPECT_NE(page.find("<h3>Field &lt;Day&gt;</h3>"), std::string::npos);
+  EXPECT_NE(page.find("abbr=\"Sunday\""), std::string::npos);
+
+  EXPECT_EQ(runTool({"--export-html", "TIDWEL.CFG", "NOWHERE/EVENTS.HTM"}, dir.path(), out), 2);
+  EXPECT_NE(out.find("tidewell: --export-html TIDWEL.CFG NOWHERE/EVENTS.HTM: "), std::string::npos)
+      << out;
+  EXPECT_EQ(runTool({"--export-html", "MISSING.CFG", "EVENTS.HTM"}, dir.path(), out), 2);
+  EXPECT_NE(out.find("MISSING.CFG"), std::string::npos) << out;
 }
 
 }  // namespace

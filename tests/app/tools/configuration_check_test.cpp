@@ -206,7 +206,8 @@ TEST(ConfigurationCheck, NamesWhatIsWrongAndWhetherACallWouldStillRun) {
        "security levels", "(level 110) would be turned away"},
       {"items after the last",
        [&](const CheckedNode& n) {
-         n.dir.write("TIDWEL.CFG", frameworkLines + calendarItems(0, 20) + "EXTRA\r\n");
+         // Items 14 and 15 may follow the thirteen; a sixteenth is one too many.
+         n.dir.write("TIDWEL.CFG", frameworkLines + calendarItems(0, 20) + "N,SUNDAY\r\nEXTRA\r\n");
        },
        Verdict::Warning, "calendar items", "1 item(s) after the last one are ignored"},
   };
