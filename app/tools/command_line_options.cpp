@@ -113,10 +113,11 @@ std::optional<int> runToolOption(const std::vector<std::string>& arguments, std:
                                  std::string& err) {
   if (arguments.empty()) {
     err += "tidewell: No Configuration file has been specified!\n" +
-           folded("tidewell TIDWEL.CFG serves a caller (run it in the program directory), "
-                  "tidewell TIDWEL.CFG LOCAL tries it at the console; tidewell --help lists "
-                  "every option.",
-                  "  ");
+           folded(
+               "tidewell TIDWEL.CFG serves a caller (run it in the program directory), "
+               "tidewell TIDWEL.CFG LOCAL tries it at the console; tidewell --help lists "
+               "every option.",
+               "  ");
     return door::kFailureExitCode;
   }
   std::string_view name = arguments[0];

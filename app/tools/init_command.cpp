@@ -34,7 +34,7 @@ constexpr const char* kSampleDropFile =
     "1\r\n1\r\n";
 
 // Creates `path` with `bytes`, exclusively and never through a link; false when the name is
-// taken already. Throws DoorError on any other failure.
+// taken already. Throws DoorError on any other failure, with nothing left at the path.
 bool createFile(const std::string& path, const std::string& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
@@ -42,9 +42,12 @@ bool createFile(const std::string& path, const std::string& bytes) {
     throw base::DoorError(base::kPathFileAccessError, path + ": " + std::strerror(errno));
   }
   base::files::writeAllTo(fd, bytes);
+  std::error_code ec;
   const bool closed = ::close(fd) == 0;
-  if (!closed || static_cast<size_t>(fs::file_size(path)) != bytes.size())
+  if (!closed || fs::file_size(path, ec) != bytes.size() || ec) {
+    ::unlink(path.c_str());  // a later --init makes it again rather than keeping half of it
     throw base::DoorError(base::kPathFileAccessError, path + ": not written whole");
+  }
   return true;
 }
 
@@ -140,9 +143,10 @@ int runInit(const std::vector<std::string>& arguments, std::string& out, std::st
   const std::string& directory = arguments.at(0);
   const std::string sample = installedSampleDirectory();
   if (sample.empty()) {
-    err += "tidewell: --init: the sample program directory (share/tidewell/bbs) is not "
-           "installed beside " +
-           base::files::programFolder() + "\n";
+    err +=
+        "tidewell: --init: the sample program directory (share/tidewell/bbs) is not "
+        "installed beside " +
+        base::files::programFolder() + "\n";
     return door::kFailureExitCode;
   }
   InitResult r;
@@ -157,7 +161,8 @@ int runInit(const std::vector<std::string>& arguments, std::string& out, std::st
   if (!r.kept.empty()) out += "  there already, kept as it was:\n" + listed(r.kept);
   out += "Line 1 of TIDWEL.CFG names a drop file per node, " + std::string(kInitDropFile) +
          ",\nwritten for each call; node 1's is a sample caller's until then. Check it with:\n"
-         "    cd " + directory + " && tidewell --check TIDWEL.CFG --node 1\n";
+         "    cd " +
+         directory + " && tidewell --check TIDWEL.CFG --node 1\n";
   return 0;
 }
 

@@ -69,10 +69,10 @@ TEST(CallScriptEndToEnd, EachTelnetCallerIsAskedTheirNameAndGetsANodeOfTheirOwnA
   ASSERT_TRUE(ada.call) << ada.client.output();
   ASSERT_TRUE(ada.client.waitFor("Your name (first and last): ")) << ada.client.output();
   ada.client.send("\r");  // no name: asked again
-  ASSERT_TRUE(ada.client.waitFor("Your name (first and last): ", 10000, 2))
-      << ada.client.output();
+  ASSERT_TRUE(ada.client.waitFor("Your name (first and last): ", 10000, 2)) << ada.client.output();
   ada.client.send("Ada  Lovelace \r");
-  ASSERT_TRUE(calendar_testing::reachMenu(ada.client)) << ada.client.output() << dir.read("ada.err");
+  ASSERT_TRUE(calendar_testing::reachMenu(ada.client))
+      << ada.client.output() << dir.read("ada.err");
 
   // Ada adds an event, three weeks from now.
   const std::time_t then = calendar_testing::hostSecond() + 21 * 86400;
