@@ -39,15 +39,16 @@ struct TelnetCaller {
   // The script serves the connection as a socket unit starts it: the connection as its standard
   // input and output, the program directory as its argument, the built door as its program.
   TelnetCaller(const testing_support::LoopbackListener& listener, const std::string& programDir,
-               const std::string& stderrPath)
-      : client({kTelnetClient, "-8", "-E", "-K", "127.0.0.1", std::to_string(listener.port)},
+               const std::string& stderrPath, const std::string& nodes = "8")
+      : client({kTelnetClient, "-8", "-E", "-c", "-K", "127.0.0.1", std::to_string(listener.port)},
                programDir) {
     const int connection = listener.accept(10000);
     if (connection < 0) return;
     call = std::make_unique<calendar_testing::ServedDoor>(
         connection, programDir, stderrPath,
         std::vector<std::string>{"/bin/sh", callScript(), programDir},
-        std::vector<std::string>{std::string("TIDEWELL_PROGRAM=") + TIDEWELL_BINARY});
+        std::vector<std::string>{std::string("TIDEWELL_PROGRAM=") + TIDEWELL_BINARY,
+                                 "TIDEWELL_NODES=" + nodes});
     ::close(connection);
   }
 };
@@ -112,6 +113,16 @@ TEST(CallScriptEndToEnd, EachTelnetCallerIsAskedTheirNameAndGetsANodeOfTheirOwnA
   EXPECT_EQ(second[5], "Grace Hopper");
   EXPECT_EQ(second[4], "0");
   EXPECT_EQ(second[10], "2");
+
+  // With two nodes to hand out, a third caller is told they are busy, and no door starts.
+  {
+    TelnetCaller third(listener, program, dir.file("third.err"), "2");
+    ASSERT_TRUE(third.call);
+    EXPECT_TRUE(third.client.waitFor("All 2 lines of the calendar are busy"))
+        << third.client.output();
+    EXPECT_EQ(third.call->exitCode(), 0);
+    EXPECT_FALSE(std::filesystem::exists(program + "/node3"));
+  }
 
   // Grace may not kill it: she is neither its poster nor a sysop.
   grace.client.send("k");
