@@ -42,13 +42,16 @@ grep -q "A call would run" "$stage/check.log" || fail "--check: $(cat "$stage/ch
   --as Town) >"$stage/import.log" 2>&1 || fail "--import-ics: $(cat "$stage/import.log")"
 grep -q "added" "$stage/import.log" || fail "--import-ics: $(cat "$stage/import.log")"
 
-# The man pages: no warning from groff (every kind of warning on), and man renders them.
+# The man pages: no warning from groff (every kind of warning on), and man renders them. They
+# run without a preloaded library (a suite run under libfaketime): man's sandbox refuses what
+# libfaketime asks of the system.
 if command -v groff >/dev/null; then
   for page in "$root/share/man/man1/tidewell.1" "$root/share/man/man5/tidwel.cfg.5"; do
-    warnings=$(groff -ww -z -man -Tutf8 "$page" 2>&1) || fail "groff $page"
+    warnings=$(env -u LD_PRELOAD groff -ww -z -man -Tutf8 "$page" 2>&1) || fail "groff $page"
     [ -z "$warnings" ] || fail "groff warns on $page: $warnings"
     if command -v man >/dev/null; then
-      warnings=$(MANWIDTH=80 man --warnings=w -l "$page" 2>&1 >/dev/null) || fail "man -l $page"
+      warnings=$(env -u LD_PRELOAD MANWIDTH=80 man --warnings=w -l "$page" 2>&1 >/dev/null) ||
+        fail "man -l $page: $warnings"
       [ -z "$warnings" ] || fail "man -l warns on $page: $warnings"
     fi
   done
@@ -64,7 +67,7 @@ if command -v systemd-analyze >/dev/null; then
   case $unitdir in /*) ;; *) unitdir=$prefix/$unitdir ;; esac
   cp "$destdir$unitdir/tidewell.socket" "$destdir$unitdir/tidewell@.service" "$units/"
   sed -i "s#^ExecStart=$prefix/#ExecStart=$root/#" "$units/tidewell@.service"
-  MANPATH=$root/share/man SYSTEMD_LOG_LEVEL=warning \
+  env -u LD_PRELOAD MANPATH="$root/share/man" SYSTEMD_LOG_LEVEL=warning \
     systemd-analyze verify "$units/tidewell.socket" "$units/tidewell@.service" >"$stage/verify.log" 2>&1 ||
     fail "systemd-analyze verify: $(cat "$stage/verify.log")"
   [ ! -s "$stage/verify.log" ] || fail "systemd-analyze verify says: $(cat "$stage/verify.log")"
