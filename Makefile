@@ -1,10 +1,11 @@
-# Front door of the build: `make`, `make test`, `make demo`, `make bench`.
+# Front door of the build: `make`, `make test`, `make demo`, `make bench`, `make install`,
+# `make deb`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 TESTBUILD ?= build/test
 BENCHBUILD ?= build/bench
 
-.PHONY: all deps test test-dates demo bench clean
+.PHONY: all deps test test-dates demo bench clean install deb
 
 all: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -36,6 +37,24 @@ bench: deps
 
 clean:
 	rm -rf $(BUILD)
+
+# Installs under PREFIX (staged under DESTDIR when set): the program, its iCalendar module, the
+# per-connection script, the man pages, the sample program directory and the systemd units.
+PREFIX ?= /usr/local
+install: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target tidewell tidewell_ics
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+# The Debian package, built by dpkg-buildpackage from a copy of the tree in $(DEBBUILD), where
+# the .deb lands (its build dependencies installed first when root).
+DEBBUILD ?= build/deb
+deb:
+	@bash packaging/deb-build-deps.sh
+	rm -rf $(DEBBUILD) && mkdir -p $(DEBBUILD)/tidewell
+	tar --exclude=./build --exclude=./.git -cf - . | tar -C $(DEBBUILD)/tidewell -xf -
+	cd $(DEBBUILD)/tidewell && dpkg-buildpackage -us -uc -b
+	@ls $(DEBBUILD)/*.deb
 
 # Fuzzing: the libFuzzer targets built by clang++, each run for FUZZ_SECONDS on a copy of its
 # seed corpus in $(FUZZBUILD)/corpus/<target> (kept between runs); crashes land in

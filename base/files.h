@@ -12,6 +12,8 @@ namespace base::files {
 // The working directory as the system names it; "." when it cannot be told (removed, or too
 // long a path). Its buffer is the heap's, not the caller's stack.
 std::string currentDirectory();
+// The folder the running program's file is in, with a trailing "/"; empty when it cannot be told.
+std::string programFolder();
 
 // Writes `bytes` whole to an open descriptor that blocks (standard output, a terminal); what a
 // closed or failing one does not take is dropped.

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are present: installs them as root, names them otherwise.
+# With package names as arguments, those are the ones made sure of (`make deb` names its own).
 set -euo pipefail
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-for pkg in g++ cmake make libgtest-dev libbenchmark-dev pkg-config libical-dev python3-icalendar \
-    python3-pyte libtelnet-dev telnet lrzsz faketime lld; do
+wanted=("$@")
+[ ${#wanted[@]} -gt 0 ] || wanted=(g++ cmake make libgtest-dev libbenchmark-dev pkg-config libical-dev
+  python3-icalendar python3-pyte libtelnet-dev telnet lrzsz faketime lld groff-base)
+for pkg in "${wanted[@]}"; do
   have_pkg "$pkg" || need+=("$pkg")
 done
 # Wanted by tests that skip without them (chromium: the web page loaded headless).

@@ -2,12 +2,14 @@
 #include "app/export/ics_module.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "base/error.h"
+#include "base/files.h"
 #include "door/door.h"
 
 namespace app::exporting {
@@ -16,24 +18,20 @@ namespace {
 
 constexpr const char* kModuleName = "tidewell-ics.so";
 
-// The folder of the running program, with its trailing "/"; empty when unknown.
-std::string programFolder() {
-  char path[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return {};
-  const std::string p(path, static_cast<size_t>(n));
-  const size_t slash = p.rfind('/');
-  return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
-}
-
-// The module, loaded on first use (beside the program, else where the dynamic loader looks)
-// and kept for the rest of the process.
+// The module, loaded on first use and kept for the rest of the process: beside the program (a
+// build folder), else in lib/tidewell beside the program's bin folder (as `make install` and
+// the package place it), else where the dynamic loader looks.
 void* module() {
   static void* handle = nullptr;
   if (handle != nullptr) return handle;
-  const std::string beside = programFolder() + kModuleName;
-  handle = ::dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) handle = ::dlopen(kModuleName, RTLD_NOW | RTLD_LOCAL);
+  const std::string folder = base::files::programFolder();
+  std::vector<std::string> paths{kModuleName};
+  if (!folder.empty())
+    paths.insert(paths.begin(), {folder + kModuleName, folder + "../lib/tidewell/" + kModuleName});
+  for (const std::string& path : paths) {
+    handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle != nullptr) break;
+  }
   if (handle == nullptr) {
     const char* why = ::dlerror();
     throw base::DoorError(base::kFileNotFound, std::string("the iCalendar module ") + kModuleName +

@@ -8,6 +8,7 @@
 #include "app/export/ics_module.h"
 #include "app/texts/program_title.h"
 #include "app/tools/configuration_check.h"
+#include "app/tools/init_command.h"
 #include "door/door.h"
 
 namespace app::tools {
@@ -31,8 +32,12 @@ int importIcs(const std::vector<std::string>& arguments, std::string& out, std::
 }
 
 constexpr ToolOption kOptions[] = {
-    {"--help", "", 0, 0, "show these lines", showHelp},
+    {"--help", "", 0, 0, "show these lines (also -h and -?)", showHelp},
     {"--version", "", 0, 0, "show the program's name and version", showVersion},
+    {"--init", "DIR", 1, 0,
+     "make DIR a program directory ready for callers, one drop file per node (a missing folder "
+     "or file is made, nothing there is changed)",
+     runInit},
     {"--check", "TIDWEL.CFG [--node N]", 1, 2,
      "check the configuration and this program directory for a call (exit 0: a call would run)",
      runCheck},
@@ -45,28 +50,59 @@ constexpr ToolOption kOptions[] = {
      importIcs},
 };
 
+// Short names the help answers to as well, as a shell user types them first.
+constexpr struct {
+  std::string_view name;
+  std::string_view option;
+} kShortNames[] = {{"-h", "--help"}, {"-?", "--help"}};
+
+// The help's width: it fits an 80-column terminal.
+constexpr size_t kHelpWidth = 79;
+
 std::string usageOf(const ToolOption& o) {
   std::string usage = "tidewell " + std::string(o.name);
   if (!o.arguments.empty()) usage += " " + std::string(o.arguments);
   return usage;
 }
 
+// `text` folded at blanks into lines of at most kHelpWidth, each led by `indent`.
+std::string folded(std::string_view text, std::string_view indent) {
+  std::string lines;
+  std::string line(indent);
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t blank = std::min(text.find(' ', at), text.size());
+    const std::string_view word = text.substr(at, blank - at);
+    if (line.size() > indent.size() && line.size() + 1 + word.size() > kHelpWidth) {
+      lines += line + "\n";
+      line = indent;
+    }
+    if (line.size() > indent.size()) line += ' ';
+    line += word;
+    at = blank + 1;
+  }
+  return lines + line + "\n";
+}
+
 int showHelp(const std::vector<std::string>&, std::string& out, std::string&) {
-  auto line = [&](const std::string& usage, std::string_view help) {
-    // Usages line up in a column of 40; a longer one is followed by one blank.
-    std::string padded = usage;
-    padded.resize(std::max<size_t>(usage.size() + 1, 40), ' ');
-    out += padded + std::string(help) + "\n";
+  // Each use on a line of its own, what it does below it, indented.
+  auto entry = [&](std::string_view usage, std::string_view help) {
+    out += folded(usage, "  ") + folded(help, "      ");
   };
-  line("tidewell TIDWEL.CFG [LOCAL] [/FD] [/n]",
-       "serve one caller (LOCAL: the sysop at the console alone)");
-  line("  [--node N] [--line tcp:HOST:PORT]",
-       "the node to serve (%NODE% in line 1); the caller's line (as TIDEWELL_LINE)");
-  for (const ToolOption& o : kOptions) line(usageOf(o), o.help);
+  out += std::string(kProgramTitle) + std::string(kProgramVersion) +
+         ", a community calendar door for BBS callers.\n\nServe one caller, in the program "
+         "directory:\n";
+  entry("tidewell TIDWEL.CFG [LOCAL] [/FD] [/n] [--node N] [--line SETTING]",
+        "serve the caller of TIDWEL.CFG's drop file (LOCAL: the sysop at the console alone); "
+        "--node N: the node to serve (%NODE% in line 1); --line: the caller's line, as "
+        "TIDEWELL_LINE names it (stdio, fd:N, tty, tty:/dev/NAME, tcp:HOST:PORT)");
+  out += "\nTools, run instead of a call:\n";
+  for (const ToolOption& o : kOptions) entry(usageOf(o), o.help);
   // The sysop's view of the running nodes (door/watch), dispatched before this table.
-  line("tidewell --who [TIDWEL.CFG]", "list the running nodes and what their callers are doing");
-  line("tidewell --watch NODE [TIDWEL.CFG]",
-       "watch and help a node's call from this terminal (Ctrl-] detaches)");
+  entry("tidewell --who [TIDWEL.CFG]", "list the running nodes and what their callers are doing");
+  entry("tidewell --watch NODE [TIDWEL.CFG]",
+        "watch and help a node's call from this terminal (Ctrl-] detaches)");
+  out += "\nExit codes, settings and files: man tidewell, man tidwel.cfg.\n";
   return 0;
 }
 
@@ -78,9 +114,21 @@ std::span<const ToolOption> toolOptions() {
 
 std::optional<int> runToolOption(const std::vector<std::string>& arguments, std::string& out,
                                  std::string& err) {
-  if (arguments.empty() || arguments[0].rfind("--", 0) != 0) return std::nullopt;
+  if (arguments.empty()) {
+    err += "tidewell: No Configuration file has been specified!\n" +
+           folded(
+               "tidewell TIDWEL.CFG serves a caller (run it in the program directory), "
+               "tidewell TIDWEL.CFG LOCAL tries it at the console; tidewell --help lists "
+               "every option.",
+               "  ");
+    return door::kFailureExitCode;
+  }
+  std::string_view name = arguments[0];
+  for (const auto& s : kShortNames)
+    if (name == s.name) name = s.option;
+  if (name.rfind("--", 0) != 0) return std::nullopt;
   for (const ToolOption& o : kOptions) {
-    if (arguments[0] != o.name) continue;
+    if (name != o.name) continue;
     const size_t given = arguments.size() - 1;
     if (given != o.argumentCount && given != o.argumentCount + o.optionalArguments) {
       err += "tidewell: usage: " + usageOf(o) + "\n";

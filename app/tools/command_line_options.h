@@ -1,5 +1,5 @@
-// The command line's tool options (--help, --version, --check, --export-ics ...): one table row
-// each, run instead of a call when the first argument names one.
+// The command line's tool options (--help, --version, --init, --check, --export-ics ...): one
+// table row each, run instead of a call when the first argument names one.
 #pragma once
 
 #include <cstddef>
@@ -25,10 +25,11 @@ struct ToolOption {
 // The options, in the order the help lists them.
 std::span<const ToolOption> toolOptions();
 
-// When the first argument begins with "--", runs that option and returns its exit code, with
-// what it prints for standard output in `out` and for standard error in `err` (an unknown option
-// or a wrong number of arguments: a message in `err` and the failure exit code); nothing
-// otherwise: the arguments are a call's.
+// When the first argument begins with "--" (or is -h or -?, the help), runs that option and
+// returns its exit code, with what it prints for standard output in `out` and for standard error
+// in `err` (an unknown option or a wrong number of arguments: a message in `err` and the failure
+// exit code). No arguments at all: a message pointing to the help, and the failure exit code.
+// Nothing otherwise: the arguments are a call's.
 std::optional<int> runToolOption(const std::vector<std::string>& arguments, std::string& out,
                                  std::string& err);
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace calendar_testing {
 
@@ -29,10 +30,13 @@ inline int connectTo(int port) {
 }
 
 // The door started as a TCP listener such as inetd starts it: the connection as its standard
-// input and output, standard error to a file.
+// input and output, standard error to a file. `argv` is what runs (the door on TIDWEL.CFG unless
+// told), with `env` ("NAME=value") set after TIDEWELL_TELNET=1 and TIDEWELL_PAUSES=0.
 struct ServedDoor {
   pid_t pid = -1;
-  ServedDoor(int connection, const std::string& cwd, const std::string& stderrPath) {
+  ServedDoor(int connection, const std::string& cwd, const std::string& stderrPath,
+             const std::vector<std::string>& argv = {TIDEWELL_BINARY, "TIDWEL.CFG"},
+             const std::vector<std::string>& env = {}) {
     pid = ::fork();
     if (pid != 0) return;
     if (::chdir(cwd.c_str()) != 0) ::_exit(126);
@@ -41,7 +45,11 @@ struct ServedDoor {
       ::_exit(125);
     ::setenv("TIDEWELL_TELNET", "1", 1);
     ::setenv("TIDEWELL_PAUSES", "0", 1);
-    ::execl(TIDEWELL_BINARY, TIDEWELL_BINARY, "TIDWEL.CFG", static_cast<char*>(nullptr));
+    for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
     ::_exit(127);
   }
   ~ServedDoor() {

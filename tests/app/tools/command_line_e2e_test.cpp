@@ -17,6 +17,7 @@
 #include "base/dates.h"
 #include "tests/app/calendar_fixtures.h"
 #include "tests/app/import/feed_fixtures.h"
+#include "tests/app/tools/tool_run.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -34,14 +35,17 @@ struct SampleCopy {
   }
 };
 
-// Runs the program with `arguments` in `cwd`; its exit code, and what it printed.
-int runTool(const std::vector<std::string>& arguments, const std::string& cwd, std::string& out) {
-  std::vector<std::string> argv{TIDEWELL_BINARY};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  PtySession tool(argv, cwd);
-  const int code = tool.waitExit();
-  out = tool.output();
-  return code;
+using calendar_testing::runTool;
+
+// The text with every run of blanks and line ends made one blank.
+std::string oneLine(const std::string& text) {
+  std::string joined;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\r' || c == '\n';
+    if (blank && (joined.empty() || joined.back() == ' ')) continue;
+    joined += blank ? ' ' : c;
+  }
+  return joined;
 }
 
 TEST(CommandLineEndToEnd, HelpAndVersionSayWhatTheyDoAndEndWithZero) {
@@ -50,18 +54,33 @@ TEST(CommandLineEndToEnd, HelpAndVersionSayWhatTheyDoAndEndWithZero) {
   EXPECT_EQ(runTool({"--version"}, dir.path(), out), 0);
   EXPECT_EQ(out, "Tidewell Calendar v2.2\r\n");
   EXPECT_EQ(runTool({"--help"}, dir.path(), out), 0);
+  const std::string help = out;
+  // Every line fits an 80-column terminal.
+  for (size_t at = 0; at < help.size();) {
+    const size_t end = std::min(help.find("\r\n", at), help.size());
+    EXPECT_LT(end - at, 80u) << help.substr(at, end - at);
+    at = end + 2;
+  }
+  // Each option's use begins a line, and what it does follows it.
+  const std::string joined = oneLine(help);
   for (const app::tools::ToolOption& o : app::tools::toolOptions()) {
-    const size_t at = out.find("tidewell " + std::string(o.name));
-    ASSERT_NE(at, std::string::npos) << o.name << "\n" << out;
-    const std::string line = out.substr(at, out.find('\n', at) - at);
-    EXPECT_NE(line.find(o.help), std::string::npos) << o.name;
-    // The usage whole, however long, and a blank before the help.
     std::string usage = "tidewell " + std::string(o.name);
     if (!o.arguments.empty()) usage += " " + std::string(o.arguments);
-    EXPECT_EQ(line.rfind(usage + " ", 0), 0u) << line;
+    EXPECT_NE(help.find("\n  " + usage + "\r\n"), std::string::npos) << usage << "\n" << help;
+    EXPECT_NE(joined.find(usage + " " + std::string(o.help)), std::string::npos) << usage;
   }
-  for (const char* watch : {"tidewell --who", "tidewell --watch NODE"})
-    EXPECT_NE(out.find(watch), std::string::npos) << out;
+  for (const char* watch : {"\n  tidewell --who", "\n  tidewell --watch NODE"})
+    EXPECT_NE(help.find(watch), std::string::npos) << help;
+  // The short names a shell user tries first are the help too, never a configuration's path.
+  for (const char* shortName : {"-h", "-?"}) {
+    EXPECT_EQ(runTool({shortName}, dir.path(), out), 0) << shortName;
+    EXPECT_EQ(out, help) << shortName;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("PRTICO.ERR")));
+  // With nothing at all, the program says how to use it and where the help is, and fails.
+  EXPECT_EQ(runTool({}, dir.path(), out), 2);
+  EXPECT_NE(oneLine(out).find("tidewell --help lists every option"), std::string::npos) << out;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("PRTICO.ERR")));
   // A wrong use says so and fails rather than being taken for a configuration path.
   EXPECT_EQ(runTool({"--check"}, dir.path(), out), 2);
   EXPECT_NE(out.find("usage: tidewell --check TIDWEL.CFG"), std::string::npos) << out;
