@@ -69,6 +69,10 @@ double startDateOf(std::string_view recordBytes) {
   return get<double>(recordBytes, kStartDateAt);
 }
 
+bool killedIn(std::string_view recordBytes) {
+  return get<int16_t>(recordBytes, kDeletedFlagAt) != 0;
+}
+
 EventRecord decodeRecord(std::string_view bytes) {
   std::string full(bytes.substr(0, kRecordSize));
   full.resize(kRecordSize, '\0');

@@ -49,7 +49,7 @@ int32_t askWhichListing(CalendarCall& call, int32_t count) {
 
 // The prompt under a page: Z views an event (by the number on its line, on any page), Q ends
 // the listing, any other key goes on.
-PageAnswer pagePrompt(CalendarCall& call, int32_t count) {
+PageAnswer pagePrompt(CalendarCall& call, int32_t highest) {
   door::Door& d = call.d;
   door::flushInput(d, door::kFlushBoth);
   prompts::askCaller(call, {.maxLength = 1,
@@ -62,9 +62,9 @@ PageAnswer pagePrompt(CalendarCall& call, int32_t count) {
                             .echo = false});
   const std::string key = base::toUpper(d.st.inputText);
   if (key == "Q") return PageAnswer::quit;
-  if (key == "Z" && count > 0) {
+  if (key == "Z" && highest > 0) {
     door::clearToEndOfLine(d, kPromptRow, 1, 0);
-    viewEvent(call, askWhichListing(call, count));
+    viewEvent(call, askWhichListing(call, highest));
     // The view (and an ad) drew over every row; the listing goes on below a fresh title bar.
     door::clearScreen(d, door::kBlackScreen);
     screens::showTitleBar(d);
@@ -84,7 +84,7 @@ Page pageOf(const CalendarCall& call, const events::EventsSnapshot& events,
   constexpr size_t kPageLines = kLastLineRow - kFirstLineRow + 1;
   std::vector<int32_t> positions;
   for (size_t i = first; i < table.size() && i < first + kPageLines; ++i)
-    positions.push_back(table[i].position);
+    positions.push_back(table[i].position);  // the snapshot's numbers of its live records
   Page page{.records = events.records(positions), .hasAd = {}};
   const std::unordered_set<std::string> ads = events::adDirectoryNames(call.paths);
   for (const events::EventRecord& r : page.records)
@@ -100,6 +100,9 @@ void listEvents(CalendarCall& call) {
   const events::EventsSnapshot events(call.paths);
   const std::vector<double> startDates = events.startDates();
   const auto count = static_cast<int32_t>(startDates.size());
+  // A line is numbered by its record's place in the file, as the view, the search and the kill
+  // number it; a record marked killed is not listed.
+  const int32_t highest = count > 0 ? events.position(count) : 0;
   std::vector<bulletins::SortEntry> table;
   table.reserve(startDates.size());
   for (int32_t n = 1; n <= count; ++n) table.push_back({n, startDates[static_cast<size_t>(n - 1)]});
@@ -114,15 +117,15 @@ void listEvents(CalendarCall& call) {
     const auto line = static_cast<size_t>(row - (kFirstLineRow - 1));
     const events::EventRecord& r = page.records[line];
     ++row;
-    door::showPieces(d, listLine(entry.position, r, page.hasAd[line]),
+    door::showPieces(d, listLine(events.position(entry.position), r, page.hasAd[line]),
                      {.fg = 14, .row = row, .column = 1});
     if (row < kLastLineRow) continue;
     row = kFirstLineRow - 1;
-    if (pagePrompt(call, count) == PageAnswer::quit) return;
+    if (pagePrompt(call, highest) == PageAnswer::quit) return;
     for (int16_t clear = kFirstLineRow; clear <= kPromptRow; ++clear)
       door::clearToEndOfLine(d, clear, 1, 0);
   }
-  pagePrompt(call, count);
+  pagePrompt(call, highest);
 }
 
 }  // namespace
