@@ -377,7 +377,7 @@ FeedReading readFeed(std::string_view text, const FeedOptions& options) {
   for (icalproperty* p = icalcomponent_get_first_property(calendar.get(), ICAL_X_PROPERTY); p;
        p = icalcomponent_get_next_property(calendar.get(), ICAL_X_PROPERTY)) {
     if (base::toUpper(textOf(icalproperty_get_x_name(p))) == "X-WR-CALNAME")
-      out.calendarName = cp437Of(textOf(icalproperty_get_x(p)));
+      out.calendarName = base::trim(textOf(icalproperty_get_x(p)));
   }
   Reader reader{.options = options, .out = out, .overridden = {}};
   std::vector<icalcomponent*> vevents;

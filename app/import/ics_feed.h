@@ -36,7 +36,7 @@ struct FeedReading {
   bool read = false;              // false: the file is not a calendar; nothing else is filled in
   size_t errorLine = 0;           // from 1: the line where it failed
   std::string error{};            // what failed there
-  std::string calendarName{};     // X-WR-CALNAME in CP437, empty when none
+  std::string calendarName{};     // X-WR-CALNAME as written (UTF-8), empty when none
   std::vector<FeedEvent> events;  // in the feed's order, occurrences by date
   SkippedEvents skipped{};
 };

@@ -7,6 +7,7 @@
 #include "app/export/ics_module.h"
 #include "app/texts/program_title.h"
 #include "app/tools/configuration_check.h"
+#include "app/tools/import_command.h"
 #include "door/door.h"
 
 namespace app::tools {
@@ -37,8 +38,9 @@ constexpr ToolOption kOptions[] = {
      runCheck},
     {"--export-ics", "TIDWEL.CFG FILE", 2, 0, "write the live events to FILE as an iCalendar file",
      exportIcs},
-    {"--import-ics", "TIDWEL.CFG FILE [--as NAME]", 2, 2,
-     "bring the events of the iCalendar FILE in, kept in step with earlier imports of it",
+    {"--import-ics", kImportArguments, 2, 4,
+     "bring the events of the iCalendar FILE (16 MB at most) in, kept in step with earlier "
+     "imports of it",
      importIcs},
 };
 
@@ -79,7 +81,7 @@ std::optional<int> runToolOption(const std::vector<std::string>& arguments, std:
   for (const ToolOption& o : kOptions) {
     if (arguments[0] != o.name) continue;
     const size_t given = arguments.size() - 1;
-    if (given != o.argumentCount && given != o.argumentCount + o.optionalArguments) {
+    if (given < o.argumentCount || given > o.argumentCount + o.optionalArguments) {
       err += "tidewell: usage: " + usageOf(o) + "\n";
       return door::kFailureExitCode;
     }

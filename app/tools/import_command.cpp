@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <random>
+#include <utility>
 
 #include "app/bulletins/bulletin_settings.h"
 #include "app/bulletins/bulletin_writer.h"
@@ -13,6 +14,7 @@
 #include "app/events/events_file.h"
 #include "app/export/icalendar_export.h"
 #include "app/import/feed_import.h"
+#include "app/import/feed_text.h"
 #include "app/import/ics_feed.h"
 #include "base/clock.h"
 #include "base/convert.h"
@@ -21,12 +23,13 @@
 #include "door/configuration/configuration_file.h"
 #include "door/door.h"
 #include "door/host_terminal.h"
+#include "serial/charset/cp437.h"
 
 namespace app::tools {
 
 namespace {
 
-constexpr size_t kMaxFeedBytes = 16 * 1024 * 1024;
+constexpr size_t kMaxFeedBytes = 16 * 1024 * 1024;  // the help's "16 MB"
 
 std::string skippedText(const importing::SkippedEvents& s, int past) {
   std::string text;
@@ -42,19 +45,40 @@ std::string skippedText(const importing::SkippedEvents& s, int past) {
   return text;
 }
 
+// The terminal's character set, from the locale the sysop's shell sets.
+importing::Charset terminalCharset() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const std::string value = door::environmentValue(name);
+    if (!value.empty()) return importing::charsetOfLocale(value);
+  }
+  return importing::Charset::ascii;
+}
+
 }  // namespace
 
 int runImportIcs(const std::vector<std::string>& arguments, std::string& out, std::string& err) {
   const std::string& configPath = arguments[0];
   const std::string& feedPath = arguments[1];
   const std::string prefix = "tidewell: --import-ics " + feedPath + ": ";
+  const importing::Charset charset = terminalCharset();
   std::string asName;
-  if (arguments.size() == 4) {
-    if (arguments[2] != "--as" || base::trim(arguments[3]).empty()) {
-      err += "tidewell: usage: tidewell --import-ics TIDWEL.CFG FILE [--as NAME]\n";
+  std::string feedId;
+  for (size_t i = 2; i < arguments.size(); i += 2) {
+    std::string* value = arguments[i] == "--as" ? &asName : arguments[i] == "--feed-id" ? &feedId
+                                                                                       : nullptr;
+    if (value == nullptr || i + 1 >= arguments.size() || !value->empty() ||
+        base::trim(arguments[i + 1]).empty()) {
+      err += "tidewell: usage: tidewell --import-ics " + std::string(kImportArguments) + "\n";
       return door::kFailureExitCode;
     }
-    asName = arguments[3];
+    *value = base::trim(arguments[i + 1]);
+  }
+  for (const auto& [text, what] : {std::pair{&asName, "the name after --as"},
+                                   std::pair{&feedId, "the id after --feed-id"}}) {
+    if (const std::string fault = importing::nameFault(*text, what); !fault.empty()) {
+      err += prefix + fault + "; nothing was changed\n";
+      return door::kFailureExitCode;
+    }
   }
   const std::string directory = base::files::currentDirectory();
   try {
@@ -73,8 +97,8 @@ int runImportIcs(const std::vector<std::string>& arguments, std::string& out, st
     const double today = base::todaySerial(now);
     const importing::FeedReading feed = importing::readFeed(text, {.today = today});
     if (!feed.read) {
-      err += prefix + "line " + std::to_string(feed.errorLine) + ": " + feed.error +
-             "; nothing was changed\n";
+      err += prefix + "line " + std::to_string(feed.errorLine) + ": " +
+             importing::inCharset(feed.error, charset) + "; nothing was changed\n";
       return door::kFailureExitCode;
     }
     const std::string feedName = asName.empty() ? feed.calendarName : asName;
@@ -85,11 +109,23 @@ int runImportIcs(const std::vector<std::string>& arguments, std::string& out, st
           "changed\n";
       return door::kFailureExitCode;
     }
+    if (const std::string fault = importing::nameFault(feedName, "the feed's name (X-WR-CALNAME)");
+        !fault.empty()) {
+      err += prefix + fault + "; name it with --as NAME; nothing was changed\n";
+      return door::kFailureExitCode;
+    }
     const importing::ImportResult r = importing::importFeed(
-        paths, feed, {.today = today, .feedName = feedName, .seed = std::random_device{}()});
-    out += feedPath + ": feed " + importing::feedPoster(feedName) + ": " + std::to_string(r.added) +
-           " added, " + std::to_string(r.updated) + " updated, " + std::to_string(r.killed) +
-           " killed, " + std::to_string(r.unchanged) + " unchanged";
+        paths, feed,
+        {.today = today, .feedName = feedName, .feedId = feedId, .seed = std::random_device{}()});
+    if (!r.refused.empty()) {
+      err += prefix + importing::inCharset(r.refused, charset) + "\n";
+      return door::kFailureExitCode;
+    }
+    out += feedPath + ": feed " +
+           importing::inCharset(serial::cp437ToUtf8(importing::feedPoster(feedName)), charset) +
+           ": " + std::to_string(r.added) + " added, " + std::to_string(r.updated) +
+           " updated, " + std::to_string(r.killed) + " killed, " + std::to_string(r.unchanged) +
+           " unchanged";
     const std::string skipped = skippedText(feed.skipped, r.past);
     if (!skipped.empty()) out += "; skipped: " + skipped;
     out += "\n";

@@ -32,10 +32,11 @@ struct SampleCopy {
 };
 
 // Runs the program with `arguments` in `cwd`; its exit code, and what it printed.
-int runTool(const std::vector<std::string>& arguments, const std::string& cwd, std::string& out) {
+int runTool(const std::vector<std::string>& arguments, const std::string& cwd, std::string& out,
+            const std::vector<std::string>& env = {}) {
   std::vector<std::string> argv{TIDEWELL_BINARY};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  PtySession tool(argv, cwd);
+  PtySession tool(argv, cwd, env);
   const int code = tool.waitExit();
   out = tool.output();
   return code;
@@ -206,6 +207,37 @@ TEST(CommandLineEndToEnd, ImportIcsTakesTheExampleFeedUnderAnotherName) {
   const std::vector<app::events::EventRecord> records =
       app::events::readAllRecords(app::events::eventsPaths(sample.dir.path()));
   EXPECT_GE(records.size(), 52u) << out;  // a weekly event at least, over the year
+}
+
+// The summary names the feed in the terminal's character set, its name upper-cased whole; a
+// name with a control byte is refused, and the feed's id may be given beside its name.
+TEST(CommandLineEndToEnd, ImportIcsSpeaksTheTerminalsCharacterSetAndRefusesAControlByte) {
+  SampleCopy sample;
+  sample.dir.write("TOWN.ICS", feed_testing::townFeed(false, false, feed_testing::today()));
+  struct Case {
+    const char* locale;
+    const char* shown;
+  };
+  const Case cases[] = {{"LANG=en_US.UTF-8", "CAF\xC3\x89 Z\xC3\x9CRICH"},
+                        {"LANG=C", "CAFE ZURICH"},
+                        {"LC_ALL=de_CH.ISO-8859-1", "CAF\xC9 Z\xDCRICH"}};
+  for (const Case& c : cases) {
+    std::string out;
+    ASSERT_EQ(runTool({"--import-ics", "TIDWEL.CFG", "TOWN.ICS", "--as", "Caf\xC3\xA9 Z\xC3\xBCrich",
+                       "--feed-id", "cafe"},
+                      sample.dir.path(), out, {"LC_ALL=", "LC_CTYPE=", c.locale}),
+              0)
+        << out;
+    EXPECT_NE(out.find(std::string("TOWN.ICS: feed ") + c.shown + ": "), std::string::npos)
+        << c.locale << ": " << out;
+  }
+  const std::string events = sample.dir.read("USERS/TIDWEL.DAT");
+  std::string out;
+  EXPECT_EQ(runTool({"--import-ics", "TIDWEL.CFG", "TOWN.ICS", "--as", "Town\x1b[2J"},
+                    sample.dir.path(), out),
+            2);
+  EXPECT_NE(out.find("the name after --as holds a control byte"), std::string::npos) << out;
+  EXPECT_EQ(sample.dir.read("USERS/TIDWEL.DAT"), events);
 }
 
 }  // namespace
