@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <charconv>
+#include <optional>
 #include <random>
 #include <utility>
 
@@ -30,8 +32,23 @@ namespace app::tools {
 namespace {
 
 constexpr size_t kMaxFeedBytes = 16 * 1024 * 1024;  // the help's "16 MB"
+constexpr std::string_view kMostPerEventName = "TIDEWELL_FEED_EVENT_MOST";
+constexpr std::string_view kMostPerFeedName = "TIDEWELL_FEED_MOST";
 
-std::string skippedText(const importing::SkippedEvents& s, int past) {
+// A bound the sysop may set in the environment: a whole number from 1, else the default.
+std::optional<int> boundFrom(std::string_view name, int fallback, std::string& err) {
+  const std::string value = base::trim(door::environmentValue(name));
+  if (value.empty()) return fallback;
+  int n = 0;
+  const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (fault == std::errc() && end == value.data() + value.size() && n >= 1) return n;
+  err += "tidewell: --import-ics: " + std::string(name) + " is \"" +
+         base::controlBytesAsBlanks(value) + "\": a whole number from 1 is due\n";
+  return std::nullopt;
+}
+
+std::string skippedText(const importing::SkippedEvents& s, int past,
+                        const importing::FeedOptions& bounds) {
   std::string text;
   const auto part = [&](int n, const char* what) {
     if (n == 0) return;
@@ -42,6 +59,12 @@ std::string skippedText(const importing::SkippedEvents& s, int past) {
   part(past, "starting in the past");
   part(s.tooOften, "repeating daily or more often");
   part(s.cancelled, "cancelled");
+  const std::string perEvent = "occurrences past the " + std::to_string(bounds.mostPerEvent) +
+                               " one event may have (" + std::string(kMostPerEventName) + ")";
+  const std::string perFeed = "past the " + std::to_string(bounds.mostPerFeed) +
+                              " events a feed may have (" + std::string(kMostPerFeedName) + ")";
+  part(s.beyondEvent, perEvent.c_str());
+  part(s.beyondFeed, perFeed.c_str());
   return text;
 }
 
@@ -95,7 +118,13 @@ int runImportIcs(const std::vector<std::string>& arguments, std::string& out, st
     const std::string text = base::files::readRegularFile(feedPath, kMaxFeedBytes);
     const base::LocalTime now = base::SystemClock().now();
     const double today = base::todaySerial(now);
-    const importing::FeedReading feed = importing::readFeed(text, {.today = today});
+    const std::optional<int> perEvent =
+        boundFrom(kMostPerEventName, importing::kMostPerEvent, err);
+    const std::optional<int> perFeed = boundFrom(kMostPerFeedName, importing::kMostPerFeed, err);
+    if (!perEvent || !perFeed) return door::kFailureExitCode;
+    const importing::FeedOptions bounds{
+        .today = today, .mostPerEvent = *perEvent, .mostPerFeed = *perFeed};
+    const importing::FeedReading feed = importing::readFeed(text, bounds);
     if (!feed.read) {
       err += prefix + "line " + std::to_string(feed.errorLine) + ": " +
              importing::inCharset(feed.error, charset) + "; nothing was changed\n";
@@ -126,7 +155,7 @@ int runImportIcs(const std::vector<std::string>& arguments, std::string& out, st
            ": " + std::to_string(r.added) + " added, " + std::to_string(r.updated) +
            " updated, " + std::to_string(r.killed) + " killed, " + std::to_string(r.unchanged) +
            " unchanged";
-    const std::string skipped = skippedText(feed.skipped, r.past);
+    const std::string skipped = skippedText(feed.skipped, r.past, bounds);
     if (!skipped.empty()) out += "; skipped: " + skipped;
     out += "\n";
     if (r.changed()) {

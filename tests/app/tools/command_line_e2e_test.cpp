@@ -237,7 +237,21 @@ TEST(CommandLineEndToEnd, ImportIcsSpeaksTheTerminalsCharacterSetAndRefusesACont
                     sample.dir.path(), out),
             2);
   EXPECT_NE(out.find("the name after --as holds a control byte"), std::string::npos) << out;
+  EXPECT_EQ(runTool({"--import-ics", "TIDWEL.CFG", "TOWN.ICS", "--feed-id", "cafe"},
+                    sample.dir.path(), out, {"TIDEWELL_FEED_EVENT_MOST=many"}),
+            2);
+  EXPECT_NE(out.find("TIDEWELL_FEED_EVENT_MOST is \"many\": a whole number from 1 is due"),
+            std::string::npos)
+      << out;
   EXPECT_EQ(sample.dir.read("USERS/TIDWEL.DAT"), events);
+  // The bound skips the meetings past the first two, and says so.
+  EXPECT_EQ(runTool({"--import-ics", "TIDWEL.CFG", "TOWN.ICS", "--feed-id", "cafe"},
+                    sample.dir.path(), out, {"TIDEWELL_FEED_EVENT_MOST=2"}),
+            0);
+  EXPECT_NE(out.find("2 killed"), std::string::npos) << out;
+  EXPECT_NE(out.find("2 occurrences past the 2 one event may have (TIDEWELL_FEED_EVENT_MOST)"),
+            std::string::npos)
+      << out;
 }
 
 }  // namespace
