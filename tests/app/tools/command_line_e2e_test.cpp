@@ -254,4 +254,53 @@ TEST(CommandLineEndToEnd, ImportIcsSpeaksTheTerminalsCharacterSetAndRefusesACont
       << out;
 }
 
+// The moment of the first VEVENT's start in an iCalendar text, its zone resolved by libical.
+std::time_t firstStart(const std::string& text) {
+  icalcomponent* cal = icalparser_parse_string(text.c_str());
+  EXPECT_NE(cal, nullptr);
+  if (cal == nullptr) return 0;
+  std::time_t moment = 0;
+  if (icalcomponent* e = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT)) {
+    icalproperty* p = icalcomponent_get_first_property(e, ICAL_DTSTART_PROPERTY);
+    const icaltimetype t = icalproperty_get_datetime_with_component(p, e);
+    EXPECT_NE(t.zone, nullptr);
+    moment = icaltime_as_timet_with_zone(t, t.zone);
+  }
+  icalcomponent_free(cal);
+  return moment;
+}
+
+// A door in Berlin imports an event at 09:00 in Los Angeles: callers see it at Berlin's hour,
+// and its export, read back, is the same moment.
+TEST(CommandLineEndToEnd, AnEventKeepsItsMomentThroughTheImportAndTheExport) {
+  SampleCopy sample;
+  std::filesystem::remove(sample.dir.file("USERS/TIDWEL.DAT"));
+  const std::string day = feed_testing::icsDateOf(feed_testing::today() + 21);
+  const std::string feed =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Coast//EN\r\nX-WR-CALNAME:Coast\r\n"
+      "BEGIN:VEVENT\r\nUID:talk@coast\r\nDTSTART;TZID=America/Los_Angeles:" +
+      day + "T090000\r\nSUMMARY:Coast talk\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  sample.dir.write("COAST.ICS", feed);
+  const std::vector<std::string> berlin{"TZ=Europe/Berlin"};
+  std::string out;
+  ASSERT_EQ(runTool({"--import-ics", "TIDWEL.CFG", "COAST.ICS"}, sample.dir.path(), out, berlin),
+            0)
+      << out;
+  ASSERT_EQ(runTool({"--export-ics", "TIDWEL.CFG", "OUT.ICS"}, sample.dir.path(), out, berlin), 0)
+      << out;
+  const std::string exported = sample.dir.read("OUT.ICS");
+  const std::time_t moment = firstStart(feed);
+  EXPECT_EQ(firstStart(exported), moment) << exported;
+  EXPECT_NE(exported.find("DTSTART;TZID=Europe/Berlin:"), std::string::npos) << exported;
+
+  const std::vector<app::events::EventRecord> records =
+      app::events::readAllRecords(app::events::eventsPaths(sample.dir.path()));
+  ASSERT_EQ(records.size(), 1u);
+  feed_testing::TimeZone zone("Europe/Berlin");
+  std::tm local{};
+  ::localtime_r(&moment, &local);
+  EXPECT_EQ(records[0].startTime, (local.tm_hour * 60 + local.tm_min) / 1440.0);
+  EXPECT_TRUE(local.tm_hour == 18 || local.tm_hour == 17);  // 17:00 in the weeks the clocks differ
+}
+
 }  // namespace
