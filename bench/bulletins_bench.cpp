@@ -24,25 +24,13 @@
 #include "app/export/icalendar_export.h"
 #include "base/convert.h"
 #include "base/files.h"
+#include "bench/scratch_dir.h"
 
 namespace {
 
 using namespace app;
 
-// A program directory in the temporary folder, removed at the end.
-struct Scratch {
-  std::string path;
-  Scratch() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tidewell-bench-XXXXXX").string();
-    path = ::mkdtemp(tmpl.data()) ? tmpl : "";
-    std::filesystem::create_directories(path + "/USERS");
-    std::filesystem::create_directories(path + "/AFILES");
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
+using bench_support::Scratch;
 
 // Events over about two years, so many share a start date; every tenth has an ad file.
 std::string calendarOf(size_t n, const std::string& adsDirectory) {
