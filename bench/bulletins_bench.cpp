@@ -1,5 +1,5 @@
-// The bulletin writer, the iCalendar export, the listing's sort and an append under the events
-// lock, for calendars of 500, 10 000 and 100 000 events. The bulletins and the export are each
+// The bulletin writer, the iCalendar export, the listing's sort and next page, and an append
+// under the events lock, for calendars of 500, 10 000 and 100 000 events. The bulletins and the export are each
 // shown beside their floor on the same calendar: a page-cache read of the events file and a
 // write and fsync of as many bytes as they wrote; their counter peak_rss_MB is the process's
 // peak resident size during one run (the peak is reset before it), with the calendar's own
@@ -22,6 +22,7 @@
 #include "app/events/event_record.h"
 #include "app/events/events_file.h"
 #include "app/export/icalendar_export.h"
+#include "app/listing/event_listing.h"
 #include "base/convert.h"
 #include "base/files.h"
 #include "bench/scratch_dir.h"
@@ -217,5 +218,16 @@ void BM_AppendUnderLock(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AppendUnderLock)->Unit(benchmark::kMicrosecond);
+
+// The listing's next page: its 17 records read from the snapshot and their ads marked, in the
+// middle of a calendar of 500 or 100 000 events (every tenth with an ad: 10 000 at 100 000).
+void BM_ListingNextPage(benchmark::State& state) {
+  CalendarDir c(static_cast<size_t>(state.range(0)));
+  const events::EventsSnapshot snapshot(c.paths);
+  std::vector<int32_t> numbers;
+  for (int32_t n = snapshot.count() / 2; numbers.size() < 17; ++n) numbers.push_back(n);
+  for (auto _ : state) benchmark::DoNotOptimize(listing::listingPage(c.paths, snapshot, numbers));
+}
+BENCHMARK(BM_ListingNextPage)->Arg(500)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

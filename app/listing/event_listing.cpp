@@ -2,8 +2,9 @@
 // with the Zoom/Quit prompt on row 22 (the menu's V).
 #include "app/listing/event_listing.h"
 
+#include <sys/stat.h>
+
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "app/ads/ad_file.h"
@@ -16,6 +17,7 @@
 #include "app/prompts/ask_caller.h"
 #include "app/screens/command_bars.h"
 #include "base/convert.h"
+#include "base/files.h"
 #include "door/error_trap.h"
 #include "door/output/output.h"
 #include "door/read_input.h"
@@ -72,25 +74,13 @@ PageAnswer pagePrompt(CalendarCall& call, int32_t highest) {
   return PageAnswer::goOn;
 }
 
-// The records of the page that begins at entry `first` of the sorted table, and which of them
-// have an ad (the ads directory is listed once for the page).
-struct Page {
-  std::vector<events::EventRecord> records;
-  std::vector<bool> hasAd;
-};
-
 Page pageOf(const CalendarCall& call, const events::EventsSnapshot& events,
             const std::vector<bulletins::SortEntry>& table, size_t first) {
   constexpr size_t kPageLines = kLastLineRow - kFirstLineRow + 1;
-  std::vector<int32_t> positions;
+  std::vector<int32_t> numbers;
   for (size_t i = first; i < table.size() && i < first + kPageLines; ++i)
-    positions.push_back(table[i].position);  // the snapshot's numbers of its live records
-  Page page{.records = events.records(positions), .hasAd = {}};
-  const std::unordered_set<std::string> ads = events::adDirectoryNames(call.paths);
-  for (const events::EventRecord& r : page.records)
-    page.hasAd.push_back(ads.count(base::toUpper(base::trim(r.adFileName))) > 0 &&
-                         events::adFilePresent(call.paths, r));
-  return page;
+    numbers.push_back(table[i].position);  // the snapshot's numbers of its live records
+  return listingPage(call.paths, events, numbers);
 }
 
 void listEvents(CalendarCall& call) {
@@ -129,6 +119,30 @@ void listEvents(CalendarCall& call) {
 }
 
 }  // namespace
+
+Page listingPage(const events::EventsPaths& paths, const events::EventsSnapshot& events,
+                 const std::vector<int32_t>& numbers) {
+  Page page{.records = events.records(numbers), .hasAd = {}};
+  const std::string ads = base::files::hostPath(paths.adsDirectory);
+  for (const events::EventRecord& r : page.records) {
+    const std::string name = base::trim(r.adFileName);
+    bool has = false;
+    if (events::plainAdName(name)) {
+      const std::string spellings[] = {name, base::toUpper(name), base::toLower(name)};
+      for (const std::string& spelling : spellings) {
+        // Only a name that is there is given to the presence test, which would list the
+        // folder to look for it in another letter case.
+        struct stat st {};
+        const std::string path = ads + "/" + spelling;
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        has = base::files::regularFileSize(path) > 0;
+        break;
+      }
+    }
+    page.hasAd.push_back(has);
+  }
+  return page;
+}
 
 void listAndViewEvents(CalendarCall& call) {
   call.d.st.activity = "listing events";
