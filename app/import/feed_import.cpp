@@ -37,7 +37,7 @@ constexpr std::string_view kIdKey = "id:";
 // The fields a feed sets, as stored (trailing blanks aside).
 bool sameFields(const EventRecord& stored, const EventRecord& feed) {
   const auto same = [](const std::string& a, const std::string& b) {
-    return base::trimRight(a) == base::trimRight(b);
+    return withoutTrailingBlanks(a) == withoutTrailingBlanks(b);
   };
   return same(stored.eventName, feed.eventName) && same(stored.contactName, feed.contactName) &&
          same(stored.contactPhone, feed.contactPhone) && same(stored.location, feed.location) &&
@@ -60,7 +60,7 @@ void setFields(EventRecord& r, const EventRecord& feed) {
 std::string identityKey(double datePosted, std::string_view adFileName) {
   std::string key(sizeof datePosted, '\0');
   std::memcpy(key.data(), &datePosted, sizeof datePosted);
-  key += base::trimRight(adFileName);
+  key += withoutTrailingBlanks(adFileName);
   return key;
 }
 

@@ -129,9 +129,14 @@ void writeFeedMap(const events::EventsPaths& paths, const std::vector<FeedEntry>
   base::files::writeAll(feedMapPath(paths), feedMapText(entries));
 }
 
+std::string_view withoutTrailingBlanks(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
 bool namesRecord(const FeedEntry& entry, const events::EventRecord& r) {
   return r.datePosted == entry.datePosted &&
-         base::trimRight(r.adFileName) == base::trimRight(entry.adFileName) &&
+         withoutTrailingBlanks(r.adFileName) == withoutTrailingBlanks(entry.adFileName) &&
          (entry.recordNumber == 0 || entry.recordNumber == r.recordNumber ||
           entry.recordNumber == -r.recordNumber);
 }

@@ -43,6 +43,9 @@ std::vector<FeedEntry> feedMapEntries(std::string_view text);
 // Replaces the file whole with the entries.
 void writeFeedMap(const events::EventsPaths& paths, const std::vector<FeedEntry>& entries);
 
+// The text without the blanks at its end, as base::trimRight cuts them, without a copy.
+std::string_view withoutTrailingBlanks(std::string_view s);
+
 // True when the entry names the record (a pending entry by its date posted and ad file name;
 // one being killed by its number as well).
 bool namesRecord(const FeedEntry& entry, const events::EventRecord& r);

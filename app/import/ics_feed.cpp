@@ -97,6 +97,39 @@ bool isCheckedProperty(std::string_view name) {
   return kChecked.count(name) > 0;
 }
 
+// A DATE or DATE-TIME list ("20270105", "20270105T190000Z,20270112T190000") whose every field
+// is in range: libical reads it, so the check needs no parse of the property. Anything else is
+// left to libical to judge.
+bool plainDateTimes(std::string_view value) {
+  const auto number = [&](size_t at, size_t width, int least, int most) {
+    int n = 0;
+    for (size_t i = at; i < at + width; ++i) {
+      if (i >= value.size() || value[i] < '0' || value[i] > '9') return false;
+      n = n * 10 + (value[i] - '0');
+    }
+    return n >= least && n <= most;
+  };
+  size_t at = 0;
+  for (;;) {
+    if (!number(at, 4, 1, 9999) || !number(at + 4, 2, 1, 12) || !number(at + 6, 2, 1, 31))
+      return false;
+    at += 8;
+    if (at < value.size() && value[at] == 'T') {
+      if (!number(at + 1, 2, 0, 23) || !number(at + 3, 2, 0, 59) || !number(at + 5, 2, 0, 60))
+        return false;
+      at += 7;
+      if (at < value.size() && value[at] == 'Z') ++at;
+    }
+    if (at == value.size()) return true;
+    if (value[at] != ',') return false;
+    ++at;
+  }
+}
+
+bool isDateProperty(std::string_view name) {
+  return name == "DTSTART" || name == "DTEND" || name == "RECURRENCE-ID" || name == "EXDATE";
+}
+
 // Splits and unfolds the text, and checks its shape: one VCALENDAR, BEGIN and END paired, every
 // line a content line, the values the import reads readable. The first failure is returned.
 // The lines of the calendar's own VEVENTs' BEGIN, in order, go to `eventLines`.
@@ -134,7 +167,10 @@ std::optional<Failure> checkShape(std::string_view text, std::vector<ContentLine
     const size_t at = valueStart(l.text, name);
     if (at == std::string::npos)
       return Failure{l.number, "not an iCalendar line: " + shown(l.text)};
-    const std::string value = base::toUpper(base::trim(std::string_view(l.text).substr(at)));
+    // The component a BEGIN or END names (other values are not needed in upper case).
+    const std::string value = name == "BEGIN" || name == "END" || open.empty()
+                                  ? base::toUpper(base::trim(std::string_view(l.text).substr(at)))
+                                  : std::string();
     if (open.empty() && !(name == "BEGIN" && value == "VCALENDAR"))
       return Failure{l.number, "not an iCalendar file: it begins " + shown(l.text) +
                                    " where BEGIN:VCALENDAR was due"};
@@ -151,6 +187,7 @@ std::optional<Failure> checkShape(std::string_view text, std::vector<ContentLine
       open.pop_back();
       ended = open.empty();
     } else if (open.back().first == "VEVENT" && isCheckedProperty(name)) {
+      if (isDateProperty(name) && plainDateTimes(std::string_view(l.text).substr(at))) continue;
       Property p(icalproperty_new_from_string(l.text.c_str()));
       if (!p) return Failure{l.number, name + " cannot be read: " + shown(l.text)};
     }
