@@ -12,6 +12,7 @@
 
 #include "app/events/events_file.h"
 #include "app/tools/command_line_options.h"
+#include "base/convert.h"
 #include "tests/app/calendar_fixtures.h"
 #include "tests/app/import/feed_fixtures.h"
 #include "tests/support/pty_session.h"
@@ -191,6 +192,18 @@ TEST(CommandLineEndToEnd, ImportIcsBringsAFeedInOnceAndABrokenFeedChangesNothing
       2);
   EXPECT_NE(out.find("usage: tidewell --import-ics TIDWEL.CFG FILE [--as NAME]"), std::string::npos)
       << out;
+
+  // The feed drops its market: the event is gone from the file and from the bulletins.
+  EXPECT_NE(bulletin.find("Spring market"), std::string::npos);
+  sample.dir.write("TOWN.ICS", feed_testing::townFeed(false, true, feed_testing::today()));
+  ASSERT_EQ(runTool({"--import-ics", "TIDWEL.CFG", "TOWN.ICS"}, sample.dir.path(), out), 0) << out;
+  EXPECT_NE(out.find(": 0 added, 0 updated, 1 killed, 7 unchanged"), std::string::npos) << out;
+  EXPECT_EQ(sample.dir.read("BULLETIN/EVENTS.ANS").find("Spring market"), std::string::npos);
+  for (const app::events::EventRecord& r :
+       app::events::readAllRecords(app::events::eventsPaths(sample.dir.path()))) {
+    EXPECT_EQ(r.deletedFlag, 0);
+    EXPECT_NE(base::trimRight(r.eventName), "Spring market");
+  }
 }
 
 // The example feed repeats its events, so it always holds some for the coming year.
