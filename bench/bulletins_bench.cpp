@@ -1,7 +1,7 @@
-// The bulletin writer, the iCalendar export, the web page, the listing's sort and first page, the
-// month grid's counts and an append under the events lock, for calendars of 500, 10 000 and
-// 100 000 events. The bulletins and the export are each shown beside their floor on the same
-// calendar (the web page beside the bulletins): a page-cache read of the events file and a
+// The bulletin writer, the iCalendar export, the web page, the listing's sort, first page and
+// next page, the month grid's counts and an append under the events lock, for calendars of 500,
+// 10 000 and 100 000 events. The bulletins and the export are each shown beside their floor on
+// the same calendar (the web page beside the bulletins): a page-cache read of the events file and a
 // write and fsync of as many bytes as they wrote; their counter peak_rss_MB is the process's
 // peak resident size during one run (the peak is reset before it), with the calendar's own
 // bytes freed first.
@@ -25,28 +25,17 @@
 #include "app/events/events_file.h"
 #include "app/export/html_calendar.h"
 #include "app/export/icalendar_export.h"
+#include "app/listing/event_listing.h"
 #include "app/month/month_days.h"
 #include "base/convert.h"
 #include "base/files.h"
+#include "bench/scratch_dir.h"
 
 namespace {
 
 using namespace app;
 
-// A program directory in the temporary folder, removed at the end.
-struct Scratch {
-  std::string path;
-  Scratch() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tidewell-bench-XXXXXX").string();
-    path = ::mkdtemp(tmpl.data()) ? tmpl : "";
-    std::filesystem::create_directories(path + "/USERS");
-    std::filesystem::create_directories(path + "/AFILES");
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
+using bench_support::Scratch;
 
 // Events over about two years, so many share a start date; every tenth has an ad file.
 std::string calendarOf(size_t n, const std::string& adsDirectory) {
@@ -277,5 +266,16 @@ void BM_AppendUnderLock(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AppendUnderLock)->Unit(benchmark::kMicrosecond);
+
+// The listing's next page: its 17 records read from the snapshot and their ads marked, in the
+// middle of a calendar of 500 or 100 000 events (every tenth with an ad: 10 000 at 100 000).
+void BM_ListingNextPage(benchmark::State& state) {
+  CalendarDir c(static_cast<size_t>(state.range(0)));
+  const events::EventsSnapshot snapshot(c.paths);
+  std::vector<int32_t> numbers;
+  for (int32_t n = snapshot.count() / 2; numbers.size() < 17; ++n) numbers.push_back(n);
+  for (auto _ : state) benchmark::DoNotOptimize(listing::listingPage(c.paths, snapshot, numbers));
+}
+BENCHMARK(BM_ListingNextPage)->Arg(500)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

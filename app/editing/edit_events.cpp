@@ -109,7 +109,7 @@ void walkEvents(CalendarCall& call) {
     }
     door::showText(d, base::usingPicture("###", {int64_t{position}}),
                    {.fg = 3, .row = kNumberRow, .column = 9});
-    if (!importing::mayChangeEvent(call.paths, d.caller, r)) continue;
+    if (r.deletedFlag != 0 || !importing::mayChangeEvent(call.paths, d.caller, r)) continue;
     door::clearToEndOfLine(d, kEventRow, 9, 0);
     const std::string where = events::fieldText(r.location, events::kLocationWidth);
     door::showPieces(d, {{base::trimRight(r.eventName)}, {" {at{ ", true}, {where}},

@@ -75,6 +75,10 @@ DateSpan dateSpanOf(std::string_view recordBytes) {
           .killed = get<int16_t>(recordBytes, kDeletedFlagAt) != 0};
 }
 
+bool killedIn(std::string_view recordBytes) {
+  return get<int16_t>(recordBytes, kDeletedFlagAt) != 0;
+}
+
 EventRecord decodeRecord(std::string_view bytes) {
   std::string full(bytes.substr(0, kRecordSize));
   full.resize(kRecordSize, '\0');

@@ -49,6 +49,9 @@ EventRecord decodeRecord(std::string_view bytes);
 
 // The start date held in a record's bytes, read without decoding the rest.
 double startDateOf(std::string_view recordBytes);
+// True when the record's bytes hold a deleted flag other than 0 (killed, waiting for a pack):
+// every reader passes such a record by.
+bool killedIn(std::string_view recordBytes);
 
 // A record's days and whether it is killed, read from its bytes without decoding the rest.
 struct DateSpan {

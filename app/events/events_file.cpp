@@ -124,27 +124,79 @@ std::vector<EventRecord> readAllRecords(const EventsPaths& paths) {
 
 EventsSnapshot::EventsSnapshot(const EventsPaths& paths)
     : lockFile_(paths.lockFile), eventsFile_(base::files::hostPath(paths.eventsFile)) {
-  LockedFile lock = eventsLock(paths, LockedFile::Mode::Shared);
-  LockedFile file(paths.eventsFile, LockedFile::Mode::Shared);
-  // Opened while the lock holds, so it is the file just locked; a file missing from a folder
-  // that may not be written stays unopened and empty.
-  int fd;
-  do {
-    fd = ::open(eventsFile_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0 && errno == ENOENT) return;
-  if (fd < 0) base::throwErrno(errno, "open", eventsFile_);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    throw base::DoorError(base::kPathFileAccessError, eventsFile_ + ": not a regular file");
+  {
+    LockedFile lock = eventsLock(paths, LockedFile::Mode::Shared);
+    LockedFile file(paths.eventsFile, LockedFile::Mode::Shared);
+    // Opened while the lock holds, so it is the file just locked; a file missing from a folder
+    // that may not be written stays unopened and empty.
+    int fd;
+    do {
+      fd = ::open(eventsFile_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == ENOENT) return;
+    if (fd < 0) base::throwErrno(errno, "open", eventsFile_);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      throw base::DoorError(base::kPathFileAccessError, eventsFile_ + ": not a regular file");
+    }
+    fd_ = fd;
+    fileCount_ = static_cast<int32_t>(st.st_size / kSize);
   }
-  fd_ = fd;
-  count_ = static_cast<int32_t>(st.st_size / kSize);
+  try {
+    scan();
+  } catch (...) {
+    ::close(fd_);
+    throw;
+  }
 }
 
 EventsSnapshot::~EventsSnapshot() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+// Every record's deleted flag and days, read block by block without decoding a record.
+void EventsSnapshot::scan() {
+  constexpr int32_t kBlock = 2048;  // records read at once (1 MB)
+  positions_.reserve(static_cast<size_t>(fileCount_));
+  startDates_.reserve(static_cast<size_t>(fileCount_));
+  endDates_.reserve(static_cast<size_t>(fileCount_));
+  std::string block;  // one buffer for every block
+  for (int32_t first = 0; first < fileCount_; first += kBlock) {
+    const int32_t n = std::min(kBlock, fileCount_ - first);
+    {
+      LockedFile lock(lockFile_, LockedFile::Mode::Shared);
+      readInto(block, first * kSize, static_cast<size_t>(n) * kRecordSize);
+    }
+    int32_t at = first;
+    for (size_t offset = 0; offset + kRecordSize <= block.size(); offset += kRecordSize) {
+      ++at;
+      const std::string_view bytes = std::string_view(block).substr(offset, kRecordSize);
+      const DateSpan span = dateSpanOf(bytes);
+      if (span.killed) continue;
+      positions_.push_back(at);
+      startDates_.push_back(span.startDate);
+      endDates_.push_back(span.endDate);
+    }
+    if (block.size() < static_cast<size_t>(n) * kRecordSize) {
+      fileCount_ = at;  // the file was cut short meanwhile
+      break;
+    }
+  }
+}
+
+std::vector<DateSpan> EventsSnapshot::dateSpans() const {
+  std::vector<DateSpan> spans;
+  spans.reserve(startDates_.size());
+  for (size_t i = 0; i < startDates_.size(); ++i)
+    spans.push_back({.startDate = startDates_[i], .endDate = endDates_[i]});
+  return spans;
+}
+
+int32_t EventsSnapshot::position(int32_t number) const {
+  if (number < 1 || number > count())
+    throw base::DoorError(base::kBadRecordNumber, "live record " + std::to_string(number));
+  return positions_[static_cast<size_t>(number - 1)];
 }
 
 std::string EventsSnapshot::read(int64_t offset, size_t length) const {
@@ -167,40 +219,12 @@ void EventsSnapshot::readInto(std::string& out, int64_t offset, size_t length) c
   out.resize(done);
 }
 
-void EventsSnapshot::eachRecord(const std::function<void(std::string_view)>& take) const {
-  constexpr int32_t kBlock = 2048;  // records read at once (1 MB)
-  std::string block;                // one buffer for every block
-  for (int32_t first = 0; first < count_; first += kBlock) {
-    const int32_t n = std::min(kBlock, count_ - first);
-    {
-      LockedFile lock(lockFile_, LockedFile::Mode::Shared);
-      readInto(block, first * kSize, static_cast<size_t>(n) * kRecordSize);
-    }
-    for (size_t at = 0; at + kRecordSize <= block.size(); at += kRecordSize)
-      take(std::string_view(block).substr(at, kRecordSize));
-    if (block.size() < static_cast<size_t>(n) * kRecordSize) break;
-  }
-}
-
-std::vector<double> EventsSnapshot::startDates() const {
-  std::vector<double> dates;
-  dates.reserve(static_cast<size_t>(count_));
-  eachRecord([&](std::string_view bytes) { dates.push_back(startDateOf(bytes)); });
-  return dates;
-}
-
-std::vector<DateSpan> EventsSnapshot::dateSpans() const {
-  std::vector<DateSpan> spans;
-  spans.reserve(static_cast<size_t>(count_));
-  eachRecord([&](std::string_view bytes) { spans.push_back(dateSpanOf(bytes)); });
-  return spans;
-}
-
-std::vector<EventRecord> EventsSnapshot::records(const std::vector<int32_t>& positions) const {
+std::vector<EventRecord> EventsSnapshot::records(const std::vector<int32_t>& numbers) const {
   std::vector<EventRecord> out;
-  out.reserve(positions.size());
+  out.reserve(numbers.size());
   LockedFile lock(lockFile_, LockedFile::Mode::Shared);
-  for (const int32_t n : positions) {
+  for (const int32_t number : numbers) {
+    const int32_t n = position(number);
     const std::string bytes = read(offsetOf(n), kRecordSize);
     if (bytes.size() < kRecordSize)
       throw base::DoorError(base::kInputPastEnd,
@@ -212,16 +236,46 @@ std::vector<EventRecord> EventsSnapshot::records(const std::vector<int32_t>& pos
 
 std::vector<EventRecord> EventsSnapshot::recordsFrom(int32_t first, int32_t n) const {
   std::vector<EventRecord> out;
-  if (n <= 0 || fd_ < 0) return out;
+  if (n <= 0 || fd_ < 0 || first > count()) return out;
+  const int32_t last = std::min(count(), first + n - 1);
+  // The live records lie between these positions: read at once, the killed ones passed by.
+  const int32_t from = position(first);
   std::string block;
   {
     LockedFile lock(lockFile_, LockedFile::Mode::Shared);
-    block = read(offsetOf(first), static_cast<size_t>(n) * kRecordSize);
+    block = read(offsetOf(from), static_cast<size_t>(position(last) - from + 1) * kRecordSize);
   }
-  out.reserve(static_cast<size_t>(n));
-  for (size_t at = 0; at + kRecordSize <= block.size(); at += kRecordSize)
+  out.reserve(static_cast<size_t>(last - first + 1));
+  for (int32_t number = first; number <= last; ++number) {
+    const auto at = static_cast<size_t>(position(number) - from) * kRecordSize;
+    if (at + kRecordSize > block.size()) break;
     out.push_back(decodeRecord(std::string_view(block).substr(at, kRecordSize)));
+  }
   return out;
+}
+
+int32_t countLiveRecords(const EventsPaths& paths) {
+  LockedFile lock = eventsLock(paths, LockedFile::Mode::Shared);
+  LockedFile file(paths.eventsFile, LockedFile::Mode::Shared);
+  const std::string all = file.readUpTo(0, static_cast<size_t>(countOf(file)) * kRecordSize);
+  int32_t live = 0;
+  for (size_t at = 0; at + kRecordSize <= all.size(); at += kRecordSize)
+    if (!killedIn(std::string_view(all).substr(at, kRecordSize))) ++live;
+  return live;
+}
+
+void replaceEvents(const EventsPaths& paths,
+                   const std::function<std::optional<std::string>(std::string_view)>& plan) {
+  LockedFile lock = eventsLock(paths, LockedFile::Mode::Exclusive);
+  std::string old;
+  {
+    LockedFile file(paths.eventsFile, LockedFile::Mode::Exclusive);
+    old = file.readUpTo(0, static_cast<size_t>(countOf(file)) * kRecordSize);
+  }
+  const std::optional<std::string> next = plan(old);
+  if (!next) return;
+  if (!old.empty()) base::files::writeAll(paths.backupFile, old);
+  base::files::writeAll(paths.eventsFile, *next);
 }
 
 std::vector<DroppedRecord> rewriteEvents(const EventsPaths& paths,

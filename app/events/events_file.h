@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,36 +53,58 @@ std::vector<EventRecord> readAllRecords(const EventsPaths& paths);
 // is awaited) so that what is read later, page by page or block by block, comes from the same
 // file even when another node packs it meanwhile (the pack puts a new file in its place). Each
 // read holds the events lock for its own records only.
+//
+// The snapshot holds the live records alone: one marked killed (a pack a crash or a full disk
+// cut short) is passed by. They are numbered from 1 in file order; position() gives a number's
+// place in the file, which is the number callers are shown.
 class EventsSnapshot {
  public:
-  // Opens the events file under the events lock; a missing file is created empty, as
-  // countRecords does, or reads as empty where the folder may not be written.
+  // Opens the events file under the events lock, and notes where its live records are and
+  // when they start; a missing file is created empty, as countRecords does, or reads as empty
+  // where the folder may not be written.
   explicit EventsSnapshot(const EventsPaths& paths);
   ~EventsSnapshot();
   EventsSnapshot(const EventsSnapshot&) = delete;
   EventsSnapshot& operator=(const EventsSnapshot&) = delete;
 
-  // The whole records when the snapshot was taken.
-  int32_t count() const { return count_; }
-  // Every record's start date, in file order, read block by block without decoding a record.
-  std::vector<double> startDates() const;
-  // Every record's days, in file order, read the same way.
+  // The live records when the snapshot was taken.
+  int32_t count() const { return static_cast<int32_t>(positions_.size()); }
+  // The whole records, killed ones included: the highest position.
+  int32_t fileCount() const { return fileCount_; }
+  // Where live record `number` (from 1) stands in the file (from 1).
+  int32_t position(int32_t number) const;
+  // Every live record's start date, in file order.
+  const std::vector<double>& startDates() const { return startDates_; }
+  // Every live record's days, in file order.
   std::vector<DateSpan> dateSpans() const;
-  // The records at these positions (from 1, each at most count()), in that order.
-  std::vector<EventRecord> records(const std::vector<int32_t>& positions) const;
-  // Up to `n` records from position `first` on, in file order.
+  // The live records of these numbers (from 1, each at most count()), in that order.
+  std::vector<EventRecord> records(const std::vector<int32_t>& numbers) const;
+  // Up to `n` live records from number `first` on, in file order.
   std::vector<EventRecord> recordsFrom(int32_t first, int32_t n) const;
 
  private:
   std::string read(int64_t offset, size_t length) const;
-  // Hands each whole record's bytes to `take`, in file order, reading a block at a time.
-  void eachRecord(const std::function<void(std::string_view)>& take) const;
   void readInto(std::string& out, int64_t offset, size_t length) const;
+  void scan();
   std::string lockFile_;
   std::string eventsFile_;
   int fd_ = -1;
-  int32_t count_ = 0;
+  int32_t fileCount_ = 0;
+  std::vector<int32_t> positions_;  // of the live records
+  std::vector<double> startDates_;  // of the live records
+  std::vector<double> endDates_;    // of the live records
 };
+
+// The live records (those not marked killed), read under the events lock.
+int32_t countLiveRecords(const EventsPaths& paths);
+
+// One change worked out from the whole file and applied while the events lock is held for
+// both, so no other node's change falls between: `plan` gets the file's bytes as they stand and
+// returns the new file's bytes, or nothing to leave the file alone. The old contents become
+// TIDWEL.OLD and the new file is put in place as rewriteEvents does (a missing or empty file has
+// no backup). What `plan` throws leaves both files untouched.
+void replaceEvents(const EventsPaths& paths,
+                   const std::function<std::optional<std::string>(std::string_view)>& plan);
 
 // Rewrites the events file with the records `keep` accepts, in order and byte for byte. The old
 // contents become TIDWEL.OLD (the state before the last rewrite), and the new file is written
@@ -94,7 +117,7 @@ struct DroppedRecord {
 };
 std::vector<DroppedRecord> rewriteEvents(const EventsPaths& paths,
                                          const std::function<bool(const EventRecord&)>& keep);
-// Packs the file: drops the killed records.
+// Packs the file: drops the killed records (any deleted flag other than 0).
 std::vector<DroppedRecord> packEvents(const EventsPaths& paths);
 
 // The presence test of the events file, under the events lock: true when it holds a byte. It

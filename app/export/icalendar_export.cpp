@@ -2,7 +2,12 @@
 // replaced whole.
 #include "app/export/icalendar_export.h"
 
+#include <libical/ical.h>
+
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,6 +17,7 @@
 #include "base/dates.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "door/host_terminal.h"
 #include "serial/charset/cp437.h"
 
 namespace app::exporting {
@@ -114,13 +120,66 @@ void appendDay(std::string& out, double serial) {
   appendDigits(out, c.day, 2);
 }
 
-// The day at a time of day as a DATE-TIME in the BBS's local time (floating: no time zone).
-void appendDayAt(std::string& out, double day, int minuteOfDay) {
+// The zone an export writes its times in.
+struct ExportZone {
+  enum class Kind { floating, utc, named } kind = Kind::floating;
+  std::string tzid;       // the TZID parameter's value, for a named zone
+  std::string vtimezone;  // its VTIMEZONE component, whole lines
+};
+
+bool isUtcName(std::string_view name) {
+  for (const char* utc : {"UTC", "Etc/UTC", "UCT", "Etc/UCT", "Zulu", "Etc/Zulu", "GMT",
+                          "Etc/GMT", "GMT0", "Etc/GMT0", "Universal", "Etc/Universal"})
+    if (name == utc) return true;
+  return false;
+}
+
+ExportZone exportZone(const std::string& wanted) {
+  const std::string name = wanted.empty() ? hostZoneName() : wanted;
+  ExportZone z;
+  if (name.empty()) return z;
+  if (isUtcName(name)) {
+    z.kind = ExportZone::Kind::utc;
+    return z;
+  }
+  // Only names of the tz database's form reach libical, which looks them up as files.
+  for (unsigned char c : name)
+    if (!(std::isalnum(c) || c == '/' || c == '_' || c == '-' || c == '+')) return z;
+  if (name.find("..") != std::string::npos || name.front() == '/') return z;
+  icaltimezone* zone = icaltimezone_get_builtin_timezone(name.c_str());
+  icalcomponent* component = zone ? icaltimezone_get_component(zone) : nullptr;
+  if (component == nullptr) return z;
+  // The zone's own name as its TZID, in place of libical's prefixed one, so that calendar
+  // programs match it to their own zone.
+  icalcomponent* copy = icalcomponent_new_clone(component);
+  if (icalproperty* id = icalcomponent_get_first_property(copy, ICAL_TZID_PROPERTY))
+    icalproperty_set_tzid(id, name.c_str());
+  char* text = icalcomponent_as_ical_string_r(copy);
+  icalcomponent_free(copy);
+  if (text == nullptr) return z;
+  z.vtimezone = text;
+  std::free(text);
+  z.kind = ExportZone::Kind::named;
+  z.tzid = name;
+  return z;
+}
+
+// The day at a time of day as a DATE-TIME in the export's zone: with its TZID, in UTC, or
+// floating.
+void appendDayAt(std::string& out, std::string_view name, double day, int minuteOfDay,
+                 const ExportZone& zone) {
+  out += name;
+  if (zone.kind == ExportZone::Kind::named) {
+    out += ";TZID=";
+    out += zone.tzid;
+  }
+  out += ':';
   appendDay(out, day);
   out += 'T';
   appendDigits(out, minuteOfDay / 60, 2);
   appendDigits(out, minuteOfDay % 60, 2);
   out += "00";
+  if (zone.kind == ExportZone::Kind::utc) out += 'Z';  // the records' wall clock is UTC itself
 }
 
 // The moment as a DATE-TIME in UTC.
@@ -200,6 +259,27 @@ void appendIdentity(std::string& out, const EventRecord& r) {
 
 }  // namespace
 
+std::string hostZoneName() {
+  std::string tz = door::environmentValue("TZ");
+  if (!tz.empty() && tz.front() == ':') tz.erase(0, 1);
+  std::string path;
+  if (!tz.empty()) {
+    if (tz.front() != '/') return tz;
+    path = tz;
+  } else {
+    std::error_code ec;
+    path = std::filesystem::read_symlink("/etc/localtime", ec).string();
+    if (ec) {
+      const std::vector<std::string> lines = base::files::exists("/etc/timezone")
+                                                 ? base::files::readLines("/etc/timezone", 1)
+                                                 : std::vector<std::string>{};
+      return lines.empty() ? std::string() : base::trim(lines[0]);
+    }
+  }
+  const size_t at = path.find("zoneinfo/");
+  return at == std::string::npos ? std::string() : path.substr(at + 9);
+}
+
 std::string eventUid(const EventRecord& r, std::string_view bbsName) {
   std::string uid;
   appendIdentity(uid, r);
@@ -217,6 +297,7 @@ class CalendarPieces {
       : options_(options),
         stamp_(utcText(options.stamp)),
         host_("@" + hostLabel(options.bbsName)),
+        zone_(exportZone(options.timeZone)),
         sink_(sink) {}
 
   void head() {
@@ -227,6 +308,7 @@ class CalendarPieces {
     line_ = "X-WR-CALNAME:";
     appendValue(line_, name.empty() ? "Tidewell Calendar" : name, ValueKind::other);
     appendFolded(out, line_);
+    out += zone_.vtimezone;
     sink_(out);
   }
 
@@ -256,13 +338,11 @@ class CalendarPieces {
       appendDay(out_, dayAfter);
       out_ += "\r\n";
     } else {
-      out_ += "DTSTART:";
-      appendDayAt(out_, firstDay, minute);
+      appendDayAt(out_, "DTSTART", firstDay, minute, zone_);
       out_ += "\r\n";
       // A one-day event is the moment it starts; a longer one runs to the end of its last day.
       if (events::isMultiDay(r)) {
-        out_ += "DTEND:";
-        appendDayAt(out_, dayAfter, 0);
+        appendDayAt(out_, "DTEND", dayAfter, 0, zone_);
         out_ += "\r\n";
       }
     }
@@ -283,6 +363,7 @@ class CalendarPieces {
   const IcsOptions& options_;
   const std::string stamp_;
   const std::string host_;  // "@" and the BBS name as a host-name label
+  const ExportZone zone_;
   const std::function<void(std::string_view)>& sink_;
   std::string out_;   // the event being written
   std::string line_;  // the property line being folded

@@ -24,8 +24,11 @@ struct IcsCalendar {
 std::string eventUid(const events::EventRecord& r, std::string_view bbsName);
 
 // The calendar of the records that are neither killed nor expired, in file order: one VEVENT
-// each, its texts in UTF-8; an all-day range for an event without a start time, a floating
-// local start time otherwise, ending with the event's last day (`endDate` - 1).
+// each, its texts in UTF-8; an all-day range for an event without a start time, a start time
+// otherwise, ending with the event's last day (`endDate` - 1). Times are written in the
+// options' zone: with its TZID and, once at the top, its VTIMEZONE from libical's built-in
+// zones; in UTC ("Z") when that zone is UTC; floating (as written) when libical does not know
+// it, as with a POSIX rule in TZ.
 IcsCalendar buildIcsCalendar(const std::vector<events::EventRecord>& records,
                              const IcsOptions& options);
 
@@ -35,5 +38,10 @@ IcsCalendar buildIcsCalendar(const std::vector<events::EventRecord>& records,
 // target throw base::DoorError.
 IcsCalendar writeIcsFile(const events::EventsPaths& paths, const std::string& targetPath,
                          const IcsOptions& options);
+
+// The host's time zone by its tz database name: TZ when set (a leading ":" or a path into a
+// zoneinfo folder dropped), else the zone /etc/localtime links to, else /etc/timezone; empty
+// when none is known.
+std::string hostZoneName();
 
 }  // namespace app::exporting

@@ -15,6 +15,9 @@ struct IcsOptions {
   double today = 0;                  // date serial; events with today >= `endDate` are left out
   std::string bbsName{};             // CP437; names the calendar and ends every event's id
   std::chrono::sys_seconds stamp{};  // the moment of the export (every event's DTSTAMP), UTC
+  // The zone the records' times are in, by its tz database name ("Europe/Berlin"); empty: the
+  // host's (TZ, else /etc/localtime, else /etc/timezone).
+  std::string timeZone{};
 };
 
 // The moment of a local clock reading, in UTC (the host's time zone), for `stamp`.

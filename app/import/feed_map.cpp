@@ -12,7 +12,9 @@ namespace app::importing {
 
 namespace {
 
-constexpr std::string_view kHeader = "TIDEWELL FEED MAP 1";
+// The first line. Version 1 maps have no key field: their entries are known by the poster name.
+constexpr std::string_view kHeader = "TIDEWELL FEED MAP 2";
+constexpr std::string_view kHeaderOne = "TIDEWELL FEED MAP 1";
 
 std::string escaped(std::string_view s) {
   std::string out;
@@ -60,24 +62,27 @@ std::vector<std::string> split(std::string_view line) {
   }
 }
 
-std::optional<FeedEntry> entryOf(std::string_view line) {
-  const std::vector<std::string> f = split(line);
-  if (f.size() != 7) return std::nullopt;
+// A line of a version 2 map, or of a version 1 map (`keyed` false: no key field).
+std::optional<FeedEntry> entryOf(std::string_view line, bool keyed) {
+  std::vector<std::string> f = split(line);
+  if (!keyed) f.insert(f.begin(), std::string());
+  if (f.size() != 8) return std::nullopt;
   FeedEntry e;
   try {
-    std::optional<std::string> texts[5];
-    const size_t at[5] = {0, 1, 2, 5, 6};
-    for (size_t i = 0; i < 5; ++i) {
+    std::optional<std::string> texts[6];
+    const size_t at[6] = {0, 1, 2, 3, 6, 7};
+    for (size_t i = 0; i < 6; ++i) {
       texts[i] = unescaped(f[at[i]]);
       if (!texts[i]) return std::nullopt;
     }
-    e.feed = *texts[0];
-    e.uid = *texts[1];
-    e.occurrence = *texts[2];
-    e.recordNumber = static_cast<int16_t>(std::stoi(f[3]));
-    e.datePosted = std::stod(f[4]);
-    e.adFileName = *texts[3];
-    e.url = *texts[4];
+    e.key = *texts[0];
+    e.feed = *texts[1];
+    e.uid = *texts[2];
+    e.occurrence = *texts[3];
+    e.recordNumber = static_cast<int16_t>(std::stoi(f[4]));
+    e.datePosted = std::stod(f[5]);
+    e.adFileName = *texts[4];
+    e.url = *texts[5];
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -90,33 +95,50 @@ std::string feedMapPath(const events::EventsPaths& paths) {
   return paths.usersDirectory + "\\TIDWEL.FED";
 }
 
-std::vector<FeedEntry> readFeedMap(const events::EventsPaths& paths) {
+std::vector<FeedEntry> feedMapEntries(std::string_view text) {
   std::vector<FeedEntry> entries;
-  const std::string path = feedMapPath(paths);
-  if (!base::files::exists(path)) return entries;
-  const std::vector<std::string> lines = base::files::splitLines(base::files::readAll(path));
+  const std::vector<std::string> lines = base::files::splitLines(text);
+  if (lines.empty()) return entries;
+  const bool keyed = lines[0] != kHeaderOne;
+  entries.reserve(lines.size() - 1);
   for (size_t i = 1; i < lines.size(); ++i)
-    if (std::optional<FeedEntry> e = entryOf(lines[i])) entries.push_back(std::move(*e));
+    if (std::optional<FeedEntry> e = entryOf(lines[i], keyed)) entries.push_back(std::move(*e));
   return entries;
 }
 
-void writeFeedMap(const events::EventsPaths& paths, const std::vector<FeedEntry>& entries) {
+std::vector<FeedEntry> readFeedMap(const events::EventsPaths& paths) {
+  const std::string path = feedMapPath(paths);
+  if (!base::files::exists(path)) return {};
+  return feedMapEntries(base::files::readAll(path));
+}
+
+std::string feedMapText(const std::vector<FeedEntry>& entries) {
   std::string text(kHeader);
   text += "\r\n";
   for (const FeedEntry& e : entries) {
     char date[32];
     std::snprintf(date, sizeof date, "%.17g", e.datePosted);
-    text += escaped(e.feed) + "\t" + escaped(e.uid) + "\t" + escaped(e.occurrence) + "\t" +
-            std::to_string(e.recordNumber) + "\t" + date + "\t" + escaped(e.adFileName) + "\t" +
-            escaped(e.url) + "\r\n";
+    text += escaped(e.key) + "\t" + escaped(e.feed) + "\t" + escaped(e.uid) + "\t" +
+            escaped(e.occurrence) + "\t" + std::to_string(e.recordNumber) + "\t" + date + "\t" +
+            escaped(e.adFileName) + "\t" + escaped(e.url) + "\r\n";
   }
-  base::files::writeAll(feedMapPath(paths), text);
+  return text;
+}
+
+void writeFeedMap(const events::EventsPaths& paths, const std::vector<FeedEntry>& entries) {
+  base::files::writeAll(feedMapPath(paths), feedMapText(entries));
+}
+
+std::string_view withoutTrailingBlanks(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
 }
 
 bool namesRecord(const FeedEntry& entry, const events::EventRecord& r) {
   return r.datePosted == entry.datePosted &&
-         base::trimRight(r.adFileName) == base::trimRight(entry.adFileName) &&
-         (entry.recordNumber == 0 || entry.recordNumber == r.recordNumber);
+         withoutTrailingBlanks(r.adFileName) == withoutTrailingBlanks(entry.adFileName) &&
+         (entry.recordNumber == 0 || entry.recordNumber == r.recordNumber ||
+          entry.recordNumber == -r.recordNumber);
 }
 
 std::optional<FeedEntry> feedOrigin(const events::EventsPaths& paths,

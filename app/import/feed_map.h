@@ -1,6 +1,6 @@
 // Which records came from a feed: USERS\TIDWEL.FED beside the events file, one line per
-// imported event (feed, UID, occurrence, the record's identity, URL), replaced whole on each
-// write so that it holds the old or the new list at every instant.
+// imported event (the feed's key and poster name, UID, occurrence, the record's identity, URL),
+// replaced whole on each write so that it holds the old or the new list at every instant.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +16,16 @@ namespace app::importing {
 
 // One imported event and the record that holds it.
 struct FeedEntry {
-  std::string feed;          // the poster name of the feed's records (CP437, upper case)
-  std::string uid;           // as the feed writes it
-  std::string occurrence;    // empty for a single event
-  int16_t recordNumber = 0;  // 0 while the record is being appended
+  // Which feed: "name:" and its name as the sysop gave it or as it names itself, whole (UTF-8),
+  // or "id:" and the id the sysop gave it. Empty in an entry of a map written before feeds had
+  // keys: such an entry is known by `feed` alone.
+  std::string key;
+  std::string feed;        // the poster name of the feed's records (CP437, upper case)
+  std::string uid;         // as the feed writes it
+  std::string occurrence;  // empty for a single event
+  // The record's number; 0 while the record is being appended, minus the number while it is
+  // being killed (an import that stopped there is settled by the next one).
+  int16_t recordNumber = 0;
   double datePosted = 0;
   std::string adFileName;  // with datePosted (and recordNumber) tells the record apart
   std::string url;
@@ -30,10 +36,18 @@ std::string feedMapPath(const events::EventsPaths& paths);
 
 // The entries; none when the file is missing. A line that cannot be read is left out.
 std::vector<FeedEntry> readFeedMap(const events::EventsPaths& paths);
+// The file's text for the entries.
+std::string feedMapText(const std::vector<FeedEntry>& entries);
+// The entries of a file's text.
+std::vector<FeedEntry> feedMapEntries(std::string_view text);
 // Replaces the file whole with the entries.
 void writeFeedMap(const events::EventsPaths& paths, const std::vector<FeedEntry>& entries);
 
-// True when the entry names the record (a pending entry by its date posted and ad file name).
+// The text without the blanks at its end, as base::trimRight cuts them, without a copy.
+std::string_view withoutTrailingBlanks(std::string_view s);
+
+// True when the entry names the record (a pending entry by its date posted and ad file name;
+// one being killed by its number as well).
 bool namesRecord(const FeedEntry& entry, const events::EventRecord& r);
 
 // The feed entry of a record, when it came from a feed.

@@ -1,6 +1,8 @@
 // UTF-8 to CP437 with the nearest character where CP437 has none.
 #include "app/import/feed_text.h"
 
+#include <utility>
+
 #include "base/convert.h"
 #include "serial/charset/cp437.h"
 
@@ -96,6 +98,61 @@ std::string cp437Nearest(char32_t cp) {
     default:
       return "?";
   }
+}
+
+Charset charsetOfLocale(std::string_view localeName) {
+  const std::string name = base::toUpper(localeName);
+  const auto holds = [&](std::string_view part) { return name.find(part) != std::string::npos; };
+  if (holds("UTF-8") || holds("UTF8")) return Charset::utf8;
+  if (holds("437")) return Charset::cp437;
+  if (holds("8859-1") || holds("88591") || holds("LATIN1") || holds("LATIN-1"))
+    return Charset::latin1;
+  return Charset::ascii;
+}
+
+std::string inCharset(std::string_view utf8, Charset charset) {
+  if (charset == Charset::utf8) return std::string(utf8);
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const char32_t cp = nextCharacter(utf8, i);
+    if (cp == static_cast<char32_t>(-1)) {
+      out += '?';
+    } else if (cp < 0x80 || (charset == Charset::latin1 && cp >= 0xA0 && cp <= 0xFF)) {
+      out += static_cast<char>(cp);
+    } else {
+      std::string near = cp437Nearest(cp);
+      // CP437's own letters with accents are no nearer in ASCII or Latin-1 than the plain one.
+      if (charset != Charset::cp437 && static_cast<unsigned char>(near[0]) >= 0x80) {
+        if (cp >= 0xC0 && cp <= 0xFF)
+          near = std::string(1, kLatin1Letters[cp - 0xC0]);
+        else if (cp >= 0x100 && cp <= 0x17F)
+          near = std::string(1, kLatinExtendedLetters[cp - 0x100]);
+        else
+          near = "?";
+      }
+      out += near;
+    }
+  }
+  return out;
+}
+
+std::string cp437Upper(std::string_view cp437) {
+  // CP437's small letters with an accent, each beside its capital.
+  static constexpr std::pair<unsigned char, unsigned char> kCapitals[] = {
+      {0x81, 0x9A}, {0x82, 0x90}, {0x83, 'A'}, {0x84, 0x8E}, {0x85, 'A'}, {0x86, 0x8F},
+      {0x87, 0x80}, {0x88, 'E'},  {0x89, 'E'}, {0x8A, 'E'},  {0x8B, 'I'}, {0x8C, 'I'},
+      {0x8D, 'I'},  {0x91, 0x92}, {0x93, 'O'}, {0x94, 0x99}, {0x95, 'O'}, {0x96, 'U'},
+      {0x97, 'U'},  {0x98, 'Y'},  {0xA0, 'A'}, {0xA1, 'I'},  {0xA2, 'O'}, {0xA3, 'U'},
+      {0xA4, 0xA5}};
+  std::string out(cp437);
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 'a' && b <= 'z') c = static_cast<char>(b - 'a' + 'A');
+    for (const auto& [small, capital] : kCapitals)
+      if (b == small) c = static_cast<char>(capital);
+  }
+  return out;
 }
 
 std::string cp437Of(std::string_view utf8) {

@@ -5,6 +5,7 @@
 #include <libical/ical.h>
 
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <map>
@@ -23,9 +24,8 @@ namespace {
 
 using events::EventRecord;
 
-constexpr int kMaxDays = 100;          // the longest event the add command takes
-constexpr int kMaxOccurrences = 1000;  // of one repeating event over the year
-constexpr int kMaxSteps = 200000;      // iterator steps before the year is reached
+constexpr int kMaxDays = 100;  // the longest event the add command takes
+constexpr int kWindowDays = 365;  // the coming year, over which repeating events are expanded
 
 struct ComponentFree {
   void operator()(icalcomponent* c) const { icalcomponent_free(c); }
@@ -97,9 +97,44 @@ bool isCheckedProperty(std::string_view name) {
   return kChecked.count(name) > 0;
 }
 
+// A DATE or DATE-TIME list ("20270105", "20270105T190000Z,20270112T190000") whose every field
+// is in range: libical reads it, so the check needs no parse of the property. Anything else is
+// left to libical to judge.
+bool plainDateTimes(std::string_view value) {
+  const auto number = [&](size_t at, size_t width, int least, int most) {
+    int n = 0;
+    for (size_t i = at; i < at + width; ++i) {
+      if (i >= value.size() || value[i] < '0' || value[i] > '9') return false;
+      n = n * 10 + (value[i] - '0');
+    }
+    return n >= least && n <= most;
+  };
+  size_t at = 0;
+  for (;;) {
+    if (!number(at, 4, 1, 9999) || !number(at + 4, 2, 1, 12) || !number(at + 6, 2, 1, 31))
+      return false;
+    at += 8;
+    if (at < value.size() && value[at] == 'T') {
+      if (!number(at + 1, 2, 0, 23) || !number(at + 3, 2, 0, 59) || !number(at + 5, 2, 0, 60))
+        return false;
+      at += 7;
+      if (at < value.size() && value[at] == 'Z') ++at;
+    }
+    if (at == value.size()) return true;
+    if (value[at] != ',') return false;
+    ++at;
+  }
+}
+
+bool isDateProperty(std::string_view name) {
+  return name == "DTSTART" || name == "DTEND" || name == "RECURRENCE-ID" || name == "EXDATE";
+}
+
 // Splits and unfolds the text, and checks its shape: one VCALENDAR, BEGIN and END paired, every
 // line a content line, the values the import reads readable. The first failure is returned.
-std::optional<Failure> checkShape(std::string_view text, std::vector<ContentLine>& lines) {
+// The lines of the calendar's own VEVENTs' BEGIN, in order, go to `eventLines`.
+std::optional<Failure> checkShape(std::string_view text, std::vector<ContentLine>& lines,
+                                  std::vector<size_t>& eventLines) {
   size_t number = 0;
   size_t start = 0;
   size_t lastNumber = 0;
@@ -132,13 +167,17 @@ std::optional<Failure> checkShape(std::string_view text, std::vector<ContentLine
     const size_t at = valueStart(l.text, name);
     if (at == std::string::npos)
       return Failure{l.number, "not an iCalendar line: " + shown(l.text)};
-    const std::string value = base::toUpper(base::trim(std::string_view(l.text).substr(at)));
+    // The component a BEGIN or END names (other values are not needed in upper case).
+    const std::string value = name == "BEGIN" || name == "END" || open.empty()
+                                  ? base::toUpper(base::trim(std::string_view(l.text).substr(at)))
+                                  : std::string();
     if (open.empty() && !(name == "BEGIN" && value == "VCALENDAR"))
       return Failure{l.number, "not an iCalendar file: it begins " + shown(l.text) +
                                    " where BEGIN:VCALENDAR was due"};
     if (name == "BEGIN") {
       if (value.empty()) return Failure{l.number, "BEGIN names no component"};
       if (open.size() >= 16) return Failure{l.number, "components nested too deep"};
+      if (open.size() == 1 && value == "VEVENT") eventLines.push_back(l.number);
       open.emplace_back(value, l.number);
     } else if (name == "END") {
       if (value != open.back().first)
@@ -148,6 +187,7 @@ std::optional<Failure> checkShape(std::string_view text, std::vector<ContentLine
       open.pop_back();
       ended = open.empty();
     } else if (open.back().first == "VEVENT" && isCheckedProperty(name)) {
+      if (isDateProperty(name) && plainDateTimes(std::string_view(l.text).substr(at))) continue;
       Property p(icalproperty_new_from_string(l.text.c_str()));
       if (!p) return Failure{l.number, name + " cannot be read: " + shown(l.text)};
     }
@@ -278,13 +318,89 @@ bool hasEnd(icalcomponent* e) {
          icalcomponent_get_first_property(e, ICAL_DURATION_PROPERTY) != nullptr;
 }
 
+// The start of a walk over the coming year's window for a rule that began at `start`: the
+// same time of day and zone on the first day an occurrence still running could start, or
+// `start` itself when that is later.
+icaltimetype windowStart(icaltimetype start, double today) {
+  const base::CivilDate d = base::civilDate(today - kMaxDays - 1);
+  icaltimetype from = start;
+  from.year = d.year;
+  from.month = d.month;
+  from.day = d.day;
+  return icaltime_compare(from, start) > 0 ? from : start;
+}
+
+// How many values a rule's BY list holds (the arrays end with ICAL_RECURRENCE_ARRAY_MAX).
+int listSize(const short* list, int size) {
+  int n = 0;
+  while (n < size && list[n] != ICAL_RECURRENCE_ARRAY_MAX) ++n;
+  return n;
+}
+
+// A rule a time zone's observance may keep: yearly, at one time of day, on a few days of the
+// year, as every real zone's rules are.
+bool zoneRule(const icalrecurrencetype& r) {
+  if (r.freq != ICAL_YEARLY_RECURRENCE) return false;
+  if (listSize(r.by_second, ICAL_BY_SECOND_SIZE) > 1 ||
+      listSize(r.by_minute, ICAL_BY_MINUTE_SIZE) > 1 || listSize(r.by_hour, ICAL_BY_HOUR_SIZE) > 1)
+    return false;
+  long days = 1;
+  for (const int n :
+       {listSize(r.by_month, ICAL_BY_MONTH_SIZE), listSize(r.by_day, ICAL_BY_DAY_SIZE),
+        listSize(r.by_month_day, ICAL_BY_MONTHDAY_SIZE),
+        listSize(r.by_year_day, ICAL_BY_YEARDAY_SIZE), listSize(r.by_week_no, ICAL_BY_WEEKNO_SIZE),
+        listSize(r.by_set_pos, ICAL_BY_SETPOS_SIZE)})
+    days *= n > 0 ? n : 1;
+  return days <= 31;
+}
+
+// Keeps each VTIMEZONE's observances to the rules zoneRule takes: any other rule is dropped,
+// its observance then the one change at its DTSTART. Done before any time is converted, so
+// libical never expands such a rule.
+void tameTimeZones(icalcomponent* calendar) {
+  for (icalcomponent* z = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT);
+       z; z = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
+    for (icalcomponent* o = icalcomponent_get_first_component(z, ICAL_ANY_COMPONENT); o;
+         o = icalcomponent_get_next_component(z, ICAL_ANY_COMPONENT)) {
+      std::vector<icalproperty*> wild;
+      for (icalproperty* p = icalcomponent_get_first_property(o, ICAL_RRULE_PROPERTY); p;
+           p = icalcomponent_get_next_property(o, ICAL_RRULE_PROPERTY))
+        if (!zoneRule(icalproperty_get_rrule(p))) wild.push_back(p);
+      for (icalproperty* p : wild) {
+        icalcomponent_remove_property(o, p);
+        icalproperty_free(p);
+      }
+    }
+  }
+}
+
 struct Reader {
   const FeedOptions& options;
   FeedReading& out;
   // Occurrences that have a VEVENT of their own, by UID.
   std::map<std::string, std::set<std::string>> overridden;
+  std::chrono::steady_clock::time_point deadline;
+  long steps = 0;
+  bool overWork = false;  // the feed needs more work than a reading may do
+
+  // True while the feed may have one more event or occurrence; counts the one it may not.
+  bool roomInFeed() {
+    if (static_cast<int>(out.events.size()) < options.mostPerFeed) return true;
+    ++out.skipped.beyondFeed;
+    return false;
+  }
+
+  // One step of a rule's walk; false (and overWork) once the reading has done all it may.
+  bool step() {
+    ++steps;
+    if (steps > options.mostSteps ||
+        (steps % 1024 == 0 && std::chrono::steady_clock::now() > deadline))
+      overWork = true;
+    return !overWork;
+  }
 
   void single(icalcomponent* e, icaltimetype start, const std::string& occurrence) {
+    if (!roomInFeed()) return;
     FeedEvent f = eventOf(e);
     f.occurrence = occurrence;
     icaltimetype end = icalcomponent_get_dtend(e);
@@ -299,6 +415,15 @@ struct Reader {
       ++out.skipped.tooOften;
       return;
     }
+    // Two times of day or more (BYHOUR, BYMINUTE, BYSECOND lists) repeat more often than daily.
+    const auto values = [](int n) { return n > 0 ? n : 1; };
+    if (values(listSize(rule.by_hour, ICAL_BY_HOUR_SIZE)) *
+            values(listSize(rule.by_minute, ICAL_BY_MINUTE_SIZE)) *
+            values(listSize(rule.by_second, ICAL_BY_SECOND_SIZE)) >
+        1) {
+      ++out.skipped.tooOften;
+      return;
+    }
     const std::string uid = textOf(icalcomponent_get_uid(e));
     std::set<std::string> excluded = overridden[uid];
     for (icalproperty* p = icalcomponent_get_first_property(e, ICAL_EXDATE_PROPERTY); p;
@@ -308,26 +433,45 @@ struct Reader {
     const icaldurationtype length =
         withEnd ? icaltime_subtract(icalcomponent_get_dtend(e), start) : icaldurationtype{};
     const FeedEvent shared = eventOf(e);
-    const double lastDay = options.today + 365;
+    const double lastDay = options.today + kWindowDays;
     Iterator it(icalrecur_iterator_new(rule, start));
     if (!it) {
       ++out.skipped.noStart;
       return;
     }
+    // A rule without a count is walked from the window whenever it began (1601 or 1900); one
+    // with a count has to be walked from its start to know which occurrences it has left.
+    if (rule.count == 0) icalrecur_iterator_set_start(it.get(), windowStart(start, options.today));
+    const size_t first = out.events.size();
     int taken = 0;
-    for (int step = 0; step < kMaxSteps && taken < kMaxOccurrences; ++step) {
+    double previousDay = -1;
+    while (step()) {
       icaltimetype t = icalrecur_iterator_next(it.get());
       if (icaltime_is_null_time(t)) break;
       if (t.zone == nullptr) t.zone = start.zone;
-      if (dayOf(wallTime(t)) > lastDay) break;
+      const double day = dayOf(wallTime(t));
+      if (day > lastDay) break;
+      // Twice on one day is more often than daily, whatever the rule's frequency says.
+      if (day == previousDay) {
+        out.events.resize(first);
+        ++out.skipped.tooOften;
+        return;
+      }
+      previousDay = day;
       const std::string key = occurrenceKey(t);
       if (excluded.count(key)) continue;
+      if (taken >= options.mostPerEvent) {
+        ++out.skipped.beyondEvent;
+        continue;
+      }
+      if (day + kMaxDays < options.today) continue;  // over long before the window
       FeedEvent f = shared;
       f.occurrence = key;
       const icaltimetype end = icaltime_add(t, length);
       setDates(t, withEnd ? &end : nullptr, f.fields);
       // Occurrences that are over are not the feed's any more; one still running is.
       if (f.fields.endDate <= options.today) continue;
+      if (!roomInFeed()) continue;
       f.startsBeforeToday = f.fields.startDate < options.today;
       out.events.push_back(std::move(f));
       ++taken;
@@ -361,7 +505,8 @@ struct Reader {
 FeedReading readFeed(std::string_view text, const FeedOptions& options) {
   FeedReading out;
   std::vector<ContentLine> lines;
-  if (std::optional<Failure> failure = checkShape(text, lines)) {
+  std::vector<size_t> eventLines;
+  if (std::optional<Failure> failure = checkShape(text, lines, eventLines)) {
     out.errorLine = failure->line;
     out.error = failure->what;
     return out;
@@ -373,13 +518,18 @@ FeedReading readFeed(std::string_view text, const FeedOptions& options) {
     out.error = "libical does not read the file as a calendar";
     return out;
   }
+  tameTimeZones(calendar.get());
   out.read = true;
   for (icalproperty* p = icalcomponent_get_first_property(calendar.get(), ICAL_X_PROPERTY); p;
        p = icalcomponent_get_next_property(calendar.get(), ICAL_X_PROPERTY)) {
     if (base::toUpper(textOf(icalproperty_get_x_name(p))) == "X-WR-CALNAME")
-      out.calendarName = cp437Of(textOf(icalproperty_get_x(p)));
+      out.calendarName = base::trim(textOf(icalproperty_get_x(p)));
   }
-  Reader reader{.options = options, .out = out, .overridden = {}};
+  Reader reader{.options = options,
+                .out = out,
+                .overridden = {},
+                .deadline = std::chrono::steady_clock::now() +
+                            std::chrono::seconds(options.mostSeconds)};
   std::vector<icalcomponent*> vevents;
   for (icalcomponent* e = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
        e; e = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
@@ -388,7 +538,18 @@ FeedReading readFeed(std::string_view text, const FeedOptions& options) {
       reader.overridden[textOf(icalcomponent_get_uid(e))].insert(
           occurrenceKey(datetimeOf(e, ICAL_RECURRENCEID_PROPERTY)));
   }
-  for (icalcomponent* e : vevents) reader.event(e);
+  for (size_t i = 0; i < vevents.size(); ++i) {
+    reader.event(vevents[i]);
+    if (!reader.overWork) continue;
+    FeedReading failed;
+    failed.errorLine = i < eventLines.size() ? eventLines[i] : lines.front().number;
+    failed.error = "the event " +
+                   base::controlBytesAsBlanks(textOf(icalcomponent_get_uid(vevents[i])).substr(0, 60)) +
+                   " repeats in a way that needs more work than an import may do (" +
+                   std::to_string(options.mostSteps) + " steps of its rules, " +
+                   std::to_string(options.mostSeconds) + " s)";
+    return failed;
+  }
   return out;
 }
 

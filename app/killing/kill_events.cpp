@@ -80,10 +80,10 @@ Walk walkEvents(CalendarCall& call) {
   const std::vector<events::EventRecord> records = events::readAllRecords(call.paths);
   Walk walk;
   for (const events::EventRecord& r : records)
-    if (r.deletedFlag == events::kKilled) walk.packDue = true;
+    if (r.deletedFlag != 0) walk.packDue = true;
   for (size_t i = 0; i < records.size(); ++i) {
     const events::EventRecord& r = records[i];
-    if (!importing::mayChangeEvent(call.paths, d.caller, r)) continue;
+    if (r.deletedFlag != 0 || !importing::mayChangeEvent(call.paths, d.caller, r)) continue;
     // A shorter name must not leave the end of the one before on the row.
     door::clearToEndOfLine(d, kEventRow, 9, 0);
     door::showPieces(d,

@@ -2,8 +2,9 @@
 // with the Zoom/Quit prompt on row 22 (the menu's V).
 #include "app/listing/event_listing.h"
 
+#include <sys/stat.h>
+
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "app/ads/ad_file.h"
@@ -16,6 +17,7 @@
 #include "app/prompts/ask_caller.h"
 #include "app/screens/command_bars.h"
 #include "base/convert.h"
+#include "base/files.h"
 #include "door/error_trap.h"
 #include "door/output/output.h"
 #include "door/read_input.h"
@@ -49,7 +51,7 @@ int32_t askWhichListing(CalendarCall& call, int32_t count) {
 
 // The prompt under a page: Z views an event (by the number on its line, on any page), Q ends
 // the listing, any other key goes on.
-PageAnswer pagePrompt(CalendarCall& call, int32_t count) {
+PageAnswer pagePrompt(CalendarCall& call, int32_t highest) {
   door::Door& d = call.d;
   door::flushInput(d, door::kFlushBoth);
   prompts::askCaller(call, {.maxLength = 1,
@@ -62,9 +64,9 @@ PageAnswer pagePrompt(CalendarCall& call, int32_t count) {
                             .echo = false});
   const std::string key = base::toUpper(d.st.inputText);
   if (key == "Q") return PageAnswer::quit;
-  if (key == "Z" && count > 0) {
+  if (key == "Z" && highest > 0) {
     door::clearToEndOfLine(d, kPromptRow, 1, 0);
-    viewEvent(call, askWhichListing(call, count));
+    viewEvent(call, askWhichListing(call, highest));
     // The view (and an ad) drew over every row; the listing goes on below a fresh title bar.
     door::clearScreen(d, door::kBlackScreen);
     screens::showTitleBar(d);
@@ -72,32 +74,22 @@ PageAnswer pagePrompt(CalendarCall& call, int32_t count) {
   return PageAnswer::goOn;
 }
 
-// The records of the page that begins at entry `first` of the sorted table, and which of them
-// have an ad (the ads directory is listed once for the page).
-struct Page {
-  std::vector<events::EventRecord> records;
-  std::vector<bool> hasAd;
-};
-
 Page pageOf(const CalendarCall& call, const events::EventsSnapshot& events,
             const std::vector<int32_t>& order, size_t first) {
   constexpr size_t kPageLines = kLastLineRow - kFirstLineRow + 1;
-  std::vector<int32_t> positions;
+  std::vector<int32_t> numbers;
   for (size_t i = first; i < order.size() && i < first + kPageLines; ++i)
-    positions.push_back(order[i]);
-  Page page{.records = events.records(positions), .hasAd = {}};
-  const std::unordered_set<std::string> ads = events::adDirectoryNames(call.paths);
-  for (const events::EventRecord& r : page.records)
-    page.hasAd.push_back(ads.count(base::toUpper(base::trim(r.adFileName))) > 0 &&
-                         events::adFilePresent(call.paths, r));
-  return page;
+    numbers.push_back(order[i]);  // the snapshot's numbers of its live records
+  return listingPage(call.paths, events, numbers);
 }
 
-// The events at the positions in `order`, a page at a time under the title bar.
+// The live records of the snapshot's numbers in `order`, a page at a time under the title bar.
+// A line is numbered by its record's place in the file, as the view, the search and the kill
+// number it.
 void listInOrder(CalendarCall& call, const events::EventsSnapshot& events,
                  const std::vector<int32_t>& order) {
   door::Door& d = call.d;
-  const int32_t count = events.count();
+  const int32_t highest = events.count() > 0 ? events.position(events.count()) : 0;
   screens::showTitleBar(d);
   int16_t row = kFirstLineRow - 1;
   Page page;
@@ -106,22 +98,22 @@ void listInOrder(CalendarCall& call, const events::EventsSnapshot& events,
     const auto line = static_cast<size_t>(row - (kFirstLineRow - 1));
     const events::EventRecord& r = page.records[line];
     ++row;
-    door::showPieces(d, listLine(order[at], r, page.hasAd[line]),
+    door::showPieces(d, listLine(events.position(order[at]), r, page.hasAd[line]),
                      {.fg = 14, .row = row, .column = 1});
     if (row < kLastLineRow) continue;
     row = kFirstLineRow - 1;
-    if (pagePrompt(call, count) == PageAnswer::quit) return;
+    if (pagePrompt(call, highest) == PageAnswer::quit) return;
     for (int16_t clear = kFirstLineRow; clear <= kPromptRow; ++clear)
       door::clearToEndOfLine(d, clear, 1, 0);
   }
-  pagePrompt(call, count);
+  pagePrompt(call, highest);
 }
 
 void listEvents(CalendarCall& call) {
   door::clearScreen(call.d, door::kBlackScreen);
   // The sort needs the start dates alone; a page's records are read when it is shown.
   const events::EventsSnapshot events(call.paths);
-  const std::vector<double> startDates = events.startDates();
+  const std::vector<double>& startDates = events.startDates();
   const auto count = static_cast<int32_t>(startDates.size());
   std::vector<bulletins::SortEntry> table;
   table.reserve(startDates.size());
@@ -135,17 +127,41 @@ void listEvents(CalendarCall& call) {
 
 }  // namespace
 
+Page listingPage(const events::EventsPaths& paths, const events::EventsSnapshot& events,
+                 const std::vector<int32_t>& numbers) {
+  Page page{.records = events.records(numbers), .hasAd = {}};
+  const std::string ads = base::files::hostPath(paths.adsDirectory);
+  for (const events::EventRecord& r : page.records) {
+    const std::string name = base::trim(r.adFileName);
+    bool has = false;
+    if (events::plainAdName(name)) {
+      const std::string spellings[] = {name, base::toUpper(name), base::toLower(name)};
+      for (const std::string& spelling : spellings) {
+        // Only a name that is there is given to the presence test, which would list the
+        // folder to look for it in another letter case.
+        struct stat st {};
+        const std::string path = ads + "/" + spelling;
+        if (::lstat(path.c_str(), &st) != 0) continue;
+        has = base::files::regularFileSize(path) > 0;
+        break;
+      }
+    }
+    page.hasAd.push_back(has);
+  }
+  return page;
+}
+
 void listAndViewEvents(CalendarCall& call) {
   call.d.st.activity = "listing events";
   door::trapErrors(call.d, [&] { listEvents(call); });
 }
 
 void listEventsAt(CalendarCall& call, const events::EventsSnapshot& events,
-                  const std::vector<int32_t>& positions) {
+                  const std::vector<int32_t>& numbers) {
   call.d.st.activity = "listing events";
   door::trapErrors(call.d, [&] {
     door::clearScreen(call.d, door::kBlackScreen);
-    listInOrder(call, events, positions);
+    listInOrder(call, events, numbers);
   });
 }
 

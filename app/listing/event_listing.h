@@ -9,15 +9,27 @@
 
 namespace app::listing {
 
+// A page's records and which of them have an ad.
+struct Page {
+  std::vector<events::EventRecord> records;
+  std::vector<bool> hasAd;
+};
+
+// The records of these numbers in the snapshot, and their ad marks: each name looked for in
+// the ads directory as stored, in upper case and in lower case (the program draws upper-case
+// names), a few looks for each and never a listing of the directory, however many ads it holds.
+Page listingPage(const events::EventsPaths& paths, const events::EventsSnapshot& events,
+                 const std::vector<int32_t>& numbers);
+
 // Lists the events sorted by start date (latest first with HI2LO.SRT), 17 to a page, offers
 // each page's Zoom/Quit prompt and shows the chosen event in full.
 // Returns to the menu.
 void listAndViewEvents(CalendarCall& call);
 
-// Lists the events at these positions of the snapshot (from 1), in this order, in the same
+// Lists the snapshot's live records of these numbers (from 1), in this order, in the same
 // lines, pages and prompts; Z views any event by its number. Returns when the list ends or the
 // caller quits it.
 void listEventsAt(CalendarCall& call, const events::EventsSnapshot& events,
-                  const std::vector<int32_t>& positions);
+                  const std::vector<int32_t>& numbers);
 
 }  // namespace app::listing

@@ -89,9 +89,10 @@ void viewEvent(CalendarCall& call, int32_t n) {
   EventRecord r;
   try {
     r = events::readRecord(call.paths, n);
+    if (r.deletedFlag != 0) throw base::DoorError(base::kInputPastEnd, "a killed record");
   } catch (const base::DoorError& e) {
     if (e.number() != base::kInputPastEnd) throw;
-    // Another node packed the file since the number was chosen.
+    // Another node packed the file since the number was chosen, or killed the event.
     door::clearToEndOfLine(d, 22, 1, 0);
     door::showText(d, "That event was removed by another caller meanwhile.",
                    {.fg = 12, .row = 22, .column = 1});

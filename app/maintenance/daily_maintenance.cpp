@@ -20,8 +20,10 @@ bool dailyMaintenance(const events::EventsPaths& paths, logs::ActivityLog& log,
   logs::writeLine(log, logs::separatorLine());
   if (options.standBy) options.standBy();
   const double today = options.today;
-  const auto dropped = events::rewriteEvents(
-      paths, [today](const events::EventRecord& r) { return !events::isExpired(r, today); });
+  // A record marked killed goes too: a pack that a crash or a full disk cut short is finished.
+  const auto dropped = events::rewriteEvents(paths, [today](const events::EventRecord& r) {
+    return r.deletedFlag == 0 && !events::isExpired(r, today);
+  });
   for (const events::DroppedRecord& d : dropped)
     logs::writeLine(log, logs::deletedRecordLine(d.position, d.record.eventName));
   return !dropped.empty();

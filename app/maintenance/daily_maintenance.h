@@ -27,7 +27,7 @@ struct MaintenanceOptions {
 // A temporary file or upload folder this old is an interrupted call's, never a live one's.
 inline constexpr int64_t kLeftoverSeconds = 3600;
 
-// Purges the expired events (today >= `endDate`; killed records are judged the same way).
+// Purges the expired events (today >= `endDate`) and the records marked killed.
 // Returns true when any event was dropped, which sets the call's `eventsChanged`.
 bool dailyMaintenance(const events::EventsPaths& paths, logs::ActivityLog& log,
                       const MaintenanceOptions& options);

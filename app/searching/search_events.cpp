@@ -128,7 +128,7 @@ void search(CalendarCall& call) {
     const auto position = static_cast<int32_t>(i + 1);
     door::showText(d, base::usingPicture("###", {int64_t{position}}),
                    {.fg = 15, .row = kCounterRow, .column = 19});
-    if (!eventHolds(records[i], text)) continue;
+    if (records[i].deletedFlag != 0 || !eventHolds(records[i], text)) continue;
     found = true;
     if (offerMatch(call, position, records[i]) == Outcome::done) return;
   }

@@ -8,6 +8,7 @@
 #include "app/export/ics_module.h"
 #include "app/texts/program_title.h"
 #include "app/tools/configuration_check.h"
+#include "app/tools/import_command.h"
 #include "app/tools/init_command.h"
 #include "door/door.h"
 
@@ -45,8 +46,9 @@ constexpr ToolOption kOptions[] = {
      exportIcs},
     {"--export-html", "TIDWEL.CFG FILE", 2, 0, "write the live events to FILE as a web page",
      exporting::runExportHtml},
-    {"--import-ics", "TIDWEL.CFG FILE [--as NAME]", 2, 2,
-     "bring the events of the iCalendar FILE in, kept in step with earlier imports of it",
+    {"--import-ics", kImportArguments, 2, 4,
+     "bring the events of the iCalendar FILE (16 MB at most) in, kept in step with earlier "
+     "imports of it",
      importIcs},
 };
 
@@ -130,7 +132,7 @@ std::optional<int> runToolOption(const std::vector<std::string>& arguments, std:
   for (const ToolOption& o : kOptions) {
     if (name != o.name) continue;
     const size_t given = arguments.size() - 1;
-    if (given != o.argumentCount && given != o.argumentCount + o.optionalArguments) {
+    if (given < o.argumentCount || given > o.argumentCount + o.optionalArguments) {
       err += "tidewell: usage: " + usageOf(o) + "\n";
       return door::kFailureExitCode;
     }

@@ -15,7 +15,7 @@ struct ToolOption {
   std::string_view name;       // "--check"
   std::string_view arguments;  // as the help shows them ("TIDWEL.CFG"); empty when none
   size_t argumentCount;        // how many arguments follow the option
-  size_t optionalArguments;    // how many more may follow them
+  size_t optionalArguments;    // how many more may follow them, at most
   std::string_view help;       // what it does, one line
   // Runs the option with its arguments, what it prints added to `out` and `err`; returns the
   // exit code.

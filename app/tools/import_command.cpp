@@ -4,7 +4,10 @@
 
 #include <unistd.h>
 
+#include <charconv>
+#include <optional>
 #include <random>
+#include <utility>
 
 #include "app/bulletins/bulletin_settings.h"
 #include "app/bulletins/bulletin_writer.h"
@@ -13,6 +16,7 @@
 #include "app/events/events_file.h"
 #include "app/export/icalendar_export.h"
 #include "app/import/feed_import.h"
+#include "app/import/feed_text.h"
 #include "app/import/ics_feed.h"
 #include "base/clock.h"
 #include "base/convert.h"
@@ -21,14 +25,30 @@
 #include "door/configuration/configuration_file.h"
 #include "door/door.h"
 #include "door/host_terminal.h"
+#include "serial/charset/cp437.h"
 
 namespace app::tools {
 
 namespace {
 
-constexpr size_t kMaxFeedBytes = 16 * 1024 * 1024;
+constexpr size_t kMaxFeedBytes = 16 * 1024 * 1024;  // the help's "16 MB"
+constexpr std::string_view kMostPerEventName = "TIDEWELL_FEED_EVENT_MOST";
+constexpr std::string_view kMostPerFeedName = "TIDEWELL_FEED_MOST";
 
-std::string skippedText(const importing::SkippedEvents& s, int past) {
+// A bound the sysop may set in the environment: a whole number from 1, else the default.
+std::optional<int> boundFrom(std::string_view name, int fallback, std::string& err) {
+  const std::string value = base::trim(door::environmentValue(name));
+  if (value.empty()) return fallback;
+  int n = 0;
+  const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (fault == std::errc() && end == value.data() + value.size() && n >= 1) return n;
+  err += "tidewell: --import-ics: " + std::string(name) + " is \"" +
+         base::controlBytesAsBlanks(value) + "\": a whole number from 1 is due\n";
+  return std::nullopt;
+}
+
+std::string skippedText(const importing::SkippedEvents& s, int past,
+                        const importing::FeedOptions& bounds) {
   std::string text;
   const auto part = [&](int n, const char* what) {
     if (n == 0) return;
@@ -39,7 +59,22 @@ std::string skippedText(const importing::SkippedEvents& s, int past) {
   part(past, "starting in the past");
   part(s.tooOften, "repeating daily or more often");
   part(s.cancelled, "cancelled");
+  const std::string perEvent = "occurrences past the " + std::to_string(bounds.mostPerEvent) +
+                               " one event may have (" + std::string(kMostPerEventName) + ")";
+  const std::string perFeed = "past the " + std::to_string(bounds.mostPerFeed) +
+                              " events a feed may have (" + std::string(kMostPerFeedName) + ")";
+  part(s.beyondEvent, perEvent.c_str());
+  part(s.beyondFeed, perFeed.c_str());
   return text;
+}
+
+// The terminal's character set, from the locale the sysop's shell sets.
+importing::Charset terminalCharset() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const std::string value = door::environmentValue(name);
+    if (!value.empty()) return importing::charsetOfLocale(value);
+  }
+  return importing::Charset::ascii;
 }
 
 }  // namespace
@@ -48,13 +83,25 @@ int runImportIcs(const std::vector<std::string>& arguments, std::string& out, st
   const std::string& configPath = arguments[0];
   const std::string& feedPath = arguments[1];
   const std::string prefix = "tidewell: --import-ics " + feedPath + ": ";
+  const importing::Charset charset = terminalCharset();
   std::string asName;
-  if (arguments.size() == 4) {
-    if (arguments[2] != "--as" || base::trim(arguments[3]).empty()) {
-      err += "tidewell: usage: tidewell --import-ics TIDWEL.CFG FILE [--as NAME]\n";
+  std::string feedId;
+  for (size_t i = 2; i < arguments.size(); i += 2) {
+    std::string* value = arguments[i] == "--as" ? &asName : arguments[i] == "--feed-id" ? &feedId
+                                                                                       : nullptr;
+    if (value == nullptr || i + 1 >= arguments.size() || !value->empty() ||
+        base::trim(arguments[i + 1]).empty()) {
+      err += "tidewell: usage: tidewell --import-ics " + std::string(kImportArguments) + "\n";
       return door::kFailureExitCode;
     }
-    asName = arguments[3];
+    *value = base::trim(arguments[i + 1]);
+  }
+  for (const auto& [text, what] : {std::pair{&asName, "the name after --as"},
+                                   std::pair{&feedId, "the id after --feed-id"}}) {
+    if (const std::string fault = importing::nameFault(*text, what); !fault.empty()) {
+      err += prefix + fault + "; nothing was changed\n";
+      return door::kFailureExitCode;
+    }
   }
   const std::string directory = base::files::currentDirectory();
   try {
@@ -71,10 +118,16 @@ int runImportIcs(const std::vector<std::string>& arguments, std::string& out, st
     const std::string text = base::files::readRegularFile(feedPath, kMaxFeedBytes);
     const base::LocalTime now = base::SystemClock().now();
     const double today = base::todaySerial(now);
-    const importing::FeedReading feed = importing::readFeed(text, {.today = today});
+    const std::optional<int> perEvent =
+        boundFrom(kMostPerEventName, importing::kMostPerEvent, err);
+    const std::optional<int> perFeed = boundFrom(kMostPerFeedName, importing::kMostPerFeed, err);
+    if (!perEvent || !perFeed) return door::kFailureExitCode;
+    const importing::FeedOptions bounds{
+        .today = today, .mostPerEvent = *perEvent, .mostPerFeed = *perFeed};
+    const importing::FeedReading feed = importing::readFeed(text, bounds);
     if (!feed.read) {
-      err += prefix + "line " + std::to_string(feed.errorLine) + ": " + feed.error +
-             "; nothing was changed\n";
+      err += prefix + "line " + std::to_string(feed.errorLine) + ": " +
+             importing::inCharset(feed.error, charset) + "; nothing was changed\n";
       return door::kFailureExitCode;
     }
     const std::string feedName = asName.empty() ? feed.calendarName : asName;
@@ -85,12 +138,24 @@ int runImportIcs(const std::vector<std::string>& arguments, std::string& out, st
           "changed\n";
       return door::kFailureExitCode;
     }
+    if (const std::string fault = importing::nameFault(feedName, "the feed's name (X-WR-CALNAME)");
+        !fault.empty()) {
+      err += prefix + fault + "; name it with --as NAME; nothing was changed\n";
+      return door::kFailureExitCode;
+    }
     const importing::ImportResult r = importing::importFeed(
-        paths, feed, {.today = today, .feedName = feedName, .seed = std::random_device{}()});
-    out += feedPath + ": feed " + importing::feedPoster(feedName) + ": " + std::to_string(r.added) +
-           " added, " + std::to_string(r.updated) + " updated, " + std::to_string(r.killed) +
-           " killed, " + std::to_string(r.unchanged) + " unchanged";
-    const std::string skipped = skippedText(feed.skipped, r.past);
+        paths, feed,
+        {.today = today, .feedName = feedName, .feedId = feedId, .seed = std::random_device{}()});
+    if (!r.refused.empty()) {
+      err += prefix + importing::inCharset(r.refused, charset) + "\n";
+      return door::kFailureExitCode;
+    }
+    out += feedPath + ": feed " +
+           importing::inCharset(serial::cp437ToUtf8(importing::feedPoster(feedName)), charset) +
+           ": " + std::to_string(r.added) + " added, " + std::to_string(r.updated) +
+           " updated, " + std::to_string(r.killed) + " killed, " + std::to_string(r.unchanged) +
+           " unchanged";
+    const std::string skipped = skippedText(feed.skipped, r.past, bounds);
     if (!skipped.empty()) out += "; skipped: " + skipped;
     out += "\n";
     if (r.changed()) {

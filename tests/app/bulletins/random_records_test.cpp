@@ -67,7 +67,11 @@ TEST(RandomRecords, BulletinsAndPurgeTakeAnyRecords) {
     p.dir.write("AFILES/QWERTYUI", "ad");
     const size_t n = 1 + rng.below(25);
     std::string file;
-    for (size_t i = 0; i < n; ++i) file += randomRecord(rng);
+    size_t live = 0;  // a record marked killed is listed nowhere
+    for (size_t i = 0; i < n; ++i) {
+      file += randomRecord(rng);
+      if (!events::killedIn(std::string_view(file).substr(i * 512, 512))) ++live;
+    }
     file += std::string(rng.below(512), 'z');  // a partial record after the last whole one
     p.dir.write("USERS/TIDWEL.DAT", file);
     if (rng.below(2)) p.dir.write("HI2LO.SRT", "");
@@ -83,11 +87,13 @@ TEST(RandomRecords, BulletinsAndPurgeTakeAnyRecords) {
     s.ripBulletinFile = p.file("BLT.RIP");
     s.workDirectory = p.dir.path();
     ASSERT_NO_THROW(bulletins::writeBulletins(p.paths, s, {.today = 35500})) << "round " << round;
-    const std::string list = base::files::readAll(p.file("EVENTS.TXT"));
-    size_t events = 0;
-    for (size_t at = 0; (at = list.find("\r\n  Event   : ", at)) != std::string::npos; ++at)
-      ++events;
-    EXPECT_GE(events, n) << "round " << round;
+    if (live > 0) {
+      const std::string list = base::files::readAll(p.file("EVENTS.TXT"));
+      size_t events = 0;
+      for (size_t at = 0; (at = list.find("\r\n  Event   : ", at)) != std::string::npos; ++at)
+        ++events;
+      EXPECT_GE(events, live) << "round " << round;
+    }
     EXPECT_EQ(base::files::readAll(p.paths.eventsFile), file);  // the writer only reads
 
     logs::ActivityLog log;
@@ -98,6 +104,7 @@ TEST(RandomRecords, BulletinsAndPurgeTakeAnyRecords) {
     EXPECT_EQ(kept.size() % 512, 0u);
     for (size_t at = 0; at < kept.size(); at += 512) {
       EXPECT_FALSE(events::isExpired(events::decodeRecord(kept.substr(at, 512)), 35500));
+      EXPECT_FALSE(events::killedIn(std::string_view(kept).substr(at, 512)));
       EXPECT_NE(file.find(kept.substr(at, 512)), std::string::npos);
     }
   }

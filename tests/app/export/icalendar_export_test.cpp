@@ -40,9 +40,12 @@ std::string repeated(const std::string& s, int n) {
   return out;
 }
 
+// The BBS's zone named, so the calendar is the same on any test machine.
 IcsOptions options() {
-  return {
-      .today = base::dateSerial(2026, 12, 22), .bbsName = "Harbour Lights BBS", .stamp = kStamp};
+  return {.today = base::dateSerial(2026, 12, 22),
+          .bbsName = "Harbour Lights BBS",
+          .stamp = kStamp,
+          .timeZone = "Europe/Berlin"};
 }
 
 // Every kind of date, texts in CP437 with the characters iCalendar escapes, control codes, and
@@ -275,8 +278,41 @@ for e in cal.walk('VEVENT'):
   const LibicalView v = parseWithLibical(cal.text);
   std::vector<std::string> expected = expectedEvents();
   ASSERT_EQ(expected.size(), v.uids.size());
-  for (size_t i = 0; i < expected.size(); ++i) expected[i] += " | " + v.uids[i];
+  for (size_t i = 0; i < expected.size(); ++i) {
+    // Python gives the times their zone's offset: Berlin's in winter.
+    for (size_t at = 0; (at = expected[i].find(":00 |", at)) != std::string::npos; at += 11)
+      expected[i].replace(at, 5, ":00+01:00 |");
+    expected[i] += " | " + v.uids[i];
+  }
   EXPECT_EQ(lines, expected);
+}
+
+// Each timed event is written in the BBS's zone with its VTIMEZONE, so a subscriber sees the
+// hour callers see; in UTC when that is the zone, and floating when libical does not know it.
+TEST(IcalendarExport, TimesCarryTheBbsZone) {
+  EventRecord meeting = event("Club meeting", 2027, 7, 14, 1, 19, 30);
+  meeting.recordNumber = 1;
+  const struct {
+    const char *zone, *start;
+    bool vtimezone;
+  } cases[] = {
+      {"Europe/Berlin", "DTSTART;TZID=Europe/Berlin:20270714T193000\r\n", true},
+      {"America/Los_Angeles", "DTSTART;TZID=America/Los_Angeles:20270714T193000\r\n", true},
+      {"Etc/UTC", "DTSTART:20270714T193000Z\r\n", false},
+      {"CET-1CEST", "DTSTART:20270714T193000\r\n", false},
+      {"../../etc/passwd", "DTSTART:20270714T193000\r\n", false},
+  };
+  for (const auto& c : cases) {
+    IcsOptions o = options();
+    o.timeZone = c.zone;
+    const std::string text = buildIcsCalendar({meeting}, o).text;
+    EXPECT_NE(text.find(c.start), std::string::npos) << c.zone << "\n" << text;
+    EXPECT_EQ(text.find("BEGIN:VTIMEZONE\r\nTZID:" + std::string(c.zone) + "\r\n") !=
+                  std::string::npos,
+              c.vtimezone)
+        << text;
+    EXPECT_EQ(parseWithLibical(text).errors, 0);
+  }
 }
 
 TEST(IcalendarExport, UidIsTheStoredIdentityAtTheBbsName) {

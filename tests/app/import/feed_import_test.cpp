@@ -138,19 +138,26 @@ TEST(FeedImport, AFeedIsKeptInStepAndCallersEventsAreNeverTouched) {
     EXPECT_EQ(app::events::encodeRecord(afterEdit[i]), app::events::encodeRecord(first[i]));
   }
 
+  // The event the feed dropped is gone from the file, not left marked killed.
   r = importTown(p, true, true);
   EXPECT_EQ(r.killed, 1);
   EXPECT_EQ(r.added + r.updated, 0);
   const std::vector<EventRecord> afterDrop = app::events::readAllRecords(p.paths);
-  EXPECT_EQ(base::trimRight(afterDrop[8].eventName), "Spring market");
-  EXPECT_EQ(afterDrop[8].deletedFlag, app::events::kKilled);
+  ASSERT_EQ(afterDrop.size(), 8u);
+  for (size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(app::events::encodeRecord(afterDrop[i]), app::events::encodeRecord(afterEdit[i]));
+    EXPECT_EQ(afterDrop[i].deletedFlag, 0);
+  }
   callerUnchanged();
 
-  // Packed meanwhile, the records move; the next import still knows them.
+  // A sysop kills the first meeting and the file is packed: the records move, the next import
+  // still knows them, and the killed one stays gone while the feed keeps it.
+  app::events::markKilled(p.paths, 2);
   app::events::packEvents(p.paths);
   r = importTown(p, true, true);
   EXPECT_EQ(r.added + r.updated + r.killed, 0);
-  EXPECT_EQ(app::events::readAllRecords(p.paths).size(), 8u);
+  EXPECT_EQ(r.unchanged, 7);
+  EXPECT_EQ(app::events::readAllRecords(p.paths).size(), 7u);
   callerUnchanged();
 }
 
@@ -224,13 +231,10 @@ TEST(FeedImport, AnImportBesideSixLiveCallsLosesNothing) {
   }
   EXPECT_EQ(seen.size(), static_cast<size_t>(kCalls * kEach));
   for (const auto& [name, n] : seen) EXPECT_EQ(n, 1) << name;
-  // Seven of the feed's events live, none doubled: the market, dropped, came back and was
-  // dropped again, so it was added twice and killed twice.
-  int live = 0;
-  for (const EventRecord& r : app::events::readAllRecords(p.paths))
-    if (base::trimRight(r.postedBy) == "PORT TOWNSEND" && r.deletedFlag == 0) ++live;
-  EXPECT_EQ(live, 7);
-  EXPECT_EQ(feedRecords, 9);
+  // Seven of the feed's events, none doubled and none left marked: the market, dropped, came
+  // back and was dropped again, so it was added twice and killed twice.
+  for (const EventRecord& r : app::events::readAllRecords(p.paths)) EXPECT_EQ(r.deletedFlag, 0);
+  EXPECT_EQ(feedRecords, 7);
 }
 
 }  // namespace

@@ -192,6 +192,33 @@ TEST(EventListing, AdMarkOnlyForANonEmptyAdFileInsideTheAdsDirectory) {
   EXPECT_TRUE(std::filesystem::exists(t.f.home.file("AFILES/ADEMPTY")));  // left as it was
 }
 
+// Records marked killed and not packed away are not listed; the others keep the numbers of
+// their places in the file, and a killed one's number views nothing.
+TEST(EventListing, ARecordMarkedKilledIsNotListedAndTheOthersKeepTheirNumbers) {
+  ListingFixture t;
+  t.addEvents(shuffledFebruary(18));
+  const int killed[] = {positionOfDay(1), positionOfDay(5)};
+  for (const int position : killed) app::events::markKilled(t.call.paths, position);
+  t.keys({"z", std::to_string(killed[0]) + "\r", "\r", "\r"});
+  app::listing::listAndViewEvents(t.call);
+
+  const auto pages = promptScreens(t);
+  ASSERT_GE(pages.size(), 1u);
+  int row = 3;
+  for (int day = 1; day <= 18; ++day) {
+    if (day == 1 || day == 5) continue;
+    EXPECT_EQ(rowOf(pages[0], row).substr(0, 4), number3(positionOfDay(day))) << "row " << row;
+    ++row;
+  }
+  EXPECT_EQ(rowOf(pages[0], row), "");
+  for (const auto& screen : t.screens.screens)
+    for (const int position : killed)
+      for (const std::string& line : screen)
+        EXPECT_EQ(line.find("Position " + std::to_string(position) + " "), std::string::npos)
+            << line;
+  t.screenWith(22, "That event was removed by another caller meanwhile.");
+}
+
 }  // namespace
 
 // Another node's pack, made while the caller looks at the first page, once.

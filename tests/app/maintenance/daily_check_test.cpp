@@ -99,6 +99,7 @@ TEST(DailyCheck, SecondStartOnTheSameDayShowsTheSameDateTwice) {
   EXPECT_EQ(n.stored().firstRunTime, base::nowSerial(kDay1));
 }
 
+// A record marked killed goes with the past ones: a pack that a crash cut short is finished.
 TEST(DailyCheck, NewDayDropsYesterdaysEventAndKeepsTodays) {
   Node n;
   n.check(kDay1);
@@ -115,13 +116,14 @@ TEST(DailyCheck, NewDayDropsYesterdaysEventAndKeepsTodays) {
   EXPECT_TRUE(result.maintenanceRan);
   EXPECT_TRUE(result.eventsChanged);
   const auto lines = n.logLines();
-  ASSERT_EQ(lines.size(), 6u);
+  ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[2], "      $ Last Check Date: 35419    Today's Date: 35420");
   EXPECT_EQ(lines[3], "      $ Daily maintenance performed.");
   EXPECT_EQ(lines[4], kSeparator);
   EXPECT_EQ(lines[5], "      # Deleted Record #1         [ Carol singing ]");
   EXPECT_EQ(lines[5].find('['), 34u);
-  EXPECT_EQ(n.p.dir.read("USERS/TIDWEL.DAT"), before.substr(512));
+  EXPECT_EQ(lines[6], "      # Deleted Record #3         [ Called off ]");
+  EXPECT_EQ(n.p.dir.read("USERS/TIDWEL.DAT"), before.substr(512, 512));
   EXPECT_EQ(n.p.dir.read("USERS/TIDWEL.OLD"), before);
   EXPECT_EQ(n.stored().lastCheckDate, base::dateSerial(1996, 12, 21));
 }

@@ -14,6 +14,7 @@
 #include "app/events/events_file.h"
 #include "app/tools/command_line_options.h"
 #include "base/clock.h"
+#include "base/convert.h"
 #include "base/dates.h"
 #include "tests/app/calendar_fixtures.h"
 #include "tests/app/import/feed_fixtures.h"
@@ -213,6 +214,18 @@ TEST(CommandLineEndToEnd, ImportIcsBringsAFeedInOnceAndABrokenFeedChangesNothing
       2);
   EXPECT_NE(out.find("usage: tidewell --import-ics TIDWEL.CFG FILE [--as NAME]"), std::string::npos)
       << out;
+
+  // The feed drops its market: the event is gone from the file and from the bulletins.
+  EXPECT_NE(bulletin.find("Spring market"), std::string::npos);
+  sample.dir.write("TOWN.ICS", feed_testing::townFeed(false, true, feed_testing::today()));
+  ASSERT_EQ(runTool({"--import-ics", "TIDWEL.CFG", "TOWN.ICS"}, sample.dir.path(), out), 0) << out;
+  EXPECT_NE(out.find(": 0 added, 0 updated, 1 killed, 7 unchanged"), std::string::npos) << out;
+  EXPECT_EQ(sample.dir.read("BULLETIN/EVENTS.ANS").find("Spring market"), std::string::npos);
+  for (const app::events::EventRecord& r :
+       app::events::readAllRecords(app::events::eventsPaths(sample.dir.path()))) {
+    EXPECT_EQ(r.deletedFlag, 0);
+    EXPECT_NE(base::trimRight(r.eventName), "Spring market");
+  }
 }
 
 // The example feed repeats its events, so it always holds some for the coming year.
@@ -258,6 +271,99 @@ TEST(CommandLineEndToEnd, ExportHtmlWritesThePageWithTheBbsNameAndTheCalendarLin
       << out;
   EXPECT_EQ(runTool({"--export-html", "MISSING.CFG", "EVENTS.HTM"}, dir.path(), out), 2);
   EXPECT_NE(out.find("MISSING.CFG"), std::string::npos) << out;
+}
+
+// The summary names the feed in the terminal's character set, its name upper-cased whole; a
+// name with a control byte is refused, and the feed's id may be given beside its name.
+TEST(CommandLineEndToEnd, ImportIcsSpeaksTheTerminalsCharacterSetAndRefusesAControlByte) {
+  SampleCopy sample;
+  sample.dir.write("TOWN.ICS", feed_testing::townFeed(false, false, feed_testing::today()));
+  struct Case {
+    const char* locale;
+    const char* shown;
+  };
+  const Case cases[] = {{"LANG=en_US.UTF-8", "CAF\xC3\x89 Z\xC3\x9CRICH"},
+                        {"LANG=C", "CAFE ZURICH"},
+                        {"LC_ALL=de_CH.ISO-8859-1", "CAF\xC9 Z\xDCRICH"}};
+  for (const Case& c : cases) {
+    std::string out;
+    ASSERT_EQ(runTool({"--import-ics", "TIDWEL.CFG", "TOWN.ICS", "--as",
+                       "Caf\xC3\xA9 Z\xC3\xBCrich", "--feed-id", "cafe"},
+                      sample.dir.path(), out, {"LC_ALL=", "LC_CTYPE=", c.locale}),
+              0)
+        << out;
+    EXPECT_NE(out.find(std::string("TOWN.ICS: feed ") + c.shown + ": "), std::string::npos)
+        << c.locale << ": " << out;
+  }
+  const std::string events = sample.dir.read("USERS/TIDWEL.DAT");
+  std::string out;
+  EXPECT_EQ(runTool({"--import-ics", "TIDWEL.CFG", "TOWN.ICS", "--as", "Town\x1b[2J"},
+                    sample.dir.path(), out),
+            2);
+  EXPECT_NE(out.find("the name after --as holds a control byte"), std::string::npos) << out;
+  EXPECT_EQ(runTool({"--import-ics", "TIDWEL.CFG", "TOWN.ICS", "--feed-id", "cafe"},
+                    sample.dir.path(), out, {"TIDEWELL_FEED_EVENT_MOST=many"}),
+            2);
+  EXPECT_NE(out.find("TIDEWELL_FEED_EVENT_MOST is \"many\": a whole number from 1 is due"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(sample.dir.read("USERS/TIDWEL.DAT"), events);
+  // The bound skips the meetings past the first two, and says so.
+  EXPECT_EQ(runTool({"--import-ics", "TIDWEL.CFG", "TOWN.ICS", "--feed-id", "cafe"},
+                    sample.dir.path(), out, {"TIDEWELL_FEED_EVENT_MOST=2"}),
+            0);
+  EXPECT_NE(out.find("2 killed"), std::string::npos) << out;
+  EXPECT_NE(out.find("2 occurrences past the 2 one event may have (TIDEWELL_FEED_EVENT_MOST)"),
+            std::string::npos)
+      << out;
+}
+
+// The moment of the first VEVENT's start in an iCalendar text, its zone resolved by libical.
+std::time_t firstStart(const std::string& text) {
+  icalcomponent* cal = icalparser_parse_string(text.c_str());
+  EXPECT_NE(cal, nullptr);
+  if (cal == nullptr) return 0;
+  std::time_t moment = 0;
+  if (icalcomponent* e = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT)) {
+    icalproperty* p = icalcomponent_get_first_property(e, ICAL_DTSTART_PROPERTY);
+    const icaltimetype t = icalproperty_get_datetime_with_component(p, e);
+    EXPECT_NE(t.zone, nullptr);
+    moment = icaltime_as_timet_with_zone(t, t.zone);
+  }
+  icalcomponent_free(cal);
+  return moment;
+}
+
+// A door in Berlin imports an event at 09:00 in Los Angeles: callers see it at Berlin's hour,
+// and its export, read back, is the same moment.
+TEST(CommandLineEndToEnd, AnEventKeepsItsMomentThroughTheImportAndTheExport) {
+  SampleCopy sample;
+  std::filesystem::remove(sample.dir.file("USERS/TIDWEL.DAT"));
+  const std::string day = feed_testing::icsDateOf(feed_testing::today() + 21);
+  const std::string feed =
+      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Coast//EN\r\nX-WR-CALNAME:Coast\r\n"
+      "BEGIN:VEVENT\r\nUID:talk@coast\r\nDTSTART;TZID=America/Los_Angeles:" +
+      day + "T090000\r\nSUMMARY:Coast talk\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+  sample.dir.write("COAST.ICS", feed);
+  const std::vector<std::string> berlin{"TZ=Europe/Berlin"};
+  std::string out;
+  ASSERT_EQ(runTool({"--import-ics", "TIDWEL.CFG", "COAST.ICS"}, sample.dir.path(), out, berlin), 0)
+      << out;
+  ASSERT_EQ(runTool({"--export-ics", "TIDWEL.CFG", "OUT.ICS"}, sample.dir.path(), out, berlin), 0)
+      << out;
+  const std::string exported = sample.dir.read("OUT.ICS");
+  const std::time_t moment = firstStart(feed);
+  EXPECT_EQ(firstStart(exported), moment) << exported;
+  EXPECT_NE(exported.find("DTSTART;TZID=Europe/Berlin:"), std::string::npos) << exported;
+
+  const std::vector<app::events::EventRecord> records =
+      app::events::readAllRecords(app::events::eventsPaths(sample.dir.path()));
+  ASSERT_EQ(records.size(), 1u);
+  feed_testing::TimeZone zone("Europe/Berlin");
+  std::tm local{};
+  ::localtime_r(&moment, &local);
+  EXPECT_EQ(records[0].startTime, (local.tm_hour * 60 + local.tm_min) / 1440.0);
+  EXPECT_TRUE(local.tm_hour == 18 || local.tm_hour == 17);  // 17:00 in the weeks the clocks differ
 }
 
 }  // namespace

@@ -8,12 +8,13 @@
 
 namespace calendar_testing {
 
-// Runs the program with `arguments` in `cwd`; its exit code, and what it printed.
+// Runs the program with `arguments` in `cwd` and the environment changed by `env`; its exit
+// code, and what it printed.
 inline int runTool(const std::vector<std::string>& arguments, const std::string& cwd,
-                   std::string& out) {
+                   std::string& out, const std::vector<std::string>& env = {}) {
   std::vector<std::string> argv{TIDEWELL_BINARY};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  testing_support::PtySession tool(argv, cwd);
+  testing_support::PtySession tool(argv, cwd, env);
   const int code = tool.waitExit();
   out = tool.output();
   return code;
