@@ -257,10 +257,16 @@ std::vector<EventRecord> EventsSnapshot::recordsFrom(int32_t first, int32_t n) c
 int32_t countLiveRecords(const EventsPaths& paths) {
   LockedFile lock = eventsLock(paths, LockedFile::Mode::Shared);
   LockedFile file(paths.eventsFile, LockedFile::Mode::Shared);
-  const std::string all = file.readUpTo(0, static_cast<size_t>(countOf(file)) * kRecordSize);
+  constexpr int32_t kBlock = 2048;  // records read at once (1 MB)
+  const int32_t count = countOf(file);
   int32_t live = 0;
-  for (size_t at = 0; at + kRecordSize <= all.size(); at += kRecordSize)
-    if (!killedIn(std::string_view(all).substr(at, kRecordSize))) ++live;
+  for (int32_t first = 0; first < count; first += kBlock) {
+    const int32_t n = std::min(kBlock, count - first);
+    const std::string block = file.readUpTo(static_cast<int64_t>(first) * kRecordSize,
+                                            static_cast<size_t>(n) * kRecordSize);
+    for (size_t at = 0; at + kRecordSize <= block.size(); at += kRecordSize)
+      if (!killedIn(std::string_view(block).substr(at, kRecordSize))) ++live;
+  }
   return live;
 }
 

@@ -213,7 +213,7 @@ void runMainMenu(CalendarCall& call) {
   door::Door& d = call.d;
   for (;;) {
     d.st.activity = "at the menu";
-    const int32_t count = events::countRecords(call.paths);
+    const int32_t count = events::countLiveRecords(call.paths);
     const bool goodbyeOffered = !events::directoryHas(call.workDirectory + "/GOODBYE.NO");
     const std::optional<MenuVariant> variant =
         menuVariant(count, d.caller.securityLevel, call.settings.editSecurityLevel,

@@ -11,9 +11,12 @@
 
 #include "app/bulletins/bulletin_settings.h"
 #include "app/bulletins/bulletin_writer.h"
+#include "app/bulletins/owed_bulletins.h"
 #include "app/call/calendar_call.h"
 #include "app/configuration/configuration_items.h"
 #include "app/events/events_file.h"
+#include "app/export/html_calendar.h"
+#include "app/export/html_command.h"
 #include "app/export/icalendar_export.h"
 #include "app/import/feed_import.h"
 #include "app/import/feed_text.h"
@@ -87,8 +90,9 @@ int runImportIcs(const std::vector<std::string>& arguments, std::string& out, st
   std::string asName;
   std::string feedId;
   for (size_t i = 2; i < arguments.size(); i += 2) {
-    std::string* value = arguments[i] == "--as" ? &asName : arguments[i] == "--feed-id" ? &feedId
-                                                                                       : nullptr;
+    std::string* value = arguments[i] == "--as"        ? &asName
+                         : arguments[i] == "--feed-id" ? &feedId
+                                                       : nullptr;
     if (value == nullptr || i + 1 >= arguments.size() || !value->empty() ||
         base::trim(arguments[i + 1]).empty()) {
       err += "tidewell: usage: tidewell --import-ics " + std::string(kImportArguments) + "\n";
@@ -96,8 +100,8 @@ int runImportIcs(const std::vector<std::string>& arguments, std::string& out, st
     }
     *value = base::trim(arguments[i + 1]);
   }
-  for (const auto& [text, what] : {std::pair{&asName, "the name after --as"},
-                                   std::pair{&feedId, "the id after --feed-id"}}) {
+  for (const auto& [text, what] :
+       {std::pair{&asName, "the name after --as"}, std::pair{&feedId, "the id after --feed-id"}}) {
     if (const std::string fault = importing::nameFault(*text, what); !fault.empty()) {
       err += prefix + fault + "; nothing was changed\n";
       return door::kFailureExitCode;
@@ -118,8 +122,7 @@ int runImportIcs(const std::vector<std::string>& arguments, std::string& out, st
     const std::string text = base::files::readRegularFile(feedPath, kMaxFeedBytes);
     const base::LocalTime now = base::SystemClock().now();
     const double today = base::todaySerial(now);
-    const std::optional<int> perEvent =
-        boundFrom(kMostPerEventName, importing::kMostPerEvent, err);
+    const std::optional<int> perEvent = boundFrom(kMostPerEventName, importing::kMostPerEvent, err);
     const std::optional<int> perFeed = boundFrom(kMostPerFeedName, importing::kMostPerFeed, err);
     if (!perEvent || !perFeed) return door::kFailureExitCode;
     const importing::FeedOptions bounds{
@@ -152,20 +155,38 @@ int runImportIcs(const std::vector<std::string>& arguments, std::string& out, st
     }
     out += feedPath + ": feed " +
            importing::inCharset(serial::cp437ToUtf8(importing::feedPoster(feedName)), charset) +
-           ": " + std::to_string(r.added) + " added, " + std::to_string(r.updated) +
-           " updated, " + std::to_string(r.killed) + " killed, " + std::to_string(r.unchanged) +
-           " unchanged";
+           ": " + std::to_string(r.added) + " added, " + std::to_string(r.updated) + " updated, " +
+           std::to_string(r.killed) + " killed, " + std::to_string(r.unchanged) + " unchanged";
     const std::string skipped = skippedText(feed.skipped, r.past, bounds);
     if (!skipped.empty()) out += "; skipped: " + skipped;
     out += "\n";
-    if (r.changed()) {
-      bulletins::writeBulletins(paths, bulletinSettingsOf(settings, bbsName, directory),
-                                {.today = today});
-      const std::string icsFile = door::environmentValue("TIDEWELL_ICS");
-      if (!icsFile.empty())
-        exporting::writeIcsFile(
-            paths, icsFile,
-            {.today = today, .bbsName = bbsName, .stamp = exporting::utcStamp(now)});
+    // The bulletins and the files kept with them, after a change or when an earlier call or
+    // import left them owed; what cannot be written now is owed to the next call or import.
+    const std::string icsFile = door::environmentValue("TIDEWELL_ICS");
+    const std::string htmlFile = door::environmentValue("TIDEWELL_HTML");
+    const bulletins::Rewrite rewrite{
+        .settings = bulletinSettingsOf(settings, bbsName, directory),
+        .options = {.today = today},
+        .keptWith = [&] {
+          if (!icsFile.empty())
+            exporting::writeIcsFile(
+                paths, icsFile,
+                {.today = today, .bbsName = bbsName, .stamp = exporting::utcStamp(now)});
+          if (!htmlFile.empty())
+            exporting::writeHtmlCalendar(paths, htmlFile,
+                                         {.today = today,
+                                          .bbsName = bbsName,
+                                          .icsLink = exporting::icsLinkOf(icsFile),
+                                          .mondayFirst = weeksStartOnMonday(settings)});
+        }};
+    const std::optional<bulletins::RewriteOutcome> written =
+        r.changed() ? bulletins::writeOrOwe(paths, rewrite) : bulletins::settleOwed(paths, rewrite);
+    if (written && !written->written) {
+      err += prefix + "the bulletins could not be written: " + written->failure +
+             (written->remembered ? "; the next call or import writes them"
+                                  : "; the next change writes them") +
+             "\n";
+      return door::kFailureExitCode;
     }
     return 0;
   } catch (const base::DoorError& e) {

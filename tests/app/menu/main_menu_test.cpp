@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/events/event_record.h"
 #include "door/console/attribute.h"
 #include "door/console/console.h"
 #include "door/output/output.h"
@@ -123,6 +124,26 @@ TEST(MainMenu, BannerNameBoxCountLineAndPrompt) {
             "\xBA");  // box from column 31 to 48
   EXPECT_EQ(screen.at(20, 32).attr, door::makeAttribute(15, 4));
   EXPECT_EQ(row(22), std::string(30, ' ') + "Event Listings : 3");
+}
+
+// A record left marked killed (a pack that a crash cut short) is not counted.
+TEST(MainMenu, TheCountLeavesOutARecordMarkedKilled) {
+  CallFixture f;
+  f.addEvents(3);
+  std::string bytes = f.home.read("USERS/TIDWEL.DAT");
+  app::events::EventRecord second = app::events::decodeRecord(bytes.substr(512, 512));
+  second.deletedFlag = app::events::kKilled;
+  bytes.replace(512, 512, app::events::encodeRecord(second));
+  f.home.write("USERS/TIDWEL.DAT", bytes);
+  f.line.type("q");
+  EXPECT_EQ(runMenu(f), 0);
+  const std::string sent = f.takeSent();
+  door::Console screen;
+  screen.write(sent.substr(0, sent.find("\x1b[2J", sent.find("Selection"))));
+  std::string row;
+  for (int c = 1; c <= 80; ++c) row += static_cast<char>(screen.at(22, c).ch);
+  EXPECT_EQ(row.substr(0, row.find_last_not_of(' ') + 1),
+            std::string(30, ' ') + "Event Listings : 2");
 }
 
 TEST(MainMenu, ColourToggleSwitchesScreensAndIsGivenBackAtTheEnd) {

@@ -228,6 +228,29 @@ TEST(CommandLineEndToEnd, ImportIcsBringsAFeedInOnceAndABrokenFeedChangesNothing
   }
 }
 
+// Bulletins an import could not write are owed: the import fails saying so, and the next one,
+// though it changes nothing, writes them.
+TEST(CommandLineEndToEnd, ImportIcsOwesTheBulletinsItCouldNotWriteAndTheNextImportWritesThem) {
+  SampleCopy sample;
+  sample.dir.write("TOWN.ICS", feed_testing::townFeed(false, false, feed_testing::today()));
+  std::filesystem::rename(sample.dir.file("BULLETIN"), sample.dir.file("AWAY"));
+  std::string out;
+  EXPECT_EQ(runTool({"--import-ics", "TIDWEL.CFG", "TOWN.ICS"}, sample.dir.path(), out), 2);
+  EXPECT_NE(out.find(": 8 added, "), std::string::npos) << out;
+  EXPECT_NE(out.find("the bulletins could not be written: "), std::string::npos) << out;
+  EXPECT_NE(out.find("the next call or import writes them"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::exists(sample.dir.file("USERS/TIDWEL.OWE")));
+
+  std::filesystem::rename(sample.dir.file("AWAY"), sample.dir.file("BULLETIN"));
+  const std::string before = sample.dir.read("BULLETIN/EVENTS.ANS");
+  EXPECT_EQ(before.find("County fair"), std::string::npos);
+  ASSERT_EQ(runTool({"--import-ics", "TIDWEL.CFG", "TOWN.ICS"}, sample.dir.path(), out), 0) << out;
+  EXPECT_NE(out.find(": 0 added, 0 updated, 0 killed, 8 unchanged"), std::string::npos) << out;
+  EXPECT_NE(sample.dir.read("BULLETIN/EVENTS.ANS").find("County fair"), std::string::npos);
+  EXPECT_NE(sample.dir.read("BULLETIN/EVENTS.TXT").find("County fair"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(sample.dir.file("USERS/TIDWEL.OWE")));
+}
+
 // The example feed repeats its events, so it always holds some for the coming year.
 TEST(CommandLineEndToEnd, ImportIcsTakesTheExampleFeedUnderAnotherName) {
   SampleCopy sample;
