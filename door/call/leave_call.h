@@ -21,9 +21,8 @@ void letGoOfLine(Door& d);
 // The console drawn a last time and the program ended with its exit code.
 [[noreturn]] void endProgram(Door& d);
 
-// The carrier is gone: once the door has started, the sysop is told on the console and the
-// call ends without a farewell, its drop file written back (does not return then); before, the
-// call goes on as a local one.
-void handleCarrierLoss(Door& d);
+// The carrier is gone (the door has started): the sysop is told on the console and the call
+// ends without a farewell, its drop file written back. A call already ending ends at once.
+[[noreturn]] void endForLostCarrier(Door& d);
 
 }  // namespace door

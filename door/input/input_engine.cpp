@@ -7,9 +7,6 @@
 #include <optional>
 #include <string>
 
-#include "door/call/end_call.h"
-#include "door/call/leave_call.h"
-#include "door/call/startup.h"
 #include "door/console/caller_keys.h"
 #include "door/console/key_decoder.h"
 #include "door/error_trap.h"
@@ -78,14 +75,14 @@ std::string keyboardTimeoutText(int32_t seconds) {
   showText(d, keyboardTimeoutText(keyboardTimeout),
            {.fg = 12, .beep = true, .newLine = true, .centre = true});
   delaySeconds(d, 3);
-  endCall(d, "Y");
+  throw CallEnds{CallEnd::kLimitReached};
 }
 
 [[noreturn, gnu::cold]] void endForTimeUp(Door& d) {
   newLines(d, 1);
   showText(d, "Sorry, but your time has expired!",
            {.fg = 12, .beep = true, .newLine = true, .centre = true});
-  endCall(d, "Y");
+  throw CallEnds{CallEnd::kLimitReached};
 }
 
 // Check limits for the pass whose second of the day is `second`.
@@ -201,9 +198,9 @@ void readInputWith(Door& d, const InputOptions& o, SysopKeys sysopKeys) {
           // While the carrier watch runs, the check for a waiting byte below reports a loss.
           if (!d.caller.localMode && !d.platform.line->watchingCarrier() &&
               d.platform.line->carrierLost())
-            handleCarrierLoss(d);
+            reportCarrierLoss(d);
           // A signal that ends the call ends a local one too, which has no line to report it.
-          if (serial::hangupRequested()) handleCarrierLoss(d);
+          if (serial::hangupRequested()) reportCarrierLoss(d);
           // Back from a stop: the terminals were drawn on meanwhile.
           if (serial::takeContinued()) d.platform.renderer->invalidate();
 

@@ -8,7 +8,6 @@
 #include <span>
 
 #include "base/convert.h"
-#include "door/call/leave_call.h"
 #include "door/console/attribute.h"
 #include "door/error_trap.h"
 #include "door/line/caller_line.h"
@@ -99,7 +98,7 @@ template <typename Mirror>
 void writeSides(Door& d, std::string_view lineBytes, Mirror mirror) {
   const bool lost = !d.caller.localMode && sendFindsCarrierLost(d, lineBytes);
   if (d.caller.localDisplay) mirror();
-  if (lost) handleCarrierLoss(d);
+  if (lost) reportCarrierLoss(d);
 }
 
 }  // namespace

@@ -24,12 +24,8 @@ struct SignalFixture : DoorFixture {
   ~SignalFixture() { serial::resetHangup(); }
   // Asks a question; returns the exit code when the call ended, -1 when an answer came.
   int ask() {
-    try {
-      door::readInput(d, {.timeoutSeconds = 0});
-    } catch (const door::EndProgram& e) {
-      return e.exitCode;
-    }
-    return -1;
+    return testing_support::untilCallEnds(d, [&] { door::readInput(d, {.timeoutSeconds = 0}); })
+        .value_or(-1);
   }
 };
 

@@ -41,12 +41,7 @@ struct StartFixture : DoorFixture {
   // Runs start-up on the program's arguments; returns the exit code when it ended the program,
   // -1 when it returned.
   int start(const std::vector<std::string>& arguments) {
-    try {
-      door::startDoor(d, arguments);
-    } catch (const door::EndProgram& end) {
-      return end.exitCode;
-    }
-    return -1;
+    return testing_support::untilCallEnds(d, [&] { door::startDoor(d, arguments); }).value_or(-1);
   }
 };
 
