@@ -1,6 +1,6 @@
 // Screen files and pause prompts: the two prompts on the caller's row 23, text screen files in
 // 21-line pages and raw pictures sent as the line takes them (which may use all 25 console rows).
-#include "door/output/screen_files.h"
+#include "door/screen_files.h"
 
 #include <string>
 #include <vector>

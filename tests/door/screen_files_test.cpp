@@ -1,5 +1,5 @@
 // Tests of the screen files (pages, animations, pictures in blocks) and the two pause prompts.
-#include "door/output/screen_files.h"
+#include "door/screen_files.h"
 
 #include <gtest/gtest.h>
 
