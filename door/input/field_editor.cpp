@@ -92,6 +92,11 @@ bool typeCharacter(Door& d, FieldEdit& f, char c) {
 
 void backspaceField(Door& d, FieldEdit& f) {
   std::string& line = d.st.inputText;
+  if (!f.echo) {
+    // Nothing typed was shown: there is nothing to erase on either screen.
+    if (!line.empty()) line.pop_back();
+    return;
+  }
   if (!line.empty()) {
     // On the field's first line the erased place gets back what was drawn there before.
     const char put = f.completedLines.empty() ? f.fill : ' ';
