@@ -14,6 +14,8 @@ namespace door {
 
 namespace {
 
+constexpr int kMostDrainMs = 5000;  // the longest a line's drain holds up the end of the call
+
 void errorWritingScreen(Door& d) {
   bigErrorScreen(d);
   d.console.setAttr(kWhiteOnBlack);
@@ -49,7 +51,11 @@ void writeBackDropFile(Door& d) {
 
 void letGoOfLine(Door& d) {
   d.platform.line->stopWatchingCarrier();
-  if (!d.caller.localMode) d.platform.line->close();
+  if (d.caller.localMode) return;
+  // What was sent last (the farewell) reaches the caller whole: a relay that stops reading once
+  // the door has ended would otherwise cut it.
+  d.platform.line->drainOutput(kMostDrainMs);
+  d.platform.line->close();
 }
 
 void endProgram(Door& d) {

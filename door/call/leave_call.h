@@ -16,7 +16,8 @@ void beginEnding(Door& d);
 void sayReturningToDos(Door& d);
 // The drop file brought up to date and written back; the error screen when it cannot be.
 void writeBackDropFile(Door& d);
-// The line let go: the carrier watch stopped and, unless the call is local, the line closed.
+// The line let go: the carrier watch stopped and, unless the call is local, the line drained
+// (what was sent taken by the other side, five seconds at most) and closed.
 void letGoOfLine(Door& d);
 // The console drawn a last time and the program ended with its exit code.
 [[noreturn]] void endProgram(Door& d);

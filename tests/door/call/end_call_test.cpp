@@ -42,6 +42,10 @@ TEST(EndOfCall, NormalQuitSaysGoodbyeAndWritesBack) {
   EXPECT_EQ(f.line.sent.find("ATH1"), std::string::npos);
   EXPECT_TRUE(base::files::exists(f.dir.file("DOOR.SYS")));
   EXPECT_FALSE(f.line.isOpen());
+  // The farewell is drained to the caller before the line is let go.
+  ASSERT_GE(f.line.events.size(), 2u);
+  EXPECT_EQ(f.line.events[f.line.events.size() - 2], "drain");
+  EXPECT_EQ(f.line.events.back(), "close");
 }
 
 TEST(EndOfCall, FarewellForACallerWithoutAnsiIsPushedRightByBlanks) {
