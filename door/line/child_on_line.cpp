@@ -64,7 +64,7 @@ serial::ChildOutcome runOnCallerLine(Door& d, serial::ChildProgram program) {
     tellSysop(d, "the transfer program could not be run: " + outcome.failure);
   }
   if (outcome.stopped)
-    tellSysop(d, program.arguments[0] + " did not end after the hang-up and was stopped");
+    tellSysop(d, program.arguments[0] + " was stopped at the caller's hang-up");
   if (outcome.carrierLost || line.carrierLost()) {
     outcome.carrierLost = true;
     return outcome;  // the caller of it reports the loss once it has done its part
