@@ -69,8 +69,7 @@ std::string keyboardTimeoutText(int32_t seconds) {
          std::to_string(seconds % 60 * 100 / 60) + " minutes . . .";
 }
 
-// The two endings are kept out of the way of the pass that checks for them on every key.
-[[noreturn, gnu::cold]] void endForSilence(Door& d, int32_t keyboardTimeout) {
+[[noreturn]] void endForSilence(Door& d, int32_t keyboardTimeout) {
   newLines(d, 2);
   showText(d, keyboardTimeoutText(keyboardTimeout),
            {.fg = 12, .beep = true, .newLine = true, .centre = true});
@@ -78,7 +77,7 @@ std::string keyboardTimeoutText(int32_t seconds) {
   throw CallEnds{CallEnd::kLimitReached};
 }
 
-[[noreturn, gnu::cold]] void endForTimeUp(Door& d) {
+[[noreturn]] void endForTimeUp(Door& d) {
   newLines(d, 1);
   showText(d, "Sorry, but your time has expired!",
            {.fg = 12, .beep = true, .newLine = true, .centre = true});
