@@ -4,7 +4,7 @@ set -euo pipefail
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 for pkg in g++ cmake make libgtest-dev libbenchmark-dev pkg-config libical-dev python3-icalendar \
-    python3-pyte libtelnet-dev telnet lrzsz faketime lld; do
+    python3-pyte libtelnet-dev telnet lrzsz faketime; do
   have_pkg "$pkg" || need+=("$pkg")
 done
 [ ${#need[@]} -eq 0 ] && exit 0
