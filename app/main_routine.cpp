@@ -35,7 +35,7 @@
 #include "door/host_terminal.h"
 #include "door/line/caller_charset.h"
 #include "door/output/output.h"
-#include "door/output/screen_files.h"
+#include "door/screen_files.h"
 #include "door/read_input.h"
 #include "door/run_program.h"
 #include "door/watch/watch_client.h"

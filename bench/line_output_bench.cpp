@@ -29,7 +29,7 @@
 
 #include "base/clock.h"
 #include "door/door.h"
-#include "door/output/screen_files.h"
+#include "door/screen_files.h"
 #include "serial/descriptor_line.h"
 #include "serial/line.h"
 

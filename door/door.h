@@ -75,6 +75,16 @@ struct EndProgram {
   int exitCode;
 };
 
+// What a room below the call's end found that ends the call: the carrier gone, a limit of the
+// call reached (its notice already shown), or a FOSSIL line whose check failed.
+enum class CallEnd { kCarrierLost, kLimitReached, kNoFossil };
+
+// Thrown by the rooms below door/call/ to hand the call to its end; only the call's top
+// (holdCall, door/call/hold_call.h) catches it, and decides how the call ends.
+struct CallEnds {
+  CallEnd why;
+};
+
 // The exit code of a run that failed: a start-up failure (no configuration, an unknown or
 // missing drop file, a line that cannot be opened) or a trapped error. Distinct from a normal
 // end (0) and from the caller's goodbye (62, or 1 for CALLINFO.BBS and USERINFO.DAT).

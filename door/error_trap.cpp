@@ -8,7 +8,7 @@
 #include "base/dates.h"
 #include "base/files.h"
 #include "door/console/attribute.h"
-#include "door/screen/big_text.h"
+#include "door/console/big_text.h"
 
 namespace door {
 
@@ -44,7 +44,7 @@ void bigErrorScreen(Door& d) {
   d.console.setFullScreen(false);
   d.console.clearAll(kGreyOnBlack);
   d.console.write("\a");
-  drawBigText(d, "ERROR!", "#", 8, 20, 207);
+  drawBigText(d.console, "ERROR!", "#", 8, 20, 207);
   d.console.moveTo(20, 20);
 }
 
@@ -75,6 +75,8 @@ void reportError(Door& d, int number, int location, const ErrorReportOptions& o)
     delaySeconds(d, o.pauseSeconds);
     base::files::append("PRTICO.ERR", errorLogLine(number, location, now(d)) + "\r\n");
   } catch (const EndProgram&) {
+    throw;
+  } catch (const CallEnds&) {
     throw;
   } catch (...) {
     // A failure while reporting still ends the program, without a log line.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "door/call/hold_call.h"
 #include "serial/signals.h"
 
 namespace door {
@@ -20,7 +21,7 @@ int runProgram(int argc, char** argv, const DoorBody& body) {
   {
     Door d;
     try {
-      body(d, arguments);
+      holdCall(d, [&] { body(d, arguments); });
       code = 0;  // a body that returns ended the call normally
     } catch (const EndProgram& end) {
       code = end.exitCode;

@@ -11,7 +11,8 @@
 namespace door {
 
 // What the application does in one run: start the door with the program's arguments and hold
-// the call. It ends by throwing EndProgram (end the call, the error trap).
+// the call. It ends by throwing EndProgram (end the call, the error trap); a call handed to its
+// end from below (CallEnds) is ended by the call's top around it (holdCall).
 using DoorBody = std::function<void(Door&, const std::vector<std::string>& arguments)>;
 
 // Runs `body` on a fresh door with the program's arguments (argv[1] on) and returns the exit

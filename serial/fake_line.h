@@ -24,6 +24,7 @@ class FakeLine : public Line {
   bool carrierLost() override;
   void setDtr(bool on) override;
   bool reopenable() const override { return reopenable_; }
+  void drainOutput(int) override { events.push_back("drain"); }
   // The time of the next scripted byte not yet read, or of the carrier drop when that comes
   // first and has not been reached; nothing while the line is closed.
   std::optional<int64_t> nextReadyMs() const override;
@@ -46,7 +47,7 @@ class FakeLine : public Line {
   // What was observed. Every open() and close() call counts, successful or not.
   std::string sent;                 // every byte sent, in order
   std::vector<std::string> sends;   // one entry per send() that reached the line
-  std::vector<std::string> events;  // "open", "close", "dtr0", "dtr1", "purge"
+  std::vector<std::string> events;  // "open", "close", "dtr0", "dtr1", "purge", "drain"
   int opens = 0;
   int closes = 0;
   int lastOpenPort = -1;

@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@ constexpr size_t kBlockingWriteChunk = 256;
 constexpr int kStallSliceMs = 1000;
 constexpr int kMaxStallSlices = 30;  // a line that takes nothing for 30 seconds is gone
 constexpr int kMaxPurgeReads = 64;
+constexpr int kDrainSliceMs = 10;  // how often a drain looks at what is still unsent
 
 // The descriptor reads or writes go through: `fd` itself when it never waits (a socket is
 // used with MSG_DONTWAIT), else one of the line's own when the object allows it, else `fd`
@@ -183,6 +186,25 @@ size_t FdLine::writeSome(std::string_view bytes) {
       continue;
     }
     return failWrite();  // EPIPE, EIO, ECONNRESET
+  }
+}
+
+void FdLine::drainOutput(int mostMs) {
+  if (!open_ || writeFailed_) return;
+  struct stat st {};
+  if (::fstat(outFd_, &st) != 0 || !(S_ISFIFO(st.st_mode) || socketOut_)) return;
+  // FIONREAD on a pipe counts what its reader has not taken; SIOCOUTQ (TIOCOUTQ) on a socket
+  // what its peer has not acknowledged.
+  const unsigned long ask = socketOut_ ? TIOCOUTQ : FIONREAD;
+  for (int waited = 0;; waited += kDrainSliceMs) {
+    int unsent = 0;
+    if (::ioctl(outFd_, ask, &unsent) != 0 || unsent <= 0 || waited >= mostMs) return;
+    if (hangupRequested()) return;
+    struct pollfd p {
+      outFd_, 0, 0
+    };
+    // A pipe without a reader, a socket whose peer is gone: nothing more will be taken.
+    if (::poll(&p, 1, kDrainSliceMs) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return;
   }
 }
 

@@ -20,6 +20,8 @@ class FdLine : public Line {
   // buffered or the carrier is gone, so a wait never sleeps past them.
   int waitFd() const override;
   bool isTerminal() const override;
+  // A pipe: until its reader has taken every byte; a socket: until its peer has them all.
+  void drainOutput(int mostMs) override;
 
  protected:
   // Starts using the descriptors (the backend has opened or checked them). A TCP socket gets

@@ -56,6 +56,10 @@ class Line : public base::Waitable {
   // Where a child program finds the caller while the door leaves the line alone; nothing for a
   // closed line or one without descriptors.
   virtual ChildEndpoint childEndpoint() const { return {}; }
+  // Waits, `mostMs` at most, until the bytes sent have left the door's side of the line: the
+  // reader of a pipe has taken every one, the peer of a socket has them all. Returns at once on
+  // a line that gives no such count (a tty device drains as it is closed) or whose caller is gone.
+  virtual void drainOutput(int mostMs) { (void)mostMs; }
 
   // A program's transfer relayed over the line (one that cannot be handed over): its bytes are
   // to reach the other end unchanged both ways. A telnet line asks the client for BINARY each

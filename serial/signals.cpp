@@ -1,7 +1,6 @@
 // The door's signals: every signal that would end the program by default ends the call instead
 // (a flag and a wake-up through a self-pipe); a stop gives the terminals their modes back and a
-// continue takes them again; a fault gives them back before the program dies; SIGIO tells of a
-// descriptor set to signal that has something waiting.
+// continue takes them again; a fault gives them back before the program dies.
 #include "serial/signals.h"
 
 #include <fcntl.h>
@@ -21,16 +20,14 @@ volatile std::sig_atomic_t hangupFlag = 0;
 volatile std::sig_atomic_t hangupSignalNumber = 0;
 volatile std::sig_atomic_t continuedFlag = 0;
 volatile std::sig_atomic_t resizeFlag = 0;
-volatile std::sig_atomic_t ioReadyFlag = 0;
 bool installed = false;
 int pipeRead = -1;
 int pipeWrite = -1;
 
 // Signals whose default action ends the program and that the door can take as the end of the
 // call (the real-time signals are added at installation).
-// (SIGIO is the door's own: a descriptor it set to signal has something for it.)
-constexpr int kEndingSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,  SIGALRM,
-                                  SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,  SIGSTKFLT};
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,  SIGALRM,
+                                  SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR, SIGSTKFLT, SIGIO};
 // Signals raised by a fault in the program itself: it cannot go on, but the terminals are
 // given back before it dies.
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
@@ -56,14 +53,6 @@ void onEndingSignal(int sig) {
 void onResize(int) {
   const int saved = errno;
   resizeFlag = 1;
-  wake();
-  errno = saved;
-}
-
-// SIGIO: a descriptor set to signal when it is readable has something waiting.
-void onIoReady(int) {
-  const int saved = errno;
-  ioReadyFlag = 1;
   wake();
   errno = saved;
 }
@@ -119,8 +108,7 @@ void drainKeepingUntaken() {
 
 // The wake-up pipe as a source. A wait it ended empties it, and the wake-ups of a hang-up, a
 // continue or a resize are left again until they are taken, so that every wait returns at once
-// for them; the wake-up of a ready descriptor is not, since the flag it left stays for its owner
-// and a wait that does not serve it would otherwise never block again.
+// for them.
 struct SignalSource : base::Waitable {
   int waitFd() const override { return pipeRead; }
   void waited(bool readable) override {
@@ -143,7 +131,6 @@ void installSignalHandlers() {
   handle(SIGTSTP, onStop);
   handle(SIGCONT, onContinue);
   handle(SIGWINCH, onResize);
-  handle(SIGIO, onIoReady);
   for (int sig : kFaultSignals) {
     struct sigaction sa {};
     sa.sa_sigaction = onFault;
@@ -177,21 +164,7 @@ bool takeResize() {
   return true;
 }
 
-bool takeIoReady() {
-  if (!ioReadyFlag) return false;
-  ioReadyFlag = 0;
-  return true;
-}
-
-bool signalWhenReadable(int fd) {
-  if (!installed || pipeRead < 0) return false;
-  const int flags = ::fcntl(fd, F_GETFL);
-  return flags >= 0 && ::fcntl(fd, F_SETOWN, ::getpid()) == 0 &&
-         ::fcntl(fd, F_SETFL, flags | O_ASYNC) == 0;
-}
-
 void resetHangup() {
-  ioReadyFlag = 0;
   hangupFlag = 0;
   hangupSignalNumber = 0;
   continuedFlag = 0;

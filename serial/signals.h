@@ -8,7 +8,7 @@
 namespace serial {
 
 // Installs the handlers (once): SIGHUP, SIGTERM, SIGINT, SIGQUIT and every other signal that
-// would end the program by default (but SIGIO, see signalWhenReadable) set the hang-up flag and
+// would end the program by default set the hang-up flag and
 // wake any wait; SIGTSTP gives the terminals their own modes back before the door stops, SIGCONT
 // puts them back in raw mode; a fault signal gives the terminals back before the program dies;
 // SIGPIPE is ignored so a broken line shows as a failed write.
@@ -25,12 +25,6 @@ void resetHangup();
 // True once after each SIGWINCH (one or more); takes the wake-up it left, so a wait on
 // signalWaitable() does not return at once again for it.
 bool takeResize();
-// Sets `fd` to send the door a SIGIO when it becomes readable, which wakes any wait on
-// signalWaitable() and leaves a flag for takeIoReady(); false when it cannot (the handlers are
-// not installed, or the descriptor does not signal), and the descriptor is to be polled instead.
-bool signalWhenReadable(int fd);
-// True once after each SIGIO (one or more): a descriptor set to signal may have something.
-bool takeIoReady();
 // A source the input loop waits on, so a signal wakes it at once.
 base::Waitable& signalWaitable();
 

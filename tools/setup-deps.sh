@@ -4,17 +4,20 @@
 set -euo pipefail
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-wanted=("$@")
-[ ${#wanted[@]} -gt 0 ] || wanted=(g++ cmake make libgtest-dev libbenchmark-dev pkg-config libical-dev
-  python3-icalendar python3-pyte libtelnet-dev telnet lrzsz faketime lld groff-base)
-for pkg in "${wanted[@]}"; do
+packages=("$@")
+[ ${#packages[@]} -gt 0 ] || packages=(g++ cmake make libgtest-dev libbenchmark-dev pkg-config
+  libical-dev python3-icalendar python3-pyte libtelnet-dev telnet lrzsz faketime groff-base)
+for pkg in "${packages[@]}"; do
   have_pkg "$pkg" || need+=("$pkg")
 done
-# Wanted by tests that skip without them (chromium: the web page loaded headless).
+# Wanted by tests that skip without them (chromium: the web page loaded headless); not when
+# the caller named its own packages.
 wanted=()
-for pkg in chromium; do
-  have_pkg "$pkg" || wanted+=("$pkg")
-done
+if [ $# -eq 0 ]; then
+  for pkg in chromium; do
+    have_pkg "$pkg" || wanted+=("$pkg")
+  done
+fi
 [ ${#need[@]} -eq 0 ] && [ ${#wanted[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive

@@ -25,6 +25,7 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "door/line/caller_line.h"
 #include "door/output/output.h"
 #include "door/read_input.h"
 #include "door/screen/line_clear.h"
@@ -123,9 +124,11 @@ void uploadAd(CalendarCall& call, const events::EventRecord& r) {
   fs::remove_all(folder, ec);
   if (!result.done) {
     logs::writeLine(call.activityLog, logs::uploadFailedLine(name, protocol->name, result.failure));
+    if (result.callerHungUp) door::reportCarrierLoss(d);
     return;  // the caller was told by the transfer
   }
   logs::writeLine(call.activityLog, logs::uploadedLine(name));
+  if (result.callerHungUp) door::reportCarrierLoss(d);
   if (!stored) {
     door::showText(d, "No file named " + name + " arrived, so no ad was stored.",
                    {.fg = 12, .row = 5, .column = 1});

@@ -16,7 +16,7 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "door/output/output.h"
-#include "door/output/screen_files.h"
+#include "door/screen_files.h"
 #include "door/read_input.h"
 #include "door/screen/line_clear.h"
 

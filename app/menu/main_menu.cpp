@@ -21,7 +21,7 @@
 #include "base/convert.h"
 #include "door/call/end_call.h"
 #include "door/output/output.h"
-#include "door/output/screen_files.h"
+#include "door/screen_files.h"
 #include "door/read_input.h"
 #include "door/screen/box.h"
 

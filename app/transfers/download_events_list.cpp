@@ -15,6 +15,7 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "door/line/caller_line.h"
 #include "door/output/output.h"
 #include "door/read_input.h"
 #include "door/screen/line_clear.h"
@@ -49,6 +50,7 @@ void downloadRemotely(CalendarCall& call) {
   logs::writeLine(call.activityLog,
                   result.done ? logs::downloadedLine(list, protocol->name)
                               : logs::downloadFailedLine(list, protocol->name, result.failure));
+  if (result.callerHungUp) door::reportCarrierLoss(d);
 }
 
 void downloadLocally(CalendarCall& call) {

@@ -37,6 +37,11 @@ TransferResult runTransfer(CalendarCall& call, const Protocol& protocol,
   const serial::ChildOutcome outcome = door::runOnCallerLine(d, program);
   TransferResult result{.done = false, .failure = transferFailure(outcome, program)};
   result.done = result.failure.empty();
+  if (outcome.carrierLost) {
+    result.callerHungUp = true;
+    if (!result.done) result.failure = programName(program) + " was cut off by the caller's hang-up";
+    return result;
+  }
   if (result.done) return result;
   if (outcome.started) door::tellSysop(d, "the transfer failed: " + result.failure);
   door::showText(d,

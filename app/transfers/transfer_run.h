@@ -14,6 +14,8 @@ namespace app::transfers {
 struct TransferResult {
   bool done = false;      // the program ran and reported success
   std::string failure{};  // empty when done: "sz could not be started: ...", "rz ended with ..."
+  // The caller hung up during it: once the result is logged, door::reportCarrierLoss ends the call.
+  bool callerHungUp = false;
 };
 
 // Why a run is no finished transfer, in the sysop's words; empty when it ran and exited 0.
@@ -21,9 +23,10 @@ std::string transferFailure(const serial::ChildOutcome& outcome,
                             const serial::ChildProgram& program);
 
 // Clears the screen, asks the caller to start the protocol's transfer on their end, and runs
-// the program on the caller's line until it ends. A caller who hung up meanwhile ends the call
-// here. A program that could not be started, or that reported failure, is told to the caller on
-// row 5 (and to the sysop) before this returns.
+// the program on the caller's line until it ends. A caller who hung up meanwhile is told nothing
+// more: the result says so (callerHungUp), for the log line before the call ends. A program that
+// could not be started, or that reported failure, is told to the caller on row 5 (and to the
+// sysop) before this returns.
 TransferResult runTransfer(CalendarCall& call, const Protocol& protocol,
                            const serial::ChildProgram& program);
 

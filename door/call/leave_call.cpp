@@ -14,6 +14,8 @@ namespace door {
 
 namespace {
 
+constexpr int kMostDrainMs = 5000;  // the longest a line's drain holds up the end of the call
+
 void errorWritingScreen(Door& d) {
   bigErrorScreen(d);
   d.console.setAttr(kWhiteOnBlack);
@@ -49,7 +51,11 @@ void writeBackDropFile(Door& d) {
 
 void letGoOfLine(Door& d) {
   d.platform.line->stopWatchingCarrier();
-  if (!d.caller.localMode) d.platform.line->close();
+  if (d.caller.localMode) return;
+  // What was sent last (the farewell) reaches the caller whole: a relay that stops reading once
+  // the door has ended would otherwise cut it.
+  d.platform.line->drainOutput(kMostDrainMs);
+  d.platform.line->close();
 }
 
 void endProgram(Door& d) {
@@ -57,33 +63,28 @@ void endProgram(Door& d) {
   throw EndProgram{d.st.exitCode};
 }
 
-void handleCarrierLoss(Door& d) {
-  if (const int sig = serial::hangupSignal(); sig != 0 && d.st.doorStarted && !d.st.ending)
+void endForLostCarrier(Door& d) {
+  if (const int sig = serial::hangupSignal(); sig != 0 && !d.st.ending)
     tellSysop(d, "signal " + std::to_string(sig) + " (" + ::strsignal(sig) + ") ended the call");
-  if (d.st.doorStarted) {
-    if (d.caller.localDisplay) {
-      d.console.clear(kGreyOnBlack);
-      d.console.moveTo(10, 20);
-      d.console.setAttr(12);
-      d.console.write("Carrier lost ...");
-      d.console.setAttr(11);
-      d.console.write(" Loading " + d.st.bbsName);
-    }
-    // The end of the call without a farewell, as endCall(d, "N").
-    beginEnding(d);
-    trapErrors(d, [&] {
-      d.st.location = kLocEndCall;
-      if (commandLineIsLocal(d.st.commandLine))
-        sayReturningToDos(d);
-      else
-        writeBackDropFile(d);
-      letGoOfLine(d);
-    });
-    endProgram(d);
+  if (d.caller.localDisplay) {
+    d.console.clear(kGreyOnBlack);
+    d.console.moveTo(10, 20);
+    d.console.setAttr(12);
+    d.console.write("Carrier lost ...");
+    d.console.setAttr(11);
+    d.console.write(" Loading " + d.st.bbsName);
   }
-  d.st.carrierLost = true;
-  d.caller.localMode = true;
-  d.platform.line->close();
+  // The end of the call without a farewell, as endCall(d, "N").
+  beginEnding(d);
+  trapErrors(d, [&] {
+    d.st.location = kLocEndCall;
+    if (commandLineIsLocal(d.st.commandLine))
+      sayReturningToDos(d);
+    else
+      writeBackDropFile(d);
+    letGoOfLine(d);
+  });
+  endProgram(d);
 }
 
 }  // namespace door

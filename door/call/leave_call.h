@@ -16,14 +16,14 @@ void beginEnding(Door& d);
 void sayReturningToDos(Door& d);
 // The drop file brought up to date and written back; the error screen when it cannot be.
 void writeBackDropFile(Door& d);
-// The line let go: the carrier watch stopped and, unless the call is local, the line closed.
+// The line let go: the carrier watch stopped and, unless the call is local, the line drained
+// (what was sent taken by the other side, five seconds at most) and closed.
 void letGoOfLine(Door& d);
 // The console drawn a last time and the program ended with its exit code.
 [[noreturn]] void endProgram(Door& d);
 
-// The carrier is gone: once the door has started, the sysop is told on the console and the
-// call ends without a farewell, its drop file written back (does not return then); before, the
-// call goes on as a local one.
-void handleCarrierLoss(Door& d);
+// The carrier is gone (the door has started): the sysop is told on the console and the call
+// ends without a farewell, its drop file written back. A call already ending ends at once.
+[[noreturn]] void endForLostCarrier(Door& d);
 
 }  // namespace door

@@ -169,44 +169,6 @@ void settleNode(Door& d, int commandLineNode) {
 
 }  // namespace
 
-void openLine(Door& d) {
-  int16_t status = d.st.irqNumber;
-  if (!d.platform.line->open(d.caller.comPort, status, d.st.useFossil)) {
-    const std::string& setting = d.settings.line;
-    throw base::DoorError(
-        base::kDeviceUnavailable,
-        "the caller's line could not be opened (TIDEWELL_LINE " +
-            (setting.empty() ? std::string("unset, so stdio") : "\"" + setting + "\"") + ", port " +
-            std::to_string(d.caller.comPort) + "): " + d.platform.line->openFailure());
-  }
-  if (d.st.useFossil) {
-    d.st.fossilStatus = status;
-    if (status != serial::kFossilSignature) {
-      clearScreen(d, kBlackScreen);
-      showText(d, "Fossil driver not initialized!",
-               {.fg = 12, .blink = true, .row = 10, .newLine = true, .centre = true});
-      delaySeconds(d, 5);
-      setExitCode(d, kFailureExitCode);
-      endCall(d, "Y");
-    }
-  }
-  d.platform.line->watchCarrier();
-}
-
-void refreshPort(Door& d) {
-  if (d.caller.localMode) return;
-  if (!d.platform.line->reopenable()) {
-    // Closing stdio or an inherited descriptor would end the connection: only check the carrier.
-    if (d.platform.line->carrierLost()) handleCarrierLoss(d);
-    return;
-  }
-  d.platform.line->stopWatchingCarrier();
-  d.platform.line->close();
-  delaySeconds(d, 2);
-  openLine(d);
-  if (d.platform.line->carrierLost()) handleCarrierLoss(d);
-}
-
 void startDoor(Door& d, const std::vector<std::string>& programArguments) {
   CallOptions options;
   std::string optionsProblem;

@@ -15,11 +15,6 @@ namespace door {
 // first, as given, then the switches (LOCAL, /FD, /N, %IRQ%, --node N, --line SETTING).
 void startDoor(Door& d, const std::vector<std::string>& arguments);
 
-// Opens the line on comPort with the FOSSIL check and starts the carrier watch (start-up step 13).
-void openLine(Door& d);
-// Closes and reopens the line as start-up opened it (only a checking of the carrier on a line
-// that closing would end), with the carrier watch stopped around it.
-void refreshPort(Door& d);
 // Major and minor version of the operating system (a DOS-era check that passes here).
 std::pair<int, int> osVersion();
 

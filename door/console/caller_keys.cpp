@@ -63,10 +63,8 @@ int keyOfSequence(std::string_view sequence) {
 }
 
 // Takes `byte` into the sequence begun in `state`: true when it belonged to it (`code` is then
-// the key, 0 until the sequence is complete); false when the sequence ended before it. Out of
-// line: a plain key does not carry the decoder's code with it.
-[[gnu::noinline]] bool continueSequence(CallerKeyState& state, uint8_t byte, int64_t nowMs,
-                                        int& code) {
+// the key, 0 until the sequence is complete); false when the sequence ended before it.
+bool continueSequence(CallerKeyState& state, uint8_t byte, int64_t nowMs, int& code) {
   std::string& s = state.sequence;
   code = 0;
   if (nowMs - state.lastByteMs > kSequenceGapMs) {

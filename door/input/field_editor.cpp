@@ -18,14 +18,13 @@ int16_t toColumn(size_t n) {
   return static_cast<int16_t>(std::min<size_t>(n, 80));
 }
 
-// The refusal of a key: a BEL for the caller and nothing else. It and the other rare turns of
-// typing below are kept out of the way of the path an ordinary key takes.
-[[gnu::cold]] void refuse(Door& d) {
+// The refusal of a key: a BEL for the caller and nothing else.
+void refuse(Door& d) {
   showText(d, "", {.beep = true});
 }
 
 // Moves the partial word after the line's last blank to the start of the next line.
-[[gnu::cold]] void wrapLastWord(Door& d, FieldEdit& f) {
+void wrapLastWord(Door& d, FieldEdit& f) {
   std::string& line = d.st.inputText;
   const size_t blank = line.rfind(' ');
   if (blank == std::string::npos) return;  // one long word: typing goes on at column 80
@@ -47,7 +46,7 @@ int16_t toColumn(size_t n) {
 
 // A backspace that emptied a wrapped line: the line before it is edited again, the cursor at its
 // end.
-[[gnu::cold]] void backToLastLine(Door& d, FieldEdit& f) {
+void backToLastLine(Door& d, FieldEdit& f) {
   std::string& line = d.st.inputText;
   line = std::move(f.completedLines.back());
   f.completedLines.pop_back();
@@ -92,6 +91,11 @@ bool typeCharacter(Door& d, FieldEdit& f, char c) {
 
 void backspaceField(Door& d, FieldEdit& f) {
   std::string& line = d.st.inputText;
+  if (!f.echo) {
+    // Nothing typed was shown: there is nothing to erase on either screen.
+    if (!line.empty()) line.pop_back();
+    return;
+  }
   if (!line.empty()) {
     // On the field's first line the erased place gets back what was drawn there before.
     const char put = f.completedLines.empty() ? f.fill : ' ';

@@ -39,7 +39,8 @@ size_t answerLength(const Door& d, const FieldEdit& f);
 // Types one printable character; true when that finished the answer (a full auto-enter field).
 bool typeCharacter(Door& d, FieldEdit& f, char c);
 
-// Erases the last character on both screens, going back onto a wrapped line when needed.
+// Erases the last character on both screens, going back onto a wrapped line when needed; with
+// echo off, from the answer alone (nothing of it was shown).
 void backspaceField(Door& d, FieldEdit& f);
 
 // Ends the answer normally: the new line (unless skipNextNewline) and the whole text.

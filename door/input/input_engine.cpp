@@ -7,9 +7,6 @@
 #include <optional>
 #include <string>
 
-#include "door/call/end_call.h"
-#include "door/call/leave_call.h"
-#include "door/call/startup.h"
 #include "door/console/caller_keys.h"
 #include "door/console/key_decoder.h"
 #include "door/error_trap.h"
@@ -72,20 +69,19 @@ std::string keyboardTimeoutText(int32_t seconds) {
          std::to_string(seconds % 60 * 100 / 60) + " minutes . . .";
 }
 
-// The two endings are kept out of the way of the pass that checks for them on every key.
-[[noreturn, gnu::cold]] void endForSilence(Door& d, int32_t keyboardTimeout) {
+[[noreturn]] void endForSilence(Door& d, int32_t keyboardTimeout) {
   newLines(d, 2);
   showText(d, keyboardTimeoutText(keyboardTimeout),
            {.fg = 12, .beep = true, .newLine = true, .centre = true});
   delaySeconds(d, 3);
-  endCall(d, "Y");
+  throw CallEnds{CallEnd::kLimitReached};
 }
 
-[[noreturn, gnu::cold]] void endForTimeUp(Door& d) {
+[[noreturn]] void endForTimeUp(Door& d) {
   newLines(d, 1);
   showText(d, "Sorry, but your time has expired!",
            {.fg = 12, .beep = true, .newLine = true, .centre = true});
-  endCall(d, "Y");
+  throw CallEnds{CallEnd::kLimitReached};
 }
 
 // Check limits for the pass whose second of the day is `second`.
@@ -201,9 +197,9 @@ void readInputWith(Door& d, const InputOptions& o, SysopKeys sysopKeys) {
           // While the carrier watch runs, the check for a waiting byte below reports a loss.
           if (!d.caller.localMode && !d.platform.line->watchingCarrier() &&
               d.platform.line->carrierLost())
-            handleCarrierLoss(d);
+            reportCarrierLoss(d);
           // A signal that ends the call ends a local one too, which has no line to report it.
-          if (serial::hangupRequested()) handleCarrierLoss(d);
+          if (serial::hangupRequested()) reportCarrierLoss(d);
           // Back from a stop: the terminals were drawn on meanwhile.
           if (serial::takeContinued()) d.platform.renderer->invalidate();
 

@@ -41,7 +41,8 @@ using SysopKeys = void (*)(Door& d, int code);
 // answer).
 void readInputWith(Door& d, const InputOptions& o, SysopKeys sysopKeys);
 
-// One pass's limit checks: keyboard silence, time left, the port refresh. May end the call.
+// One pass's limit checks: keyboard silence, time left, the port refresh. A limit reached hands
+// the call to its end (CallEnds, kLimitReached) once its notice is shown.
 void checkLimits(Door& d);
 
 // What flushInput discards (any other number: both, as kFlushBoth).

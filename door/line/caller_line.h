@@ -1,5 +1,5 @@
-// The caller's line as the door keeps it: made from the host settings, and every send and read of
-// the call, which end the call when they find the carrier gone.
+// The caller's line as the door keeps it: made from the host settings, opened and refreshed, and
+// every send and read of the call, which report a carrier they find gone.
 #pragma once
 
 #include <memory>
@@ -16,17 +16,29 @@ std::unique_ptr<serial::Line> makeCallersLine(const Settings& settings);
 // terminal, which carries the bytes unchanged instead.
 void noteTelnetOnTerminal(Door& d);
 
+// Opens the line on comPort with the FOSSIL check and starts the carrier watch (start-up step 13).
+// A FOSSIL line whose check fails hands the call to its end (CallEnds, kNoFossil).
+void openLine(Door& d);
+// Closes and reopens the line as start-up opened it (only a checking of the carrier on a line
+// that closing would end), with the carrier watch stopped around it.
+void refreshPort(Door& d);
+
+// The carrier found gone. Before the door has started there is no call to end: the loss is
+// kept (State::carrierLost), the line closed and the call goes on as a local one. After, the
+// call is handed to its end (throws CallEnds, kCarrierLost), unless an unwinding is already
+// taking it there.
+void reportCarrierLoss(Door& d);
+
 // Sends bytes to the caller, in UTF-8 forms for a UTF-8 terminal (see speakUtf8ToCaller); a carrier
-// the line's watch finds lost ends the call here (the drop file is written back and nothing after
-// the send runs).
+// the line's watch finds lost is reported (reportCarrierLoss: nothing after the send runs).
 void sendToCaller(Door& d, std::string_view bytes);
 // Sends as sendToCaller does but leaves the loss to the caller of it: true when the line's watch
-// found the carrier lost, and the call is to end (handleCarrierLoss) once it has done its part.
+// found the carrier lost, to be reported (reportCarrierLoss) once it has done its part.
 bool sendFindsCarrierLost(Door& d, std::string_view bytes);
 // Sends the front of `bytes` that the line takes in one go and returns how many went; a lost
-// carrier ends the call as above (0 when the call goes on without a line).
+// carrier is reported as above (0 when the call goes on without a line).
 size_t sendSomeToCaller(Door& d, std::string_view bytes);
-// True when a byte from the caller waits; a lost carrier ends the call as above.
+// True when a byte from the caller waits; a lost carrier is reported as above.
 bool callerByteWaiting(Door& d);
 
 }  // namespace door

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "door/call/leave_call.h"
 #include "door/error_trap.h"
 #include "door/line/caller_line.h"
 
@@ -58,15 +57,18 @@ serial::ChildOutcome runOnCallerLine(Door& d, serial::ChildProgram program) {
   const bool watching = line.watchingCarrier();
   line.stopWatchingCarrier();
   prepareForTransfer(d);
-  const serial::ChildOutcome outcome = d.platform.childRunner->run(line, program);
+  serial::ChildOutcome outcome = d.platform.childRunner->run(line, program);
   line.endTransfer();
   if (watching) line.watchCarrier();
   if (!outcome.started) {
     tellSysop(d, "the transfer program could not be run: " + outcome.failure);
   }
   if (outcome.stopped)
-    tellSysop(d, program.arguments[0] + " did not end after the hang-up and was stopped");
-  if (outcome.carrierLost || line.carrierLost()) handleCarrierLoss(d);
+    tellSysop(d, program.arguments[0] + " was stopped at the caller's hang-up");
+  if (outcome.carrierLost || line.carrierLost()) {
+    outcome.carrierLost = true;
+    return outcome;  // the caller of it reports the loss once it has done its part
+  }
   if (outcome.started) letTheLineSettle(d);
   return outcome;
 }

@@ -8,19 +8,15 @@ namespace door {
 
 namespace {
 
-// A colour's code in the block: foreground 0-15, background 0-7.
+// A colour's code in the tables: foreground 0-15, background 0-7.
 std::string_view foregroundCode(int k) {
-  return {escape_block::kBytes + escape_block::kForegroundsAt +
-              static_cast<size_t>(15 - k) * escape_block::kForegroundSize,
-          escape_block::kForegroundSize};
+  return escape_codes::kForegrounds[static_cast<size_t>(k)];
 }
 std::string_view backgroundCode(int k) {
-  return {escape_block::kBytes + escape_block::kBackgroundsAt +
-              static_cast<size_t>(k) * escape_block::kBackgroundSize,
-          escape_block::kBackgroundSize};
+  return escape_codes::kBackgrounds[static_cast<size_t>(k)];
 }
 constexpr size_t kLongestColorCode =
-    escape_block::kForegroundSize + escape_block::kBackgroundSize;  // ESC [1;37;40m
+    escape_codes::kForegroundSize + escape_codes::kBackgroundSize;  // ESC [1;37;40m
 
 // The bright colour of a marker character, 0 when the character is not a marker.
 int markerColor(char c) {

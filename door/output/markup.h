@@ -10,48 +10,68 @@
 
 namespace door {
 
-// The bytes of every colour code and of the fixed pieces a shown text sends, side by side in one
-// aligned block. A typed letter's echo then reads one line of it, where literals of their own
-// would be spread by the linker over several pages. The foregrounds run from bright white down,
-// so that white and yellow, which prompts and echoes use most, share the first line with the
-// pieces and the backgrounds.
-namespace escape_block {
+// The escape codes, as tables. A colour code is a foreground's part and a background's part:
+// ESC "[1;37;" then "40m". The foregrounds are indexed by colour 0-15, the backgrounds by 0-7.
+namespace escape_codes {
 inline constexpr size_t kForegroundSize = 7;  // ESC [1;37;
 inline constexpr size_t kBackgroundSize = 3;  // 40m
-alignas(64) inline constexpr char kBytes[] =
-    "\x1b[0m;f\a\b"             // reset, separator, end of a move, bell, step back
-    "40m44m42m46m41m45m43m47m"  // backgrounds 0-7
-    "\x1b[1;37;\x1b[1;33;\x1b[1;35;\x1b[1;31;\x1b[1;36;"  // foregrounds 15-0
-    "\x1b[1;32;\x1b[1;34;\x1b[1;30;\x1b[0;37;\x1b[0;33;"
-    "\x1b[0;35;\x1b[0;31;\x1b[0;36;\x1b[0;32;\x1b[0;34;\x1b[0;30;";
-inline constexpr size_t kBackgroundsAt = 8;
-inline constexpr size_t kForegroundsAt = kBackgroundsAt + 8 * kBackgroundSize;
-static_assert(sizeof kBytes == kForegroundsAt + 16 * kForegroundSize + 1);
-}  // namespace escape_block
+inline constexpr std::string_view kForegrounds[16] = {
+    "\x1b[0;30;", "\x1b[0;34;", "\x1b[0;32;", "\x1b[0;36;", "\x1b[0;31;", "\x1b[0;35;",
+    "\x1b[0;33;", "\x1b[0;37;", "\x1b[1;30;", "\x1b[1;34;", "\x1b[1;32;", "\x1b[1;36;",
+    "\x1b[1;31;", "\x1b[1;35;", "\x1b[1;33;", "\x1b[1;37;"};
+inline constexpr std::string_view kBackgrounds[8] = {"40m", "44m", "42m", "46m",
+                                                     "41m", "45m", "43m", "47m"};
+inline constexpr std::string_view kReset = "\x1b[0m";
+inline constexpr std::string_view kControlStart = "\x1b[";
+inline constexpr std::string_view kMoveSeparator = ";";
+inline constexpr std::string_view kMoveEnd = "f";
+inline constexpr std::string_view kBell = "\a";
+inline constexpr std::string_view kStepBack = "\b";
 
-// The pieces of the block. Functions, not constants: a constant view of the block is a copy that
-// the compiler reads from memory, where a function's view is made in the instructions.
-//
+// DOS colour k is ANSI colour k & 7 with its red and blue bits swapped; bright from 8 on.
+constexpr char ansiDigit(size_t k) {
+  return static_cast<char>('0' + ((k & 1) << 2 | (k & 2) | (k & 4) >> 2));
+}
+constexpr bool foregroundIsRight(size_t k) {
+  const std::string_view code = kForegrounds[k];
+  return code.size() == kForegroundSize && code.substr(0, 2) == kControlStart &&
+         code[2] == (k >= 8 ? '1' : '0') && code[3] == ';' && code[4] == '3' &&
+         code[5] == ansiDigit(k) && code[6] == ';';
+}
+constexpr bool backgroundIsRight(size_t k) {
+  const std::string_view code = kBackgrounds[k];
+  return code.size() == kBackgroundSize && code[0] == '4' && code[1] == ansiDigit(k) &&
+         code[2] == 'm';
+}
+constexpr bool tablesAreRight() {
+  for (size_t k = 0; k < 16; ++k)
+    if (!foregroundIsRight(k) || (k < 8 && !backgroundIsRight(k))) return false;
+  return true;
+}
+static_assert(tablesAreRight(), "a colour code out of its place or its form");
+static_assert(kReset.size() == 4 && kReset.substr(0, 2) == kControlStart && kReset[3] == 'm');
+}  // namespace escape_codes
+
 // The reset of the caller's terminal to its plain colours.
 constexpr std::string_view ansiReset() {
-  return {escape_block::kBytes, 4};
+  return escape_codes::kReset;
 }
 // The start of a control sequence, and the pieces of a cursor move (ESC [row;columnf).
 constexpr std::string_view controlStart() {
-  return {escape_block::kBytes, 2};
+  return escape_codes::kControlStart;
 }
 constexpr std::string_view moveSeparator() {
-  return {escape_block::kBytes + 4, 1};
+  return escape_codes::kMoveSeparator;
 }
 constexpr std::string_view moveEnd() {
-  return {escape_block::kBytes + 5, 1};
+  return escape_codes::kMoveEnd;
 }
 // The bell, and a step back of one column.
 constexpr std::string_view bell() {
-  return {escape_block::kBytes + 6, 1};
+  return escape_codes::kBell;
 }
 constexpr std::string_view stepBack() {
-  return {escape_block::kBytes + 7, 1};
+  return escape_codes::kStepBack;
 }
 
 // The ANSI and plain forms of a text after markup translation.

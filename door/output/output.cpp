@@ -3,12 +3,10 @@
 #include "door/output/output.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <span>
 
 #include "base/convert.h"
-#include "door/call/leave_call.h"
 #include "door/console/attribute.h"
 #include "door/error_trap.h"
 #include "door/line/caller_line.h"
@@ -99,7 +97,7 @@ template <typename Mirror>
 void writeSides(Door& d, std::string_view lineBytes, Mirror mirror) {
   const bool lost = !d.caller.localMode && sendFindsCarrierLost(d, lineBytes);
   if (d.caller.localDisplay) mirror();
-  if (lost) handleCarrierLoss(d);
+  if (lost) reportCarrierLoss(d);
 }
 
 }  // namespace
@@ -137,32 +135,13 @@ struct PieceView {
   int16_t fg = -1;
 };
 
-// Copies `n` bytes; up to 16 of them in a few moves made here, since the C library's memcpy is
-// one more page of code for a typed letter to find out of the caches.
-inline void copyShort(char* to, const char* from, size_t n) {
-  if (n > 16) {
-    std::memcpy(to, from, n);
-  } else if (n >= 8) {
-    std::memcpy(to, from, 8);  // two moves that overlap for fewer than 16
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else if (n > 0) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  }
-}
-
 // The bytes of one show put together: on the stack while they fit (a typed letter's echo, a
 // prompt), in a string beyond that.
 class ShowBytes {
  public:
-  // Out of line: the many adds of a show share one copy of it.
-  [[gnu::noinline]] void add(std::string_view bytes) {
+  void add(std::string_view bytes) {
     if (large_.empty() && used_ + bytes.size() <= sizeof small_) {
-      copyShort(small_ + used_, bytes.data(), bytes.size());
+      std::copy(bytes.begin(), bytes.end(), small_ + used_);
       used_ += bytes.size();
       return;
     }
@@ -182,8 +161,7 @@ class ShowBytes {
   }
 
  private:
-  // Out of line too: a show seldom spills.
-  [[gnu::noinline]] void addLarge(std::string_view bytes) {
+  void addLarge(std::string_view bytes) {
     if (large_.empty()) large_.assign(small_, used_);
     large_ += bytes;
   }
@@ -269,8 +247,7 @@ void showAsItIs(Door& d, const PieceView& piece, const TextOptions& o) {
 }
 
 // Any other text: its pieces translated, each with its own colour code, and put together.
-[[gnu::noinline]] void showTranslated(Door& d, std::span<const PieceView> pieces,
-                                      const TextOptions& o) {
+void showTranslated(Door& d, std::span<const PieceView> pieces, const TextOptions& o) {
   MarkupForms built;
   for (const PieceView& piece : pieces) {
     std::string folded;

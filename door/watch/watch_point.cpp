@@ -18,7 +18,6 @@
 #include "door/error_trap.h"
 #include "door/watch/node_socket.h"
 #include "dropfiles/caller.h"
-#include "serial/signals.h"
 
 namespace door::watch {
 
@@ -105,7 +104,6 @@ WatchPoint::WatchPoint(Door& d, int listenFd, std::string path)
   epollFd_ = ::epoll_create1(EPOLL_CLOEXEC);
   epoll_event event{.events = EPOLLIN, .data = {.fd = listenFd_}};
   ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, listenFd_, &event);
-  knockSignals_ = serial::signalWhenReadable(listenFd_);
   struct stat st {};
   if (::stat(path_.c_str(), &st) == 0) {
     device_ = st.st_dev;
@@ -130,14 +128,9 @@ size_t WatchPoint::watchers() const {
 }
 
 void WatchPoint::service() {
-  if (knockSignals_ && serial::takeIoReady()) lookDue_ = true;
   const bool waitedQuiet = std::exchange(waitedForNothing_, false);
-  if (!lookDue_) {
-    // Nobody connected and nobody knocking, or a quiet wait with no greeting time running out:
-    // there is nothing to look at.
-    if (knockSignals_ && connections_.empty()) return;
-    if (waitedQuiet && watchers() == connections_.size()) return;
-  }
+  // A quiet wait with no greeting time running out: there is nothing to look at.
+  if (!lookDue_ && waitedQuiet && watchers() == connections_.size()) return;
   const int64_t now = d_.platform.clock->monotonicMs();
   if (!lookDue_ && now - lastLookMs_ < kLookAtLeastEveryMs) return;
   look(now);

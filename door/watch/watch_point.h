@@ -37,14 +37,9 @@ class WatchPoint : public base::Waitable {
   WatchPoint(const WatchPoint&) = delete;
   WatchPoint& operator=(const WatchPoint&) = delete;
 
-  // The epoll set is waited on only once there are connections. Until then a watcher's knock on
-  // the listening socket sends the door a signal, which wakes every wait, so a wait polls only
-  // the line and the signals; where the socket cannot signal, it is polled itself (still
-  // cheaper than the epoll set).
-  int waitFd() const override {
-    if (!connections_.empty()) return epollFd_;
-    return knockSignals_ ? -1 : listenFd_;
-  }
+  // With no connection the listening socket alone is waited on: it is cheaper to poll than the
+  // epoll set, which a wait needs only once there are connections.
+  int waitFd() const override { return connections_.empty() ? listenFd_ : epollFd_; }
   void waited(bool readable) override {
     if (readable)
       lookDue_ = true;
@@ -96,7 +91,6 @@ class WatchPoint : public base::Waitable {
   bool toldOfStranger_ = false;
   bool lookDue_ = true;            // a wait found the sockets readable since the last look
   bool waitedForNothing_ = false;  // the last wait found the sockets quiet
-  bool knockSignals_ = false;      // a connection on the listening socket sends a SIGIO
   int64_t lastLookMs_ = 0;         // monotonic time of the last look
 };
 

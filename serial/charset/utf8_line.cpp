@@ -25,6 +25,7 @@ class Utf8Line : public Line {
   void close() override { inner_.close(); }
   bool isOpen() const override { return inner_.isOpen(); }
   bool isTerminal() const override { return inner_.isTerminal(); }
+  void drainOutput(int mostMs) override { inner_.drainOutput(mostMs); }
   void setDtr(bool on) override { inner_.setDtr(on); }
   bool reopenable() const override { return inner_.reopenable(); }
   ChildEndpoint childEndpoint() const override { return inner_.childEndpoint(); }

@@ -41,8 +41,10 @@ class ChildRunner {
 
 struct HostChildOptions {
   base::Clock* clock = nullptr;      // measures the grace after a hang-up; required
-  int64_t graceAfterLossMs = 10000;  // how long a child may go on after the caller hung up
-  int64_t graceAfterTermMs = 2000;   // then from SIGTERM to SIGKILL
+  // How long a child may go on after the caller hung up: none, as nothing it does can reach the
+  // caller any more (a program that keeps the line open would hold the call up meanwhile).
+  int64_t graceAfterLossMs = 0;
+  int64_t graceAfterTermMs = 500;  // then from SIGTERM to SIGKILL
 };
 
 // The host's runner: fork, the line's descriptors (or its device opened afresh, or a relayed

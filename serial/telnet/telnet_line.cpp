@@ -34,6 +34,7 @@ class TelnetLine : public Line {
   void close() override { inner_->close(); }
   bool isOpen() const override { return inner_->isOpen(); }
   bool isTerminal() const override { return inner_->isTerminal(); }
+  void drainOutput(int mostMs) override { inner_->drainOutput(mostMs); }
   void setDtr(bool on) override { inner_->setDtr(on); }
   bool reopenable() const override { return inner_->reopenable(); }
   bool speaking() const { return speaking_ && inner_->isOpen(); }

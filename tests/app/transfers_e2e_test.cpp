@@ -116,6 +116,15 @@ TEST(TransferEndToEnd, TheCallersSenderUploadsTheAdUnderTheEventsName) {
   EXPECT_NE(node.activityLog().find("      # Uploaded : PROMO.ANS\r\n"), std::string::npos);
 }
 
+// From the door's start to its sz waiting for the caller's receiver: the menu's D, then Z.
+bool startZmodemDownload(PtySession& door) {
+  if (!reachMenu(door)) return false;
+  door.send("d");
+  if (!door.waitFor("Select protocol")) return false;
+  door.send("z");
+  return transferProgramWaiting(door);
+}
+
 TEST(TransferEndToEnd, TheCallersReceiverGetsTheEventsListAsItIs) {
   TransferNode node;
   std::string list = "              Tidewell Calendar v2.2\r\n";
@@ -123,11 +132,7 @@ TEST(TransferEndToEnd, TheCallersReceiverGetsTheEventsListAsItIs) {
     list += "  Event   : Line " + std::to_string(i) + " \xDB\xFF\x18\r\n";
   node.dir.write("BULLETIN/EVENTS.TXT", list);
   PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
-  ASSERT_TRUE(reachMenu(door)) << door.output();
-  door.send("d");
-  ASSERT_TRUE(door.waitFor("Select protocol")) << door.output();
-  door.send("z");
-  ASSERT_TRUE(transferProgramWaiting(door));
+  ASSERT_TRUE(startZmodemDownload(door)) << door.output();
   EXPECT_EQ(door.runOnMaster({"rz", "-q", "-y"}, node.caller.path(), kSessionMs), 0);
   EXPECT_EQ(node.caller.read("EVENTS.TXT"), list);
   // The door logs the download once its program has ended; the call then ends with a hang-up,
@@ -173,6 +178,32 @@ TEST(TransferEndToEnd, ANodeWithoutItsOwnDszcfgUsesTheSharedOne) {
     const bool disabled = door.output().find("Downloads have been disabled") != std::string::npos;
     EXPECT_EQ(disabled, !shared);
   }
+}
+
+// A caller who hangs up while the door's sz waits for them: the program is stopped, the
+// failure is in the activity log, and the call ends normally with its drop file written back.
+TEST(TransferEndToEnd, AHangUpDuringADownloadStopsTheProgramAndIsLoggedAsFailed) {
+  TransferNode node;
+  node.dir.write("BULLETIN/EVENTS.TXT", "              Tidewell Calendar v2.2\r\n");
+  PtySession door({TIDEWELL_BINARY, "TIDWEL.CFG"}, node.dir.path());
+  ASSERT_TRUE(startZmodemDownload(door)) << door.output();
+  const std::string program = childOf(door.pid());
+  door.hangUp();
+  EXPECT_EQ(door.waitExit(kSessionMs), 0);
+  EXPECT_NE(node.activityLog().find("! Download failed: BULLETIN\\EVENTS.TXT via ZModem (sz was "
+                                    "cut off by the caller's hang-up)"),
+            std::string::npos)
+      << node.activityLog();
+  EXPECT_EQ(node.activityLog().find("Downloaded"), std::string::npos);
+  std::string state = "running";
+  for (int tries = 0; tries < 1500 && !state.empty() && state != "Z"; ++tries) {
+    ::poll(nullptr, 0, 20);
+    std::string stat;
+    std::getline(std::ifstream("/proc/" + program + "/stat"), stat);
+    const size_t at = stat.rfind(") ");
+    state = at == std::string::npos ? "" : stat.substr(at + 2, 1);
+  }
+  EXPECT_TRUE(state.empty() || state == "Z") << "sz still runs after the call ended";
 }
 
 TEST(TransferEndToEnd, AProgramThatCannotStartOrFailsIsLoggedAsFailedNotAsDone) {

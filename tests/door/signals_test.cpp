@@ -24,12 +24,8 @@ struct SignalFixture : DoorFixture {
   ~SignalFixture() { serial::resetHangup(); }
   // Asks a question; returns the exit code when the call ended, -1 when an answer came.
   int ask() {
-    try {
-      door::readInput(d, {.timeoutSeconds = 0});
-    } catch (const door::EndProgram& e) {
-      return e.exitCode;
-    }
-    return -1;
+    return testing_support::untilCallEnds(d, [&] { door::readInput(d, {.timeoutSeconds = 0}); })
+        .value_or(-1);
   }
 };
 
@@ -90,19 +86,17 @@ TEST(Signals, ContinueRedrawsTheConsoleAndLeavesNoWakeUp) {
 }
 
 // A wait that a signal ended empties the wake-up pipe, but the wake-ups of a hang-up, a continue
-// and a resize stay until they are taken, so every wait returns at once for them; SIGIO's does
-// not stay (its flag does, for the watch point), and it does not end the call.
-TEST(Signals, AWaitTakesTheWakeUpOfAReadyDescriptorAndLeavesTheOthers) {
+// and a resize stay until they are taken, so every wait returns at once for them.
+TEST(Signals, AWaitLeavesTheWakeUpsNotYetTaken) {
   struct Case {
     const char* name;
     int sig;
-    bool staysAfterAWait;
     bool (*take)();  // the taking of what it left; null: nothing takes it
   } cases[] = {
-      {"SIGIO", SIGIO, false, serial::takeIoReady},
-      {"SIGWINCH", SIGWINCH, true, serial::takeResize},
-      {"SIGCONT", SIGCONT, true, serial::takeContinued},
-      {"SIGTERM", SIGTERM, true, nullptr},
+      {"SIGWINCH", SIGWINCH, serial::takeResize},
+      {"SIGCONT", SIGCONT, serial::takeContinued},
+      {"SIGTERM", SIGTERM, nullptr},
+      {"SIGIO", SIGIO, nullptr},  // a signal like any other that would end the program
   };
   base::SystemClock clock;
   base::Waitable* sources[] = {&serial::signalWaitable()};
@@ -112,8 +106,8 @@ TEST(Signals, AWaitTakesTheWakeUpOfAReadyDescriptorAndLeavesTheOthers) {
     ::raise(c.sig);
     EXPECT_TRUE(signalPipeReadable());
     clock.waitFor(clock.monotonicMs(), sources);
-    EXPECT_EQ(signalPipeReadable(), c.staysAfterAWait);
-    EXPECT_EQ(serial::hangupRequested(), c.sig == SIGTERM);
+    EXPECT_TRUE(signalPipeReadable());
+    EXPECT_EQ(serial::hangupRequested(), c.take == nullptr);
     if (c.take) {
       EXPECT_TRUE(c.take());
       EXPECT_FALSE(c.take()) << "taken once";

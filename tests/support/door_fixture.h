@@ -1,9 +1,11 @@
 // A door on fakes for tests: virtual clock, scripted line and keyboard, an ANSI colour caller.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "base/clock.h"
+#include "door/call/hold_call.h"
 #include "door/door.h"
 #include "door/console/keyboard.h"
 #include "serial/fake_line.h"
@@ -37,6 +39,18 @@ struct DoorFixture {
   // Text of console row `row` (1-based), trailing blanks removed.
   std::string consoleRow(int row) const;
 };
+
+// Runs `body` under the call's top (door::holdCall), as a run of the program does: the exit code
+// when the call ended, nothing when it returned.
+template <typename F>
+std::optional<int> untilCallEnds(door::Door& d, F&& body) {
+  try {
+    door::holdCall(d, body);
+  } catch (const door::EndProgram& e) {
+    return e.exitCode;
+  }
+  return std::nullopt;
+}
 
 // Bytes with ESC, CR, LF, BEL and other control bytes shown as %1B-style escapes.
 std::string escaped(std::string_view bytes);

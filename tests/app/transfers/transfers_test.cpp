@@ -45,12 +45,7 @@ struct TransferFixture : calendar_testing::CallFixture {
   // Runs a command: the exit code when it ended the call, nothing when it returned.
   template <typename F>
   std::optional<int> run(F&& command) {
-    try {
-      command();
-    } catch (const door::EndProgram& e) {
-      return e.exitCode;
-    }
-    return std::nullopt;
+    return testing_support::untilCallEnds(d, command);
   }
   std::optional<int> download() {
     return run([&] { app::transfers::downloadEventsList(call); });
@@ -190,13 +185,32 @@ TEST(Upload, AProgramThatCannotStartOrFailsStoresNoAdAndIsLoggedAsFailed) {
   }
 }
 
-TEST(Download, AHangUpDuringTheTransferEndsTheCallWithTheDropFileWritten) {
-  TransferFixture f;
-  f.runner.outcome = {.started = true, .carrierLost = true};
-  f.line.type("z");
-  EXPECT_EQ(f.download(), 0);
-  EXPECT_TRUE(f.exists("DOOR.SYS"));
-  EXPECT_EQ(f.d.caller.defaultProtocol, "Z");
+// A hang-up during a transfer is logged as a failure (or as done, when the program finished its
+// work first) before the call ends, without a farewell, with the drop file written back.
+TEST(Transfers, AHangUpDuringATransferIsLoggedAndThenEndsTheCallWithTheDropFileWritten) {
+  struct Case {
+    bool upload;
+    int exitStatus;
+    const char* logLine;
+  } cases[] = {
+      {false, -1, "      ! Download failed: EVENTS.TXT via ZModem (sz was cut off by the caller's hang-up)"},
+      {false, 0, "      * Downloaded: EVENTS.TXT via ZModem"},
+      {true, 128, "      ! Upload failed : AD.ANS via ZModem (rz was cut off by the caller's hang-up)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logLine);
+    TransferFixture f;
+    f.d.st.doorStarted = true;
+    const app::events::EventRecord r = f.eventWithAd("ADNAMEHU");
+    f.runner.outcome = {.started = true, .carrierLost = true, .exitStatus = c.exitStatus};
+    f.line.type(c.upload ? "AD.ANS\rz" : "z");
+    EXPECT_EQ(c.upload ? f.upload(r) : f.download(), 0);
+    EXPECT_EQ(f.logLines(), Words{c.logLine});
+    EXPECT_TRUE(f.exists("DOOR.SYS"));
+    EXPECT_EQ(f.d.caller.defaultProtocol, "Z");
+    EXPECT_EQ(f.takeSent().find("did not complete"), std::string::npos);
+    EXPECT_FALSE(f.exists("AFILES/ADNAMEHU"));
+  }
 }
 
 TEST(Upload, RefusesNamesOutsideTheAdsFolderAndStoresTheAdUnderTheEventsName) {

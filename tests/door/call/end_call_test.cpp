@@ -25,11 +25,8 @@ struct EndFixture : DoorFixture {
     d.caller.minutesUsed = 7;
   }
   int end(const char* code) {
-    try {
-      door::endCall(d, code);
-    } catch (const door::EndProgram& e) {
-      return e.exitCode;
-    }
+    if (const auto exit = testing_support::untilCallEnds(d, [&] { door::endCall(d, code); }))
+      return *exit;
     ADD_FAILURE() << "endCall returned";
     return -1;
   }
@@ -45,6 +42,10 @@ TEST(EndOfCall, NormalQuitSaysGoodbyeAndWritesBack) {
   EXPECT_EQ(f.line.sent.find("ATH1"), std::string::npos);
   EXPECT_TRUE(base::files::exists(f.dir.file("DOOR.SYS")));
   EXPECT_FALSE(f.line.isOpen());
+  // The farewell is drained to the caller before the line is let go.
+  ASSERT_GE(f.line.events.size(), 2u);
+  EXPECT_EQ(f.line.events[f.line.events.size() - 2], "drain");
+  EXPECT_EQ(f.line.events.back(), "close");
 }
 
 TEST(EndOfCall, FarewellForACallerWithoutAnsiIsPushedRightByBlanks) {
@@ -122,12 +123,12 @@ TEST(EndOfCall, ASendThatFindsTheCarrierGoneEndsTheCallAtThatSend) {
     f.line.watchCarrier();
     f.line.dropCarrierAt(0);
     bool ranOn = false;
-    try {
-      send(f.d);
-      ranOn = true;
-    } catch (const door::EndProgram& e) {
-      EXPECT_EQ(e.exitCode, 0);
-    }
+    EXPECT_EQ(testing_support::untilCallEnds(f.d,
+                                             [&] {
+                                               send(f.d);
+                                               ranOn = true;
+                                             }),
+              0);
     EXPECT_FALSE(ranOn);
     EXPECT_TRUE(base::files::exists(f.dir.file("DOOR.SYS")));
     EXPECT_EQ(f.line.sent.find("Thank you"), std::string::npos);  // no farewell to nobody

@@ -16,6 +16,7 @@
 #include "base/error.h"
 #include "door/configuration/call_options.h"
 #include "door/configuration/configuration_file.h"
+#include "door/line/caller_line.h"
 #include "serial/tty_line.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/dropfiles_fixtures.h"
@@ -50,12 +51,7 @@ struct StartFixture : DoorFixture {
   // Runs start-up on the program's arguments; returns the exit code when it ended the program,
   // -1 when it returned.
   int start(const std::vector<std::string>& arguments) {
-    try {
-      door::startDoor(d, arguments);
-    } catch (const door::EndProgram& end) {
-      return end.exitCode;
-    }
-    return -1;
+    return testing_support::untilCallEnds(d, [&] { door::startDoor(d, arguments); }).value_or(-1);
   }
 };
 
@@ -309,8 +305,7 @@ TEST(StartupPcboard, ABlankConnectSpeedEndsQuietly) {
     StartFixture f;
     const auto s = testing_support::installPcboard(
         f.dir, testing_support::pcboardSysFixture().text(18, 5, "").bytes,
-        testing_support::userRecordFixture().bytes,
-        testing_support::usersSysFixture(1500).bytes);
+        testing_support::userRecordFixture().bytes, testing_support::usersSysFixture(1500).bytes);
     const std::string sysBefore = f.dir.read("PCBOARD.SYS");
     f.config(f.dir.file(dropFile));
     EXPECT_EQ(f.start({"TIDWEL.CFG"}), 0);

@@ -35,6 +35,29 @@ TEST(FieldEditor, BackspacePutsTheFillBackOnBothScreens) {
   }
 }
 
+// With echo off nothing typed was shown, so a backspace erases nothing on either screen: the
+// prompt before the answer ("Press (ENTER) to Continue") stays whole.
+TEST(FieldEditor, BackspaceWithoutEchoLeavesThePromptOnBothScreens) {
+  for (const bool ansi : {false, true}) {
+    SCOPED_TRACE(ansi ? "with ANSI" : "without ANSI");
+    DoorFixture f;
+    if (!ansi) f.plainCaller();
+    f.line.type("k\b\b\b\r");
+    door::readInput(f.d, {.prompt = "Press (ENTER) to Continue",
+                          .promptRow = 5,
+                          .promptColumn = 1,
+                          .echo = false});
+    EXPECT_EQ(f.d.st.inputText, "");
+    EXPECT_EQ(f.consoleRow(5), "Press (ENTER) to Continue");
+    EXPECT_EQ(f.line.sent.find('\b'), std::string::npos) << escaped(f.line.sent);
+    if (ansi) {
+      const auto screen = testing_support::feedTerminal(f.line.sent, 80, 24);
+      ASSERT_EQ(screen.error, "");
+      EXPECT_EQ(screen.rows[4], "Press (ENTER) to Continue" + std::string(55, ' '));
+    }
+  }
+}
+
 TEST(FieldEditor, KeysMakeTheAnswerAndWhatTheCallerSees) {
   // A caller without ANSI gets exactly the echoed bytes, so the whole exchange is readable.
   struct Case {
@@ -54,6 +77,8 @@ TEST(FieldEditor, KeysMakeTheAnswerAndWhatTheCallerSees) {
       {"no echo still keeps the whole answer", 80, 0, 0, false, "hello world\r", "hello world",
        "\r\n"},
       {"backspace on an empty answer sends nothing", 0, 0, 1, false, "\b\bab\r", "ab", "ab\r\n"},
+      {"backspace without echo erases from the answer alone", 0, 0, 0, false, "ab\b\b\bc\r", "c",
+       "\r\n"},
       {"backspace erases on the caller's screen", 0, 0, 1, false, "ab\b\bc\r", "c",
        "ab\b \b\b \bc\r\n"},
       {"control characters are not typed", 0, 0, 1, false, "a\x01\x1b\tb\r", "ab", "ab\r\n"},

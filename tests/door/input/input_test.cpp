@@ -42,12 +42,7 @@ struct InputFixture : DoorFixture {
   }
   // Asks and returns the exit code when the call ended, nothing when an answer came.
   std::optional<int> askUntilEnd(int16_t maxLength = 0, int32_t timeout = 0) {
-    try {
-      ask(maxLength, timeout);
-    } catch (const door::EndProgram& e) {
-      return e.exitCode;
-    }
-    return std::nullopt;
+    return testing_support::untilCallEnds(d, [&] { ask(maxLength, timeout); });
   }
   int64_t seconds() { return clock.monotonicMs() / 1000; }
 };

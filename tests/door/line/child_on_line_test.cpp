@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/files.h"
+#include "door/line/caller_line.h"
 #include "serial/fake_line.h"
 #include "serial/telnet/telnet_line.h"
 #include "tests/support/door_fixture.h"
@@ -38,11 +40,23 @@ TEST(RunOnCallerLine, TrailingTransferBytesAreDiscardedUntilTheLineIsQuiet) {
   EXPECT_EQ(f.line.readChar(), 'q');
 }
 
-TEST(RunOnCallerLine, AHangUpDuringTheRunEndsTheCallAfterIt) {
-  ChildFixture f;
-  f.runner.outcome = {.started = true, .carrierLost = true};
-  EXPECT_THROW(door::runOnCallerLine(f.d, {.arguments = {"rz"}}), door::EndProgram);
-  EXPECT_EQ(f.runner.programs.size(), 1u);
+// A hang-up during the run is the outcome's, returned at once (no settling wait, nothing sent),
+// so that the transfer's result can be logged before the loss is reported; the report then ends
+// the call with the drop file written back. A line found lost after the run counts the same.
+TEST(RunOnCallerLine, AHangUpDuringTheRunIsReturnedForTheLogAndItsReportEndsTheCall) {
+  for (const bool runnerSaw : {true, false}) {
+    ChildFixture f;
+    f.d.st.doorStarted = true;
+    f.runner.outcome = {.started = true, .carrierLost = runnerSaw};
+    if (!runnerSaw) f.runner.during = [&](const serial::ChildProgram&) { f.line.dropCarrierAt(0); };
+    const int64_t before = f.clock.monotonicMs();
+    const serial::ChildOutcome out = door::runOnCallerLine(f.d, {.arguments = {"rz"}});
+    EXPECT_TRUE(out.carrierLost) << runnerSaw;
+    EXPECT_LT(f.clock.monotonicMs() - before, 1000) << runnerSaw;
+    EXPECT_EQ(f.runner.programs.size(), 1u);
+    EXPECT_EQ(testing_support::untilCallEnds(f.d, [&] { door::reportCarrierLoss(f.d); }), 0);
+    EXPECT_TRUE(base::files::exists(f.home.file("DOOR.SYS"))) << runnerSaw;
+  }
 }
 
 // On a telnet line the client is asked for BINARY before the program runs, the run waits for

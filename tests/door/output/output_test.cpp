@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "door/output/markup.h"
-#include "door/output/screen_files.h"
+#include "door/screen_files.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/pyte_screen.h"
 

@@ -10,7 +10,7 @@
 #include "door/console/attribute.h"
 #include "door/console/bigfont.h"
 #include "door/output/output.h"
-#include "door/screen/big_text.h"
+#include "door/console/big_text.h"
 #include "door/screen/box.h"
 #include "door/screen/line_clear.h"
 #include "door/screen/local_screen.h"
@@ -234,7 +234,7 @@ TEST(BigTextTest, DrawsTheShapesWithTheFillCharacter) {
   DoorFixture f;
   for (int r = 1; r <= 25; ++r)
     for (int c = 1; c <= 80; ++c) f.d.console.put(r, c, Cell{'.', 0x07});
-  drawBigText(f.d, "HI", "", 8, 20, 207);
+  drawBigText(f.d.console, "HI", "", 8, 20, 207);
   // 'H' has both uprights on its top row; its middle is clear until the bar.
   for (int x = 0; x < 8; ++x) {
     const bool set = bigGlyph('H')[0] & (0x80 >> x);
@@ -247,14 +247,14 @@ TEST(BigTextTest, DrawsTheShapesWithTheFillCharacter) {
   EXPECT_EQ(f.d.console.at(8, 30).ch, 219);
   EXPECT_EQ(f.d.console.at(16, 21).ch, '.');  // nothing below the eighth row
 
-  drawBigText(f.d, "!", "#x", 1, 1, 0x0C);
+  drawBigText(f.d.console, "!", "#x", 1, 1, 0x0C);
   EXPECT_EQ(f.d.console.at(1, 4), (Cell{'#', 0x0C}));
 
   const uint64_t g = f.d.console.generation();
-  drawBigText(f.d, "", "", 1, 1, 0x0C);
-  drawBigText(f.d, "\xC9", "", 1, 1, 0x0C);  // above 127: nothing drawn
+  drawBigText(f.d.console, "", "", 1, 1, 0x0C);
+  drawBigText(f.d.console, "\xC9", "", 1, 1, 0x0C);  // above 127: nothing drawn
   EXPECT_EQ(f.d.console.generation(), g);
-  drawBigText(f.d, "WW", "", 20, 75, 0x0C);  // off the right and bottom edges: clipped
+  drawBigText(f.d.console, "WW", "", 20, 75, 0x0C);  // off the right and bottom edges: clipped
   EXPECT_TRUE(f.line.sends.empty());
 }
 

@@ -16,7 +16,6 @@
 #include "door/door.h"
 #include "door/watch/node_socket.h"
 #include "door/watch/watch_messages.h"
-#include "serial/signals.h"
 #include "tests/support/door_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,7 +29,6 @@ struct WatchFixture : testing_support::DoorFixture {
     d.caller.userName = "JANE DOE";
     d.st.commandLine = "TIDWEL.CFG";
     d.settings.runFolder = home.file("RUN");
-    serial::resetHangup();  // no wake-up left by an earlier test's signals
     door::watch::listenForWatchers(d);
   }
   WatchPoint& point() { return static_cast<WatchPoint&>(*d.platform.watch); }
@@ -53,14 +51,12 @@ struct WatchFixture : testing_support::DoorFixture {
     point().waited(false);
     return d.platform.keyboard->poll();
   }
-  // Whether the door's wait would end now: on the watch point's descriptor, or on the wake-up
-  // pipe (once the signal handlers are in place), which such a wait then empties.
+  // Whether a wait on the watch point would end now, as the door's wait polls it.
   bool readable() {
-    struct pollfd p[] = {{point().waitFd(), POLLIN, 0},
-                         {serial::signalWaitable().waitFd(), POLLIN, 0}};
-    const int ready = ::poll(p, 2, 0);
-    if (p[1].revents != 0) serial::signalWaitable().waited(true);
-    return ready > 0;
+    struct pollfd p {
+      point().waitFd(), POLLIN, 0
+    };
+    return ::poll(&p, 1, 0) == 1;
   }
 };
 
@@ -185,31 +181,6 @@ TEST(WatchPoint, AWaitWakesForANewWatcherAndForItsKeys) {
   const int again = f.connect();
   EXPECT_TRUE(f.readable()) << "a second watcher knocking after the first left";
   ::close(again);
-}
-
-// With the door's signal handlers in place a watcher's knock wakes a wait that polls only the
-// wake-up pipe, and the next pass takes the watcher in; the wake-up does not stay behind.
-TEST(WatchPoint, AKnockWakesAWaitOnTheSignalPipeAlone) {
-  serial::installSignalHandlers();
-  WatchFixture f;
-  base::SystemClock clock;
-  base::Waitable* sources[] = {&serial::signalWaitable(), f.d.platform.watch.get()};
-  EXPECT_EQ(f.point().waitFd(), -1) << "nobody connected: nothing of the watch point is polled";
-  f.d.platform.keyboard->poll();  // the first look, which every watch point takes
-  const int fd = f.connect();
-  const int64_t start = clock.monotonicMs();
-  clock.waitFor(start + 10000, sources);
-  EXPECT_LT(clock.monotonicMs() - start, 10000) << "the knock did not end the wait";
-  f.d.platform.keyboard->poll();
-  EXPECT_EQ(f.point().connections(), 1u);
-  EXPECT_TRUE(message(fd)) << "the watcher was sent the console";
-  clock.waitFor(clock.monotonicMs(), sources);
-  struct pollfd p {
-    serial::signalWaitable().waitFd(), POLLIN, 0
-  };
-  EXPECT_EQ(::poll(&p, 1, 0), 0) << "a wake-up left behind would make every wait spin";
-  ::close(fd);
-  serial::resetHangup();
 }
 
 // Waits that find the sockets quiet take the place of looks, but a connection that never says

@@ -80,16 +80,25 @@ TEST(HostChildRunner, AProgramThatCannotStartIsReported) {
   EXPECT_FALSE(closed.started);  // a line that is not open cannot be handed over
 }
 
-TEST(HostChildRunner, AProgramThatOutlivesAHangUpIsStopped) {
-  RunnerFixture f;
-  const std::string program = f.script("hang", "exec sleep 60\n");
-  f.pty.closeMaster();  // the caller is gone; the program would wait for a minute
-  const serial::ChildOutcome out = f.runner->run(*f.line, {.arguments = {program}});
-  EXPECT_TRUE(out.started);
-  EXPECT_TRUE(out.carrierLost);
-  EXPECT_TRUE(out.stopped);
-  EXPECT_EQ(out.exitStatus, -1);            // ended by the signal
-  EXPECT_GE(f.clock.monotonicMs(), 10000);  // after the grace, measured on the door's clock
+// Once the caller is gone the program is stopped at once: SIGTERM at the hang-up, SIGKILL half
+// a second later for one that ignores it, where a grace of ten seconds was waited before. On
+// the system's clock, as the door runs it: the deadline is generous, yet far below that grace.
+TEST(HostChildRunner, AProgramThatOutlivesAHangUpIsStoppedAtOnce) {
+  for (const char* body : {"exec sleep 60\n", "trap '' TERM; sleep 60\n"}) {
+    SCOPED_TRACE(body);
+    RunnerFixture f;
+    base::SystemClock clock;
+    auto runner = serial::makeHostChildRunner({.clock = &clock});
+    const std::string program = f.script("hang", body);
+    f.pty.closeMaster();  // the caller is gone; the program would wait for a minute
+    const int64_t start = clock.monotonicMs();
+    const serial::ChildOutcome out = runner->run(*f.line, {.arguments = {program}});
+    EXPECT_TRUE(out.started);
+    EXPECT_TRUE(out.carrierLost);
+    EXPECT_TRUE(out.stopped);
+    EXPECT_EQ(out.exitStatus, -1);  // ended by the signal
+    EXPECT_LT(clock.monotonicMs() - start, 8000);
+  }
 }
 
 // A line that cannot be handed over (a telnet connection) carries the program's bytes both

@@ -1,4 +1,4 @@
-// Screen files: text screens in 21-line pages and raw pictures sent as the line takes them.
+// Screen files: text screens in 21-line pages and raw pictures sent in blocks.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,8 @@ namespace door {
 
 // Clears the screen and shows a text file in 21-line pages; pauseAtEnd 1 adds a pause prompt.
 void showTextFile(Door& d, std::string_view path, int16_t pauseAtEnd);
-// Sends a file's bytes unchanged, as fast as the line takes them; uninterruptible 0 lets either
-// side stop it between sends.
+// Sends a file's bytes unchanged in blocks of 256, each whole; uninterruptible 0 lets the caller
+// (Q, X or a blank) or the sysop (any key) stop it between blocks.
 void sendFile(Door& d, std::string_view path, int16_t pauseAtEnd, int16_t uninterruptible);
 
 }  // namespace door

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "door/door.h"
+#include "door/console/console.h"
 
 namespace door {
 
 // Large 8x8 letters on the local console only; the fill character is the first of `fill`, or
 // 219 when `fill` is empty.
-void drawBigText(Door& d, std::string_view text, std::string_view fill, int16_t row,
+void drawBigText(Console& console, std::string_view text, std::string_view fill, int16_t row,
                  int16_t column, uint8_t attribute);
 
 }  // namespace door

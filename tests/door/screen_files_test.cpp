@@ -1,5 +1,5 @@
 // Tests of the screen files (pages, animations, pictures in blocks) and the two pause prompts.
-#include "door/output/screen_files.h"
+#include "door/screen_files.h"
 
 #include <gtest/gtest.h>
 
@@ -172,42 +172,48 @@ TEST_F(ScreensTest, ExitPromptTakesOneKeyAndLeavesIt) {
   EXPECT_EQ(f.consoleRow(23), "");
 }
 
-TEST_F(ScreensTest, PictureGoesOutAsTheLineTakesIt) {
-  dir.write("AD.ANS", std::string(300, 'p'));
-  door::sendFile(f.d, dir.file("AD.ANS"), 0, 1);
-  ASSERT_EQ(f.line.sends.size(), 1u);  // a line that takes everything: one send
-  EXPECT_EQ(f.line.sends[0], std::string(300, 'p'));
-
-  f.line.sends.clear();
-  f.line.takeAtMost(256);  // a line whose buffer holds 256 bytes: the rest follows
-  door::sendFile(f.d, dir.file("AD.ANS"), 0, 1);
-  ASSERT_EQ(f.line.sends.size(), 2u);
-  EXPECT_EQ(f.line.sends[0], std::string(256, 'p'));
-  EXPECT_EQ(f.line.sends[1], std::string(44, 'p'));
-  EXPECT_FALSE(f.d.console.fullScreen());
+// A picture goes out in blocks of 256 bytes, each sent whole, whatever the line takes at once.
+TEST_F(ScreensTest, PictureGoesOutInBlocksOf256EachSentWhole) {
+  struct Case {
+    size_t takes;  // what the line takes in one send; 0: everything, as a socket does
+    std::vector<size_t> sends;
+  } cases[] = {{0, {256, 256, 88}}, {100, {100, 100, 56, 100, 100, 56, 88}}};
+  std::string picture;
+  for (int i = 0; i < 600; ++i) picture += static_cast<char>('a' + i % 26);
+  dir.write("AD.ANS", picture);
+  for (const Case& c : cases) {
+    DoorFixture g;
+    g.line.takeAtMost(c.takes);
+    door::sendFile(g.d, dir.file("AD.ANS"), 0, 1);
+    std::vector<size_t> sizes;
+    for (const std::string& send : g.line.sends) sizes.push_back(send.size());
+    EXPECT_EQ(sizes, c.sends) << c.takes;
+    EXPECT_EQ(g.line.sent, picture) << c.takes;
+    EXPECT_FALSE(g.d.console.fullScreen());
+  }
 }
 
-TEST_F(ScreensTest, CallerOrSysopStopsAnInterruptiblePictureAtTheNextSend) {
+// A 20 KB ad on a line that takes everything at once: the caller's Q, X or blank (or any key of
+// the sysop's) stops it at the next block, not after the whole ad.
+TEST_F(ScreensTest, CallerOrSysopStopsAnInterruptiblePictureAtTheNextBlock) {
   struct Case {
-    std::string typed;  // the caller's keys, one read before each send
+    std::string typed;  // the caller's keys, one read before each block
     bool localKey;
     int16_t uninterruptible;
     size_t blocks;
   };
   const std::vector<Case> cases = {
-      {"aq", false, 0, 1}, {"aQ", false, 0, 1}, {"ax", false, 0, 1},
-      {"aX", false, 0, 1}, {"a ", false, 0, 1}, {"q", false, 0, 0},
-      {"ab", false, 0, 3}, {"", true, 0, 0},    {"aq", true, 1, 3},
+      {"aq", false, 0, 1}, {"aQ", false, 0, 1}, {"ax", false, 0, 1},  {"aX", false, 0, 1},
+      {"a ", false, 0, 1}, {"q", false, 0, 0},  {"abq", false, 0, 2}, {"ab", false, 0, 80},
+      {"", true, 0, 0},    {"aq", true, 1, 80},
   };
+  dir.write("AD.ANS", std::string(20 * 1024, '#'));
   for (const Case& c : cases) {
     DoorFixture g;
-    TempDir t;
-    t.write("AD.ANS", std::string(600, '#'));
     g.line.type(c.typed);
-    g.line.takeAtMost(256);  // each send takes a block of the picture
     if (c.localKey) g.keyboard.press("k");
-    door::sendFile(g.d, t.file("AD.ANS"), 0, c.uninterruptible);
-    EXPECT_EQ(g.line.sends.size(), c.blocks) << escaped(c.typed) << " local " << c.localKey;
+    door::sendFile(g.d, dir.file("AD.ANS"), 0, c.uninterruptible);
+    EXPECT_EQ(g.line.sent.size(), c.blocks * 256) << escaped(c.typed) << " local " << c.localKey;
   }
 }
 

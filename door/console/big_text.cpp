@@ -1,11 +1,11 @@
 // Big letters on the local console only (console rows 1-25): 8x8 dot shapes drawn cell by cell.
-#include "door/screen/big_text.h"
+#include "door/console/big_text.h"
 
 #include "door/console/bigfont.h"
 
 namespace door {
 
-void drawBigText(Door& d, std::string_view text, std::string_view fill, int16_t row, int16_t column,
+void drawBigText(Console& console, std::string_view text, std::string_view fill, int16_t row, int16_t column,
                  uint8_t attribute) {
   if (text.empty()) return;
   const uint8_t fillChar = fill.empty() ? 219 : static_cast<uint8_t>(fill.front());
@@ -16,7 +16,7 @@ void drawBigText(Door& d, std::string_view text, std::string_view fill, int16_t 
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x)
         if (shape[static_cast<size_t>(y)] & (0x80 >> x))
-          d.console.put(row + y, left + x, Cell{fillChar, attribute});
+          console.put(row + y, left + x, Cell{fillChar, attribute});
   }
 }
 

@@ -1,6 +1,6 @@
 // Screen files and pause prompts: the two prompts on the caller's row 23, text screen files in
-// 21-line pages and raw pictures sent as the line takes them (which may use all 25 console rows).
-#include "door/output/screen_files.h"
+// 21-line pages and raw pictures sent in blocks (which may use all 25 console rows).
+#include "door/screen_files.h"
 
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "base/files.h"
 #include "door/console/attribute.h"
 #include "door/error_trap.h"
+#include "door/line/caller_line.h"
 #include "door/output/output.h"
 #include "door/read_input.h"
 
@@ -17,7 +18,7 @@ namespace door {
 namespace {
 
 constexpr size_t kPageLines = 21;
-constexpr size_t kSendBlock = 256;  // what a local call shows between looks for a key
+constexpr size_t kSendBlock = 256;  // what a picture sends between looks for a key
 // A screen file beyond this is shown only up to here.
 constexpr size_t kMaxScreenFileBytes = 1 << 20;
 
@@ -81,6 +82,15 @@ void showLines(Door& d, const std::vector<std::string>& lines) {
   }
 }
 
+// A key that stops a picture: the caller's Q, X or blank, or any key of the sysop's.
+bool keyStopsPicture(Door& d) {
+  if (!d.caller.localMode && callerByteWaiting(d)) {
+    const char key = static_cast<char>(d.platform.line->readChar());
+    if (key == 'Q' || key == 'q' || key == 'X' || key == 'x' || key == ' ') return true;
+  }
+  return !d.platform.keyboard->poll().empty();
+}
+
 }  // namespace
 
 void showTextFile(Door& d, std::string_view pathText, int16_t pauseAtEnd) {
@@ -115,20 +125,13 @@ void sendFile(Door& d, std::string_view pathText, int16_t pauseAtEnd, int16_t un
   }
   const std::string bytes = readScreenFile(d, path);
   d.console.setFullScreen(true);
-  // Each send takes what the line takes in one go, so a key is looked for as often as the line
-  // drains its buffer; a local call shows the file in blocks.
+  // Block by block, each sent whole, so that a key is looked for every kSendBlock bytes on every
+  // line: one that takes everything at once (a socket) as on one that takes a little.
   const std::string_view rest = bytes;
-  for (size_t at = 0; at < rest.size();) {
-    if (uninterruptible == 0) {
-      if (!d.caller.localMode) {
-        const char key = static_cast<char>(d.platform.line->readChar());
-        if (key == 'Q' || key == 'q' || key == 'X' || key == 'x' || key == ' ') break;
-      }
-      if (!d.platform.keyboard->poll().empty()) break;
-    }
-    const std::string_view piece =
-        d.caller.localMode ? rest.substr(at, kSendBlock) : rest.substr(at);
-    at += writeBothScreensAsTaken(d, piece);
+  for (size_t at = 0; at < rest.size(); at += kSendBlock) {
+    if (uninterruptible == 0 && keyStopsPicture(d)) break;
+    const std::string_view block = rest.substr(at, kSendBlock);
+    for (size_t sent = 0; sent < block.size();) sent += writeBothScreensAsTaken(d, block.substr(sent));
   }
   d.console.setFullScreen(false);
   if (pauseAtEnd == 1) pausePrompt(d);
