@@ -12,6 +12,8 @@
 #include "app/prompts/ask_caller.h"
 #include "base/clock.h"
 #include "base/convert.h"
+#include "door/console/caller_keys.h"
+#include "door/console/key_decoder.h"
 #include "door/error_trap.h"
 #include "door/output/output.h"
 #include "door/screen/line_clear.h"
@@ -33,20 +35,21 @@ bool isDigit(const std::string& key) {
   return key.size() == 1 && key[0] >= '0' && key[0] <= '9';
 }
 
-// One answer at the prompt: a key that acts at once (<, >, Q), or a day's number of one or two
-// digits ended by Enter.
+// One answer at the prompt: a key that acts at once (<, >, Left, Right, Q), or a day's number
+// of one or two digits ended by Enter.
 Answer askForChoice(CalendarCall& call) {
   door::clearToEndOfLine(call.d, kPromptRow, 1, 0);
-  const std::string key = base::toUpper(prompts::askCaller(call, {.maxLength = 1,
-                                                                  .timeoutSeconds = 60,
-                                                                  .autoEnter = true,
-                                                                  .prompt = kPrompt,
-                                                                  .promptFg = 10,
-                                                                  .promptRow = kPromptRow,
-                                                                  .promptColumn = 1}));
-  if (key == "Q") return {Choice::quit};
-  if (key == "<") return {Choice::before};
-  if (key == ">") return {Choice::after};
+  const std::string key = prompts::askCaller(call, {.maxLength = 1,
+                                                    .timeoutSeconds = 60,
+                                                    .autoEnter = true,
+                                                    .prompt = kPrompt,
+                                                    .promptFg = 10,
+                                                    .promptRow = kPromptRow,
+                                                    .promptColumn = 1,
+                                                    .cursorKeys = true});
+  if (key == "q" || key == "Q") return {Choice::quit};
+  if (key == "<" || key == door::cursorKeyAnswer(door::kKeyLeft)) return {Choice::before};
+  if (key == ">" || key == door::cursorKeyAnswer(door::kKeyRight)) return {Choice::after};
   if (!isDigit(key)) return {};
   // The second digit, or Enter after the first.
   const std::string more = prompts::askCaller(call, {.maxLength = 1, .timeoutSeconds = 60});

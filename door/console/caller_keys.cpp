@@ -21,30 +21,53 @@ using enum SequenceAction;
 
 // The field editor's cursor is always at the end of the answer: Left is the one key that means
 // going back over what was typed, which the editor does as a backspace. Right, End and Delete
-// have nothing to act on there; the others have no meaning in a one-line answer.
+// have nothing to act on there; the others have no meaning in a one-line answer. The arrows
+// carry their own codes as well, for a question that takes them (a grid's cursor).
 constexpr CallerKeySequence kSequences[] = {
-    {"\x1b[A", "Up", kIgnore},         {"\x1bOA", "Up", kIgnore},
-    {"\x1b[B", "Down", kIgnore},       {"\x1bOB", "Down", kIgnore},
-    {"\x1b[C", "Right", kIgnore},      {"\x1bOC", "Right", kIgnore},
-    {"\x1b[D", "Left", kBackspace},    {"\x1bOD", "Left", kBackspace},
-    {"\x1b[H", "Home", kIgnore},       {"\x1bOH", "Home", kIgnore},
-    {"\x1b[1~", "Home", kIgnore},      {"\x1b[7~", "Home", kIgnore},
-    {"\x1b[F", "End", kIgnore},        {"\x1bOF", "End", kIgnore},
-    {"\x1b[4~", "End", kIgnore},       {"\x1b[8~", "End", kIgnore},
-    {"\x1b[K", "End", kIgnore},        {"\x1b[2~", "Insert", kIgnore},
-    {"\x1b[@", "Insert", kIgnore},     {"\x1b[3~", "Delete", kIgnore},
-    {"\x1b[5~", "Page Up", kIgnore},   {"\x1b[V", "Page Up", kIgnore},
-    {"\x1b[6~", "Page Down", kIgnore}, {"\x1b[U", "Page Down", kIgnore},
-    {"\x1bOP", "F1", kIgnore},         {"\x1b[11~", "F1", kIgnore},
-    {"\x1b[[A", "F1", kIgnore},        {"\x1bOQ", "F2", kIgnore},
-    {"\x1b[12~", "F2", kIgnore},       {"\x1b[[B", "F2", kIgnore},
-    {"\x1bOR", "F3", kIgnore},         {"\x1b[13~", "F3", kIgnore},
-    {"\x1b[[C", "F3", kIgnore},        {"\x1bOS", "F4", kIgnore},
-    {"\x1b[14~", "F4", kIgnore},       {"\x1b[[D", "F4", kIgnore},
-    {"\x1b[15~", "F5", kIgnore},       {"\x1b[[E", "F5", kIgnore},
-    {"\x1b[17~", "F6", kIgnore},       {"\x1b[18~", "F7", kIgnore},
-    {"\x1b[19~", "F8", kIgnore},       {"\x1b[20~", "F9", kIgnore},
-    {"\x1b[21~", "F10", kIgnore},      {"\x1b[23~", "F11", kIgnore},
+    {"\x1b[A", "Up", kIgnore, kKeyUp},
+    {"\x1bOA", "Up", kIgnore, kKeyUp},
+    {"\x1b[B", "Down", kIgnore, kKeyDown},
+    {"\x1bOB", "Down", kIgnore, kKeyDown},
+    {"\x1b[C", "Right", kIgnore, kKeyRight},
+    {"\x1bOC", "Right", kIgnore, kKeyRight},
+    {"\x1b[D", "Left", kBackspace, kKeyLeft},
+    {"\x1bOD", "Left", kBackspace, kKeyLeft},
+    {"\x1b[H", "Home", kIgnore},
+    {"\x1bOH", "Home", kIgnore},
+    {"\x1b[1~", "Home", kIgnore},
+    {"\x1b[7~", "Home", kIgnore},
+    {"\x1b[F", "End", kIgnore},
+    {"\x1bOF", "End", kIgnore},
+    {"\x1b[4~", "End", kIgnore},
+    {"\x1b[8~", "End", kIgnore},
+    {"\x1b[K", "End", kIgnore},
+    {"\x1b[2~", "Insert", kIgnore},
+    {"\x1b[@", "Insert", kIgnore},
+    {"\x1b[3~", "Delete", kIgnore},
+    {"\x1b[5~", "Page Up", kIgnore},
+    {"\x1b[V", "Page Up", kIgnore},
+    {"\x1b[6~", "Page Down", kIgnore},
+    {"\x1b[U", "Page Down", kIgnore},
+    {"\x1bOP", "F1", kIgnore},
+    {"\x1b[11~", "F1", kIgnore},
+    {"\x1b[[A", "F1", kIgnore},
+    {"\x1bOQ", "F2", kIgnore},
+    {"\x1b[12~", "F2", kIgnore},
+    {"\x1b[[B", "F2", kIgnore},
+    {"\x1bOR", "F3", kIgnore},
+    {"\x1b[13~", "F3", kIgnore},
+    {"\x1b[[C", "F3", kIgnore},
+    {"\x1bOS", "F4", kIgnore},
+    {"\x1b[14~", "F4", kIgnore},
+    {"\x1b[[D", "F4", kIgnore},
+    {"\x1b[15~", "F5", kIgnore},
+    {"\x1b[[E", "F5", kIgnore},
+    {"\x1b[17~", "F6", kIgnore},
+    {"\x1b[18~", "F7", kIgnore},
+    {"\x1b[19~", "F8", kIgnore},
+    {"\x1b[20~", "F9", kIgnore},
+    {"\x1b[21~", "F10", kIgnore},
+    {"\x1b[23~", "F11", kIgnore},
     {"\x1b[24~", "F12", kIgnore},
 };
 
@@ -58,8 +81,17 @@ bool isFinal(uint8_t b) {
 int keyOfSequence(std::string_view sequence) {
   const auto* row = std::find_if(std::begin(kSequences), std::end(kSequences),
                                  [&](const CallerKeySequence& s) { return s.bytes == sequence; });
-  if (row != std::end(kSequences) && row->action == kBackspace) return kKeyBackspace;
-  return 0;
+  if (row == std::end(kSequences)) return 0;
+  if (row->cursorKey != 0) return row->cursorKey;
+  return row->action == kBackspace ? kKeyBackspace : 0;
+}
+
+// The first row of an arrow's code: the xterm form, which the table lists first.
+const CallerKeySequence* cursorRow(int code) {
+  if (code == 0) return nullptr;
+  const auto* row = std::find_if(std::begin(kSequences), std::end(kSequences),
+                                 [&](const CallerKeySequence& s) { return s.cursorKey == code; });
+  return row == std::end(kSequences) ? nullptr : row;
 }
 
 // Takes `byte` into the sequence begun in `state`: true when it belonged to it (`code` is then
@@ -103,6 +135,21 @@ bool continueSequence(CallerKeyState& state, uint8_t byte, int64_t nowMs, int& c
 
 std::span<const CallerKeySequence> callerKeySequences() {
   return kSequences;
+}
+
+bool isCursorKey(int code) {
+  return cursorRow(code) != nullptr;
+}
+
+int fieldKey(int code) {
+  const CallerKeySequence* row = cursorRow(code);
+  if (row == nullptr) return code;
+  return row->action == kBackspace ? kKeyBackspace : 0;
+}
+
+std::string_view cursorKeyAnswer(int code) {
+  const CallerKeySequence* row = cursorRow(code);
+  return row == nullptr ? std::string_view() : row->bytes;
 }
 
 int callerKeyCode(CallerKeyState& state, uint8_t byte, int64_t nowMs) {

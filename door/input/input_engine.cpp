@@ -210,6 +210,12 @@ void readInputWith(Door& d, const InputOptions& o, SysopKeys sysopKeys) {
             callerCode = callerKeyCode(d.st.callerKeys, d.platform.line->readChar(),
                                        d.platform.clock->monotonicMs());
             if (d.st.useFossil && callerCode == '*') callerCode = 0;
+            if (o.cursorKeys && isCursorKey(callerCode)) {
+              d.st.lastKeyTime = second;
+              d.st.inputText = cursorKeyAnswer(callerCode);
+              return;
+            }
+            callerCode = fieldKey(callerCode);
           }
           std::string sysop = d.platform.keyboard->poll();
           if (sysop.size() > 2) sysop.resize(2);

@@ -29,6 +29,9 @@ struct InputOptions {
   bool echo = true;          // typed characters are shown
   char fill = ' ';           // what stood in the field before typing (the label's dots), put
   int16_t fillFg = 15;       // back in its colour where Backspace erases
+  // The caller's arrows end the question, the answer their sequence (door::cursorKeyAnswer);
+  // otherwise Left is a backspace and the others do nothing.
+  bool cursorKeys = false;
 };
 
 // What a key pressed on the local keyboard does (its code: first byte + 256 x second byte): the

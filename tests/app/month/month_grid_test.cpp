@@ -146,20 +146,34 @@ TEST(MonthGrid, MarksTheDaysWithEventsAndNoOthersAndComesBackFromTheNextMonth) {
   }
 }
 
+// By < and >, and by the arrows as terminals send them (xterm's and the application mode's).
 TEST(MonthGrid, DecemberGoesOnToJanuaryOfTheNextYear) {
-  CallFixture f;
-  const int year = door::now(f.d).year;
-  f.line.type(">");
-  f.line.type("<", 1000);
-  f.line.type("<", 2000);
-  f.line.type("q", 3000);
-  runGrid(f, {year, 12});
-  const std::string sent = f.takeSent();
-  const std::string titles[] = {
-      "December " + std::to_string(year), "January " + std::to_string(year + 1),
-      "December " + std::to_string(year), "November " + std::to_string(year)};
-  for (int n = 1; n <= 4; ++n)
-    EXPECT_NE(gridAtPrompt(sent, n)[2].find(titles[n - 1]), std::string::npos) << titles[n - 1];
+  struct Keys {
+    const char* name;
+    std::string after;
+    std::string before;
+  } const cases[] = {{"< and >", ">", "<"},
+                     {"Right and Left", "\x1b[C", "\x1b[D"},
+                     {"Right and Left, application mode", "\x1bOC", "\x1bOD"}};
+  for (const Keys& k : cases) {
+    SCOPED_TRACE(k.name);
+    CallFixture f;
+    const int year = door::now(f.d).year;
+    f.line.type(k.after);
+    f.line.type(k.before, 1000);
+    f.line.type(k.before, 2000);
+    f.line.type("q", 3000);
+    runGrid(f, {year, 12});
+    const std::string sent = f.takeSent();
+    const std::string titles[] = {
+        "December " + std::to_string(year), "January " + std::to_string(year + 1),
+        "December " + std::to_string(year), "November " + std::to_string(year)};
+    for (int n = 1; n <= 4; ++n) {
+      const std::vector<std::string> grid = gridAtPrompt(sent, n);
+      ASSERT_GT(grid.size(), 2u) << titles[n - 1];
+      EXPECT_NE(grid[2].find(titles[n - 1]), std::string::npos) << titles[n - 1];
+    }
+  }
 }
 
 TEST(MonthGrid, TheSameGridWithoutColourAndInBoxCharactersForAUtf8Terminal) {

@@ -271,6 +271,26 @@ TEST(InputEngine, EveryEscapeSequenceInTheTableIsOneKeyAndNoneOfItIsTyped) {
   }
 }
 
+// A question that takes arrows: each arrow, in either form, ends it with the arrow's xterm
+// sequence as the answer and nothing of it echoed; every other sequence is still nothing.
+TEST(InputEngine, AQuestionThatTakesArrowsIsAnsweredByOne) {
+  for (const door::CallerKeySequence& key : door::callerKeySequences()) {
+    SCOPED_TRACE(std::string(key.key) + " " + escaped(std::string(key.bytes)));
+    InputFixture f;
+    f.plainCaller();
+    f.line.type(std::string(key.bytes) + "c\r");
+    door::readInput(f.d, {.maxLength = 1, .timeoutSeconds = 10, .echo = false, .cursorKeys = true});
+    if (key.cursorKey == 0) {
+      EXPECT_EQ(f.d.st.inputText, "c");
+      continue;
+    }
+    EXPECT_EQ(escaped(f.d.st.inputText),
+              escaped(std::string(door::cursorKeyAnswer(key.cursorKey))));
+    EXPECT_EQ(f.d.st.inputText.substr(0, 2), "\x1b[");
+    EXPECT_EQ(f.line.sent, "");
+  }
+}
+
 TEST(InputEngine, EscapeSequencesOutsideTheTableBrokenOffOrAfterALoneEscape) {
   struct Case {
     const char* name;
