@@ -1,0 +1,241 @@
+#!/usr/bin/env python3
+"""The callers of tests/packages/wwiv.sh: telnet callers through WWIV's login and chains menu into
+the door and back.
+    wwiv_callers.py HOST PORT WORK DOOR
+WORK gets the callers' logs (caller1.log, caller2.log) and the downloaded file; DOOR is the
+door's program directory."""
+import datetime
+import filecmp
+import os
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from telnet_caller import Caller, Failure  # noqa: E402
+
+host, port, work, door = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+MAIN_PROMPT = "[General]: "  # after the conference's number
+
+
+def new_user(c, name, password):
+    """WWIV's new-user application with every optional item switched off."""
+    c.expect("NN:", 30)
+    c.send("NEW\r")
+    for _ in range(2):
+        c.expect("More? [Y/n/c]")
+        c.send("\r")
+    c.expect("Create a new user account")
+    c.send("y")
+    c.expect("How wide is your screen")
+    c.send("\r")
+    c.expect("How tall is your screen")
+    c.send("\r")
+    c.expect("Name (alias or real)")
+    c.send(name + "\r")
+    c.expect("] to Quit")
+    c.send("Q")
+    c.expect("different password")
+    c.send("Y")
+    c.expect("new password")
+    c.send(password + "\r")
+    c.expect("PW:")
+    c.send(password + "\r")
+    # The validation feedback to the sysop.
+    c.expect("Enter message now")
+    c.send("Hello\r")
+    c.send("/S\r")
+    # The questions after it, in whichever order and number this caller gets them.
+    answer_until(c, [("Anonymous?", "N"), ("Copy this mail to others?", "N"),
+                     ("Attach a file", "N"), ("More? [Y/n/c]", "\r"),
+                     ("Read your mail now?", "N"), ("Scan All Message Areas", "N")],
+                 MAIN_PROMPT)
+
+
+def answer_until(c, answers, final, seconds=60):
+    """Answers each question of `answers` that comes, until `final` comes."""
+    deadline = time.monotonic() + seconds
+    while True:
+        coming = [(c.ahead(cue), cue, key) for cue, key in answers + [(final, None)]]
+        coming = [x for x in coming if x[0] >= 0]
+        if coming:
+            at, cue, key = min(coming)
+            c.expect(cue)
+            if key is None:
+                return
+            c.send(key)
+            continue
+        if time.monotonic() > deadline:
+            c.expect(final, 0)  # fails, showing the screen
+        c._read(0.5)
+
+
+def start_chain(c, number):
+    c.send(".")
+    c.expect("Which Chain", 20)
+    c.send("%d" % number)  # taken at once: an Enter would answer the next question
+
+
+def door_menu(c):
+    # A multi-user chain that another instance runs asks first.
+    answer_until(c, [("Care to join in?", "Y")], "to Continue", 30)
+    c.send("\r")  # the welcome's pause, then the special screen's
+    c.expect("to Continue", 30)
+    c.send("\r")
+    c.expect("Selection", 20)
+
+
+def coming_date():
+    d = datetime.date.today() + datetime.timedelta(days=21)
+    return d
+
+
+def add_event(c, name):
+    c.send("a")
+    c.expect("Event Name")
+    d = coming_date()
+    answers = [name, "", "", "%d" % d.month, "%d" % d.day, "%d" % d.year, "1", "18", "30",
+               "Town Dock", "Lanterns on the water", ""]
+    for a in answers:
+        c.send(a + "\r")
+    c.expect("Upload an ANSI Ad")
+    c.send("n")
+    c.expect("Selection", 20)
+
+
+def view_list(c, name):
+    c.send("v")
+    c.expect(name, 20)
+    c.expect("uit : ")
+    c.send("q")
+    c.expect("Selection", 20)
+
+
+def search(c, text, name):
+    c.send("t")
+    c.expect("Text to Search for")
+    c.send(text + "\r")
+    c.expect(name, 20)
+    deadline = time.monotonic() + 20
+    while c.ahead("Selection") < 0:
+        if time.monotonic() > deadline:
+            raise Failure("the search did not return to the menu")
+        # Whatever pause the results end in.
+        if c.ahead("to Continue") >= 0:
+            c.expect("to Continue")
+            c.send("\r")
+        elif c.ahead("uit : ") >= 0:
+            c.expect("uit : ")
+            c.send("q")
+        c._read(0.5)
+    c.expect("Selection")
+
+
+def download(c, folder):
+    c.send("d")
+    c.expect("Select protocol")
+    c.send("z")
+    c.expect("transfer on your end")
+    status = c.rz(folder, 60)
+    if status != 0:
+        raise Failure("rz ended with status %d" % status)
+    c.expect("Selection", 30)
+    got = os.path.join(folder, "EVENTS.TXT")
+    want = os.path.join(door, "BULLETIN", "EVENTS.TXT")
+    if not os.path.exists(got):
+        names = os.listdir(folder)
+        if len(names) != 1:
+            raise Failure("rz received %r" % names)
+        got = os.path.join(folder, names[0])
+    if not filecmp.cmp(got, want, shallow=False):
+        raise Failure("the downloaded events list differs from %s" % want)
+
+
+def quit_door(c):
+    """Q: the farewell whole, then WWIV's chains menu again, left for the main menu."""
+    c.send("q")
+    c.expect("Thank you for using Tidewell Calendar", 20)
+    c.expect("reloads.", 20)
+    c.expect("Which Chain", 30)
+    c.send("Q")
+    c.expect(MAIN_PROMPT, 30)
+
+
+def median_echo(c, keys):
+    times = sorted(c.echo_time(k) for k in keys)
+    return times[len(times) // 2]
+
+
+def echo_in_field(c):
+    """The median time from a key to its echo in the add command's name field; the event is
+    abandoned afterwards."""
+    c.send("a")
+    c.expect("Event Name")
+    time.sleep(0.5)
+    keys = "abcdefghij"
+    m = median_echo(c, keys)
+    c.send("\b" * len(keys) + "/Q\r")  # the field emptied, then /Q abandons the event
+    return m
+
+
+failures = []
+
+
+def caller_two(download_folder):
+    """A second new user, on another instance, joins the chain that caller 1 is in, lists the
+    events and downloads the events list."""
+    try:
+        c = Caller(host, port, os.path.join(work, "caller", "caller2.log"))
+        new_user(c, "JOHN ROE", "SECRET2")
+        start_chain(c, 1)
+        door_menu(c)
+        view_list(c, "Harbor Lights")
+        download(c, download_folder)
+        quit_door(c)
+        c.send("O")  # log off
+    except Failure as e:
+        failures.append("caller 2: %s" % e)
+
+
+def main():
+    c = Caller(host, port, os.path.join(work, "caller", "caller1.log"))
+    new_user(c, "JANE DOE", "SECRET1")
+    print("   caller 1: new user, at WWIV's main menu")
+    start_chain(c, 1)
+    door_menu(c)
+    print("   caller 1: in the calendar (chain 1, DOOR32 (Socket)), welcome shown")
+    add_event(c, "Harbor Lights")
+    print("   caller 1: event added")
+    view_list(c, "Harbor Lights")
+    print("   caller 1: listed")
+    search(c, "harbor", "Harbor Lights")
+    print("   caller 1: searched")
+    quit_door(c)
+    print("   caller 1: Q, farewell whole, back at WWIV's menu (the events list is written now)")
+    start_chain(c, 1)
+    door_menu(c)
+    second = threading.Thread(target=caller_two, args=(os.path.join(work, "caller", "download"),))
+    second.start()
+    second.join(300)
+    if second.is_alive() or failures:
+        raise Failure(failures[0] if failures else "caller 2 did not finish")
+    print("   caller 2: a new user on instance 2, joined the chain while caller 1 was in it,"
+          " listed, downloaded the events list by ZModem byte for byte, Q")
+    socket_echo = echo_in_field(c)
+    c.expect("Selection", 30)
+    quit_door(c)
+    start_chain(c, 2)
+    door_menu(c)
+    port_echo = echo_in_field(c)
+    c.expect("Selection", 30)
+    quit_door(c)
+    print("   caller 1: the echo of a key (median of 10): %.1f ms in DOOR32 (Socket), %.1f ms in"
+          " Listen Socket Port" % (socket_echo * 1e3, port_echo * 1e3))
+    c.send("O")
+
+
+try:
+    main()
+except Failure as e:
+    print("wwiv_callers: %s" % e, file=sys.stderr)
+    sys.exit(1)
