@@ -4,8 +4,6 @@ the door and back.
     wwiv_callers.py HOST PORT WORK DOOR
 WORK gets the callers' logs (caller1.log, caller2.log) and the downloaded file; DOOR is the
 door's program directory."""
-import datetime
-import filecmp
 import os
 import sys
 import threading
@@ -13,6 +11,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from telnet_caller import Caller, Failure  # noqa: E402
+from calendar_steps import (add_event, answer_until, door_menu, download, echo_in_field,  # noqa: E402
+                            search, view_list)
+
+JOIN = [("Care to join in?", "Y")]  # a multi-user chain another instance runs asks first
 
 host, port, work, door = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 MAIN_PROMPT = "[General]: "  # after the conference's number
@@ -52,103 +54,10 @@ def new_user(c, name, password):
                  MAIN_PROMPT)
 
 
-def answer_until(c, answers, final, seconds=60):
-    """Answers each question of `answers` that comes, until `final` comes."""
-    deadline = time.monotonic() + seconds
-    while True:
-        coming = [(c.ahead(cue), cue, key) for cue, key in answers + [(final, None)]]
-        coming = [x for x in coming if x[0] >= 0]
-        if coming:
-            at, cue, key = min(coming)
-            c.expect(cue)
-            if key is None:
-                return
-            c.send(key)
-            continue
-        if time.monotonic() > deadline:
-            c.expect(final, 0)  # fails, showing the screen
-        c._read(0.5)
-
-
 def start_chain(c, number):
     c.send(".")
     c.expect("Which Chain", 20)
     c.send("%d" % number)  # taken at once: an Enter would answer the next question
-
-
-def door_menu(c):
-    # A multi-user chain that another instance runs asks first.
-    answer_until(c, [("Care to join in?", "Y")], "to Continue", 30)
-    c.send("\r")  # the welcome's pause, then the special screen's
-    c.expect("to Continue", 30)
-    c.send("\r")
-    c.expect("Selection", 20)
-
-
-def coming_date():
-    d = datetime.date.today() + datetime.timedelta(days=21)
-    return d
-
-
-def add_event(c, name):
-    c.send("a")
-    c.expect("Event Name")
-    d = coming_date()
-    answers = [name, "", "", "%d" % d.month, "%d" % d.day, "%d" % d.year, "1", "18", "30",
-               "Town Dock", "Lanterns on the water", ""]
-    for a in answers:
-        c.send(a + "\r")
-    c.expect("Upload an ANSI Ad")
-    c.send("n")
-    c.expect("Selection", 20)
-
-
-def view_list(c, name):
-    c.send("v")
-    c.expect(name, 20)
-    c.expect("uit : ")
-    c.send("q")
-    c.expect("Selection", 20)
-
-
-def search(c, text, name):
-    c.send("t")
-    c.expect("Text to Search for")
-    c.send(text + "\r")
-    c.expect(name, 20)
-    deadline = time.monotonic() + 20
-    while c.ahead("Selection") < 0:
-        if time.monotonic() > deadline:
-            raise Failure("the search did not return to the menu")
-        # Whatever pause the results end in.
-        if c.ahead("to Continue") >= 0:
-            c.expect("to Continue")
-            c.send("\r")
-        elif c.ahead("uit : ") >= 0:
-            c.expect("uit : ")
-            c.send("q")
-        c._read(0.5)
-    c.expect("Selection")
-
-
-def download(c, folder):
-    c.send("d")
-    c.expect("Select protocol")
-    c.send("z")
-    c.expect("transfer on your end")
-    status = c.rz(folder, 60)
-    if status != 0:
-        raise Failure("rz ended with status %d" % status)
-    c.expect("Selection", 30)
-    got = os.path.join(folder, "EVENTS.TXT")
-    want = os.path.join(door, "BULLETIN", "EVENTS.TXT")
-    if not os.path.exists(got):
-        names = os.listdir(folder)
-        if len(names) != 1:
-            raise Failure("rz received %r" % names)
-        got = os.path.join(folder, names[0])
-    if not filecmp.cmp(got, want, shallow=False):
-        raise Failure("the downloaded events list differs from %s" % want)
 
 
 def quit_door(c):
@@ -161,23 +70,6 @@ def quit_door(c):
     c.expect(MAIN_PROMPT, 30)
 
 
-def median_echo(c, keys):
-    times = sorted(c.echo_time(k) for k in keys)
-    return times[len(times) // 2]
-
-
-def echo_in_field(c):
-    """The median time from a key to its echo in the add command's name field; the event is
-    abandoned afterwards."""
-    c.send("a")
-    c.expect("Event Name")
-    time.sleep(0.5)
-    keys = "abcdefghij"
-    m = median_echo(c, keys)
-    c.send("\b" * len(keys) + "/Q\r")  # the field emptied, then /Q abandons the event
-    return m
-
-
 failures = []
 
 
@@ -188,9 +80,9 @@ def caller_two(download_folder):
         c = Caller(host, port, os.path.join(work, "caller", "caller2.log"))
         new_user(c, "JOHN ROE", "SECRET2")
         start_chain(c, 1)
-        door_menu(c)
+        door_menu(c, JOIN)
         view_list(c, "Harbor Lights")
-        download(c, download_folder)
+        download(c, download_folder, door)
         quit_door(c)
         c.send("O")  # log off
     except Failure as e:
@@ -202,7 +94,7 @@ def main():
     new_user(c, "JANE DOE", "SECRET1")
     print("   caller 1: new user, at WWIV's main menu")
     start_chain(c, 1)
-    door_menu(c)
+    door_menu(c, JOIN)
     print("   caller 1: in the calendar (chain 1, DOOR32 (Socket)), welcome shown")
     add_event(c, "Harbor Lights")
     print("   caller 1: event added")
@@ -213,7 +105,7 @@ def main():
     quit_door(c)
     print("   caller 1: Q, farewell whole, back at WWIV's menu (the events list is written now)")
     start_chain(c, 1)
-    door_menu(c)
+    door_menu(c, JOIN)
     second = threading.Thread(target=caller_two, args=(os.path.join(work, "caller", "download"),))
     second.start()
     second.join(300)
@@ -225,7 +117,7 @@ def main():
     c.expect("Selection", 30)
     quit_door(c)
     start_chain(c, 2)
-    door_menu(c)
+    door_menu(c, JOIN)
     port_echo = echo_in_field(c)
     c.expect("Selection", 30)
     quit_door(c)
