@@ -5,6 +5,7 @@ echo time of a key; and answering a package's questions until a cue comes."""
 import datetime
 import filecmp
 import os
+import sys
 import time
 
 from telnet_caller import Failure
@@ -37,6 +38,13 @@ def door_menu(c, answers=()):
     c.expect("to Continue", 30)
     c.send("\r")
     c.expect("Selection", 20)
+
+
+def leave_door(c):
+    """Q, and the farewell whole: the door has ended."""
+    c.send("q")
+    c.expect("Thank you for using Tidewell Calendar", 20)
+    c.expect("reloads.", 20)
 
 
 def coming_date():
@@ -93,6 +101,14 @@ def download(c, folder, door):
     status = c.rz(folder, 60)
     if status != 0:
         raise Failure("rz ended with status %d" % status)
+    # A ZModem header that rz sent after the door's sz had ended may reach the menu, whose key
+    # '*' (the header's first byte) shows the dedication (its text may have gone to rz, which was
+    # still reading): told, and its pause answered.
+    c.settle(1.0)
+    if c.ahead("to Continue") >= 0:
+        print("   note: after the download the menu took '*' of a ZModem header: the dedication")
+        c.expect("to Continue")
+        c.send("\r")
     c.expect("Selection", 30)
     got = os.path.join(folder, "EVENTS.TXT")
     want = os.path.join(door, "BULLETIN", "EVENTS.TXT")
@@ -119,4 +135,14 @@ def echo_in_field(c):
     keys = "abcdefghij"
     m = median_echo(c, keys)
     c.send("\b" * len(keys) + "/Q\r")  # the field emptied, then /Q abandons the event
+    c.expect("Selection", 30)
     return m
+
+
+def run_callers(main, name):
+    """Runs the callers' `main`; a failure is told as `name`'s and ends the program with 1."""
+    try:
+        main()
+    except Failure as e:
+        print("%s: %s" % (name, e), file=sys.stderr)
+        sys.exit(1)

@@ -159,6 +159,15 @@ class Caller:
                 raise Failure("did not see %r within %.0f s; the screen's last text:\n%s"
                               % (text, seconds, tail))
 
+    def settle(self, quiet=0.5, seconds=20.0):
+        """Reads until the package has sent nothing for `quiet` seconds (its screen is drawn and
+        its next prompt is waiting), at most `seconds`."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self._read(quiet) == 0:
+                return
+        raise Failure("the package kept sending for %.0f s" % seconds)
+
     def echo_time(self, key, seconds=10.0):
         """Seconds from sending one key to its echo."""
         start = time.monotonic()

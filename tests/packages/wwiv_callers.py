@@ -12,7 +12,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from telnet_caller import Caller, Failure  # noqa: E402
 from calendar_steps import (add_event, answer_until, door_menu, download, echo_in_field,  # noqa: E402
-                            search, view_list)
+                            leave_door, run_callers, search, view_list)
 
 JOIN = [("Care to join in?", "Y")]  # a multi-user chain another instance runs asks first
 
@@ -62,9 +62,7 @@ def start_chain(c, number):
 
 def quit_door(c):
     """Q: the farewell whole, then WWIV's chains menu again, left for the main menu."""
-    c.send("q")
-    c.expect("Thank you for using Tidewell Calendar", 20)
-    c.expect("reloads.", 20)
+    leave_door(c)
     c.expect("Which Chain", 30)
     c.send("Q")
     c.expect(MAIN_PROMPT, 30)
@@ -114,20 +112,14 @@ def main():
     print("   caller 2: a new user on instance 2, joined the chain while caller 1 was in it,"
           " listed, downloaded the events list by ZModem byte for byte, Q")
     socket_echo = echo_in_field(c)
-    c.expect("Selection", 30)
     quit_door(c)
     start_chain(c, 2)
     door_menu(c, JOIN)
     port_echo = echo_in_field(c)
-    c.expect("Selection", 30)
     quit_door(c)
     print("   caller 1: the echo of a key (median of 10): %.1f ms in DOOR32 (Socket), %.1f ms in"
           " Listen Socket Port" % (socket_echo * 1e3, port_echo * 1e3))
     c.send("O")
 
 
-try:
-    main()
-except Failure as e:
-    print("wwiv_callers: %s" % e, file=sys.stderr)
-    sys.exit(1)
+run_callers(main, "wwiv_callers")
