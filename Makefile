@@ -79,3 +79,13 @@ fuzz:
 	  ( cd $(FUZZBUILD)/run && ../tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) \
 	      -print_final_stats=1 -artifact_prefix=../crashes/$$t- ../corpus/$$t ); \
 	done
+
+# A BBS package's check, run by hand (not by `make test`): the package built from a local clone of
+# its source, set up on loopback in a network namespace, the door installed by the manual's recipe
+# and telnet callers driven through it. PACKAGE is wwiv or enigma; SRC the clone's path (for
+# enigma, BUFFERS may name the clone of its telnet module's buffers, see tests/packages/enigma.sh).
+.PHONY: package-check
+package-check: all
+	@test -n "$(PACKAGE)" -a -f tests/packages/$(PACKAGE).sh || { \
+	  echo "make package-check PACKAGE=NAME SRC=PATH, NAME one of: $$(ls tests/packages/*.sh | xargs -n1 basename | sed 's/\.sh$$//' | tr '\n' ' ')"; exit 2; }
+	bash tests/packages/$(PACKAGE).sh "$(SRC)" $(BUFFERS)
