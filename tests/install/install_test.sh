@@ -27,7 +27,8 @@ diff <(sed "s#^#$destdir#" "$build/install_manifest.txt" | sort) <(find "$destdi
 root=$destdir$prefix
 for path in bin/tidewell lib/tidewell/tidewell-ics.so lib/tidewell/tidewell-call \
     share/man/man1/tidewell.1 share/man/man5/tidwel.cfg.5 share/tidewell/bbs/TIDWEL.CFG \
-    share/tidewell/bbs/SCREENS/WELCOME.ANS share/tidewell/feeds/TOWN.ICS; do
+    share/tidewell/bbs/SCREENS/WELCOME.ANS share/tidewell/feeds/TOWN.ICS \
+    share/tidewell/packages/wwiv.sh; do
   [ -f "$root/$path" ] || fail "not installed: $prefix/$path"
 done
 
