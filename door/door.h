@@ -68,6 +68,8 @@ struct State {
   CallerKeyState callerKeys;         // a line end or escape sequence the caller began
   int16_t callerRows = 0;            // the caller's screen rows from the ANSI detection; 0 unknown
   std::string activity;              // what the caller is doing, for the sysop's list of nodes
+  std::string heldOutput;            // the caller's output held back (door::HeldOutput)
+  int16_t outputHolds = 0;           // the holds alive; output goes out when the last one ends
 };
 
 // Thrown to end the program: unwinds to main, which returns the exit code.

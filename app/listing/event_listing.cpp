@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "base/convert.h"
 #include "base/files.h"
 #include "door/error_trap.h"
+#include "door/line/caller_line.h"
 #include "door/output/output.h"
 #include "door/read_input.h"
 #include "door/screen/line_clear.h"
@@ -93,8 +95,13 @@ void listInOrder(CalendarCall& call, const events::EventsSnapshot& events,
   screens::showTitleBar(d);
   int16_t row = kFirstLineRow - 1;
   Page page;
+  // A page's lines go out together, in one write before its prompt.
+  std::optional<door::HeldOutput> held;
   for (size_t at = 0; at < order.size(); ++at) {
-    if (row == kFirstLineRow - 1) page = pageOf(call, events, order, at);
+    if (row == kFirstLineRow - 1) {
+      page = pageOf(call, events, order, at);
+      held.emplace(d);
+    }
     const auto line = static_cast<size_t>(row - (kFirstLineRow - 1));
     const events::EventRecord& r = page.records[line];
     ++row;
@@ -102,10 +109,12 @@ void listInOrder(CalendarCall& call, const events::EventsSnapshot& events,
                      {.fg = 14, .row = row, .column = 1});
     if (row < kLastLineRow) continue;
     row = kFirstLineRow - 1;
+    held.reset();
     if (pagePrompt(call, highest) == PageAnswer::quit) return;
     for (int16_t clear = kFirstLineRow; clear <= kPromptRow; ++clear)
       door::clearToEndOfLine(d, clear, 1, 0);
   }
+  held.reset();
   pagePrompt(call, highest);
 }
 

@@ -169,6 +169,7 @@ void readInputWith(Door& d, const InputOptions& o, SysopKeys sysopKeys) {
       d,
       [&] {
         d.st.location = kLocInput;
+        releaseHeldOutput(d);  // the question follows what was held, never waits behind it
         d.st.inputText.clear();
         d.st.inputTimedOut = false;
         const int32_t questionStart = secondOfDay(d);

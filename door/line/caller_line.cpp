@@ -78,8 +78,27 @@ void reportCarrierLoss(Door& d) {
 }
 
 bool sendFindsCarrierLost(Door& d, std::string_view bytes) {
+  if (d.st.outputHolds > 0) {
+    d.st.heldOutput += bytes;
+    return false;
+  }
   d.platform.line->send(bytes);
   return d.platform.line->takeCarrierLoss();
+}
+
+HeldOutput::HeldOutput(Door& d) : d_(d) {
+  ++d_.st.outputHolds;
+}
+
+HeldOutput::~HeldOutput() {
+  if (--d_.st.outputHolds == 0) releaseHeldOutput(d_);
+}
+
+void releaseHeldOutput(Door& d) {
+  if (d.st.heldOutput.empty()) return;
+  const std::string held = std::move(d.st.heldOutput);
+  d.st.heldOutput.clear();
+  d.platform.line->send(held);  // a loss stays on the line for its next send or read
 }
 
 void sendToCaller(Door& d, std::string_view bytes) {
@@ -87,6 +106,7 @@ void sendToCaller(Door& d, std::string_view bytes) {
 }
 
 size_t sendSomeToCaller(Door& d, std::string_view bytes) {
+  releaseHeldOutput(d);
   const size_t sent = d.platform.line->sendSome(bytes);
   if (d.platform.line->takeCarrierLoss()) reportCarrierLoss(d);
   return sent;

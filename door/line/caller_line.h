@@ -41,4 +41,21 @@ size_t sendSomeToCaller(Door& d, std::string_view bytes);
 // True when a byte from the caller waits; a lost carrier is reported as above.
 bool callerByteWaiting(Door& d);
 
+// The caller's output held back while it lives: what sendToCaller is given meanwhile goes out
+// in one write when the last hold ends (a page of lines in one write, not one for each). A
+// carrier lost in that write is left for the next send or read to report. A send of parts
+// (sendSomeToCaller) and a question (read input) let what is held go first.
+class HeldOutput {
+ public:
+  explicit HeldOutput(Door& d);
+  ~HeldOutput();
+  HeldOutput(const HeldOutput&) = delete;
+  HeldOutput& operator=(const HeldOutput&) = delete;
+
+ private:
+  Door& d_;
+};
+// Sends what is held now, holds or not.
+void releaseHeldOutput(Door& d);
+
 }  // namespace door

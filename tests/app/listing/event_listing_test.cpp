@@ -91,6 +91,18 @@ TEST(EventListing, SeventeenEventsFillOnePageAndTheEndPromptFollowsOverTheCleare
   for (int row = 3; row <= 21; ++row) EXPECT_EQ(rowOf(pages[1], row), "") << "row " << row;
 }
 
+// A page's 17 lines reach the caller in one write, not one for each line.
+TEST(EventListing, APagesLinesGoOutInOneWrite) {
+  ListingFixture t;
+  t.addEvents(shuffledFebruary(18));
+  t.keys({"\r", "\r"});
+  app::listing::listAndViewEvents(t.call);
+  std::vector<size_t> linesInEachWrite;
+  for (const std::string& sent : t.f.line.sends)
+    if (const size_t n = occurrences(sent, "Position "); n > 0) linesInEachWrite.push_back(n);
+  EXPECT_EQ(linesInEachWrite, (std::vector<size_t>{17, 1}));
+}
+
 TEST(EventListing, QuitOnTheFirstPageEndsTheListing) {
   ListingFixture t;
   t.addEvents(shuffledFebruary(18));
