@@ -24,7 +24,7 @@ namespace {
 
 constexpr std::string_view kPrompt = "Day number and Enter, }<}/}>} month before/after, }Q}uit : ";
 
-enum class Choice { quit, before, after, day, nothing };
+enum class Choice { quit, before, after, weekBefore, weekAfter, day, cursorDay, nothing };
 
 struct Answer {
   Choice choice = Choice::nothing;
@@ -50,6 +50,9 @@ Answer askForChoice(CalendarCall& call) {
   if (key == "q" || key == "Q") return {Choice::quit};
   if (key == "<" || key == door::cursorKeyAnswer(door::kKeyLeft)) return {Choice::before};
   if (key == ">" || key == door::cursorKeyAnswer(door::kKeyRight)) return {Choice::after};
+  if (key == door::cursorKeyAnswer(door::kKeyUp)) return {Choice::weekBefore};
+  if (key == door::cursorKeyAnswer(door::kKeyDown)) return {Choice::weekAfter};
+  if (key.empty()) return {Choice::cursorDay};  // Enter alone
   if (!isDigit(key)) return {};
   // The second digit, or Enter after the first.
   const std::string more = prompts::askCaller(call, {.maxLength = 1, .timeoutSeconds = 60});
@@ -74,6 +77,7 @@ void showMonths(CalendarCall& call, YearMonth shown) {
   door::Door& d = call.d;
   const bool mondayFirst = weeksStartOnMonday(call.settings);
   bool logged = false;
+  int cursor = 0;  // 0: today in this month, else the 1st
   for (;;) {
     d.st.activity = "at the month's grid";
     // The grid is drawn from the records' days alone; a day's records are read when listed.
@@ -81,11 +85,13 @@ void showMonths(CalendarCall& call, YearMonth shown) {
     const std::vector<events::DateSpan> spans = events.dateSpans();
     const MonthDays m = monthDays(shown, mondayFirst, spans);
     const base::LocalTime now = door::now(d);
-    drawMonth(d, m, YearMonth{now.year, now.month} == shown ? now.day : 0);
+    const int today = YearMonth{now.year, now.month} == shown ? now.day : 0;
+    if (cursor == 0) cursor = today != 0 ? today : 1;
+    drawMonth(d, m, {.today = today, .cursor = cursor});
     if (!logged) logs::writeLine(call.activityLog, monthShownLine(shown));
     logged = true;
     for (bool redraw = false; !redraw;) {
-      const Answer a = askForChoice(call);
+      Answer a = askForChoice(call);
       door::clearToEndOfLine(d, kMessageRow, 1, 0);
       switch (a.choice) {
         case Choice::quit:
@@ -96,9 +102,21 @@ void showMonths(CalendarCall& call, YearMonth shown) {
               a.choice == Choice::before ? monthBefore(shown) : monthAfter(shown);
           redraw = !(next == shown);
           logged = !redraw;
+          if (redraw) cursor = 0;
           shown = next;
           break;
         }
+        case Choice::weekBefore:
+        case Choice::weekAfter: {
+          // The cursor a week up or down, kept inside the month.
+          const int moved = cursor + (a.choice == Choice::weekBefore ? -7 : 7);
+          redraw = moved >= 1 && moved <= m.days;
+          if (redraw) cursor = moved;
+          break;
+        }
+        case Choice::cursorDay:
+          a.day = cursor;
+          [[fallthrough]];
         case Choice::day: {
           if (a.day < 1 || a.day > m.days) break;
           const std::vector<int32_t> order = dayListing(call, spans, m.firstDay + a.day - 1);
@@ -108,6 +126,7 @@ void showMonths(CalendarCall& call, YearMonth shown) {
                            {.fg = 12, .row = kMessageRow, .centre = true});
             break;
           }
+          cursor = a.day;
           listing::listEventsAt(call, events, order);
           redraw = true;
           break;

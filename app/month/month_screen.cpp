@@ -50,7 +50,8 @@ void showHeads(door::Door& d, bool mondayFirst) {
   door::showPieces(d, pieces, {.row = kGridTopRow + 1, .column = kGridColumn});
 }
 
-void showWeek(door::Door& d, const MonthDays& m, int week, int today) {
+void showWeek(door::Door& d, const MonthDays& m, int week, const DayMarks& marks) {
+  const int today = marks.today;
   std::vector<door::TextPiece> pieces{{"\xB3", false, kFrameFg}};
   for (int cell = 0; cell < 7; ++cell) {
     const int day = week * 7 + cell - m.leadingBlanks + 1;
@@ -58,7 +59,7 @@ void showWeek(door::Door& d, const MonthDays& m, int week, int today) {
       pieces.push_back({std::string(kCellWidth, ' '), false, kDayFg});
     } else {
       const int32_t count = m.events[static_cast<size_t>(day)];
-      const std::string text = dayCell(day, count, day == today);
+      const std::string text = dayCell(day, count, day == today, day == marks.cursor);
       pieces.push_back({text.substr(0, 6), false,
                         day == today ? kTodayFg
                         : count > 0  ? kBusyFg
@@ -73,17 +74,18 @@ void showWeek(door::Door& d, const MonthDays& m, int week, int today) {
 
 }  // namespace
 
-std::string dayCell(int day, int32_t events, bool today) {
+std::string dayCell(int day, int32_t events, bool today, bool cursor) {
   std::string number = std::to_string(day);
   if (number.size() < 2) number = " " + number;
-  std::string cell = today ? " [" + number + "] " : "  " + number + "  ";
+  std::string cell = std::string(cursor ? ">" : " ") +
+                     (today ? "[" + number + "]" : " " + number + " ") + (cursor ? "<" : " ");
   std::string mark;
   if (events > 0) mark = "\xFE" + (events > 99 ? std::string("99+") : std::to_string(events));
   mark.resize(kCellWidth - cell.size(), ' ');
   return cell + mark;
 }
 
-void drawMonth(door::Door& d, const MonthDays& m, int today) {
+void drawMonth(door::Door& d, const MonthDays& m, const DayMarks& marks) {
   door::clearScreen(d, door::kBlackScreen);
   screens::showTitleBar(d);
   door::showText(d, "}" + monthTitle(m.month) + "}",
@@ -92,7 +94,7 @@ void drawMonth(door::Door& d, const MonthDays& m, int today) {
   showHeads(d, m.mondayFirst);
   showFrame(d, kGridTopRow + 2, '\xC3', '\xC5', '\xB4');
   for (int week = 0; week < kWeeks; ++week) {
-    showWeek(d, m, week, today);
+    showWeek(d, m, week, marks);
     const auto below = static_cast<int16_t>(kFirstWeekRow + 2 * week + 1);
     if (week < kWeeks - 1)
       showFrame(d, below, '\xC3', '\xC5', '\xB4');
@@ -100,7 +102,7 @@ void drawMonth(door::Door& d, const MonthDays& m, int today) {
       showFrame(d, below, '\xC0', '\xC1', '\xD9');
   }
   door::showText(
-      d, "^\xFE^n events that day   {[ ]{ today   the events of a day: its number and Enter",
+      d, "^\xFE^n events   {[ ]{ today   {> <{ Up/Down, Enter lists   or a day's number, Enter",
       {.fg = 7, .row = kKeyLineRow, .centre = true, .markup = true});
   screens::showNoticeBar(d);
 }

@@ -18,11 +18,17 @@ inline constexpr int16_t kMessageRow = 19;
 inline constexpr int16_t kKeyLineRow = 20;
 inline constexpr int16_t kPromptRow = 21;
 
-// The ten characters of a day's cell: the day ("[14]" on today), and "\xFE" with the count of its
-// events ("99+" above 99) when it has any.
-std::string dayCell(int day, int32_t events, bool today);
+// The days of the month shown that the grid marks (0: none).
+struct DayMarks {
+  int today = 0;   // today, when it is in this month
+  int cursor = 0;  // the day Enter alone lists
+};
 
-// Draws the month; `today` is the day of the month to mark (0: today is in another month).
-void drawMonth(door::Door& d, const MonthDays& m, int today);
+// The ten characters of a day's cell: the day ("[14]" on today) between ">" and "<" when the
+// cursor is on it, and "\xFE" with the count of its events ("99+" above 99) when it has any.
+std::string dayCell(int day, int32_t events, bool today, bool cursor = false);
+
+// Draws the month with its marked days.
+void drawMonth(door::Door& d, const MonthDays& m, const DayMarks& marks);
 
 }  // namespace app::month

@@ -355,17 +355,18 @@ TEST(ClockEndToEnd, TheMonthGridOnNewYearsEveGoesOnToJanuaryOfTheNextYear) {
     door.send("m");
     ASSERT_TRUE(waitForRow(door, 3, december)) << door.output();
     std::vector<std::string> rows = consoleRows(door);
-    // The 31st is today, with its one event; then the 1st of January with its own.
+    // The 31st is today, under the cursor, with its one event; then the 1st of January, where
+    // the cursor starts in another month, with its own.
     bool marked = false;
     for (const std::string& row : rows)
-      marked = marked || row.find("[31] \u25A01") != std::string::npos;
+      marked = marked || row.find(">[31]<\u25A01") != std::string::npos;
     EXPECT_TRUE(marked) << door.output();
     door.send(">");
     ASSERT_TRUE(waitForRow(door, 3, january)) << door.output();
     rows = consoleRows(door);
     bool first = false;
     for (const std::string& row : rows)
-      first = first || row.find("  1  \u25A01") != std::string::npos;
+      first = first || row.find(">  1 <\u25A01") != std::string::npos;
     EXPECT_TRUE(first) << door.output();
     door.send("q");
     ASSERT_TRUE(door.waitFor("Selection", 15000, 2)) << door.output();

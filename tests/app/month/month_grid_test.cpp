@@ -237,6 +237,47 @@ TEST(MonthGrid, ADaysNumberListsItsEventsAndZViewsOne) {
   EXPECT_NE(sent.find("No events on 9 " + app::month::monthTitle(m)), std::string::npos);
 }
 
+// The cursor starts on the 1st of a month that is not this one; Down moves it a week on (never
+// out of the month), Up a week back, and Enter alone lists the events of the day under it.
+TEST(MonthGrid, TheCursorMovesAWeekAtATimeAndEnterListsItsDay) {
+  CallFixture f;
+  const YearMonth m = app::month::monthAfter(thisMonth(f));
+  addMonthOfEvents(f, m);
+  f.line.type("\x1b[B");        // the 8th
+  f.line.type("\x1b[B", 1000);  // the 15th
+  f.line.type("\x1b[B", 2000);  // the 22nd
+  f.line.type("\x1b[A", 3000);  // the 15th again
+  f.line.type("\x1bOA", 4000);  // the 8th
+  f.line.type("\x1bOB", 5000);  // the 15th, in the day of the three-day event
+  f.line.type("\r", 6000);
+  f.line.type("q", 10000);  // the listing's prompt
+  f.line.type("q", 20000);
+  runGrid(f, m);
+  const std::string sent = f.takeSent();
+  const int days[] = {1, 8, 15, 22, 15, 8, 15};
+  for (int n = 1; n <= 7; ++n) {
+    SCOPED_TRACE(n);
+    const std::vector<std::string> grid = gridAtPrompt(sent, n);
+    ASSERT_GT(grid.size(), 17u);
+    for (const int day : {1, 8, 15, 22}) {
+      const std::string cell = cellOf(grid, m, day, false);
+      EXPECT_EQ(cell[0] == '>' && cell[5] == '<', day == days[n - 1]) << day << ": " << cell;
+    }
+  }
+  const size_t listed = sent.find("Three days");
+  ASSERT_NE(listed, std::string::npos);
+  EXPECT_EQ(sent.find("On the third"), std::string::npos);
+  EXPECT_EQ(sent.find("Twentieth"), std::string::npos);
+  // Up from the first week stays put: the 1st has no week above it.
+  CallFixture g;
+  g.line.type("\x1b[A");
+  g.line.type("q", 1000);
+  runGrid(g, m);
+  const std::vector<std::string> after = gridAtPrompt(g.takeSent(), 2);
+  ASSERT_GT(after.size(), 17u);
+  EXPECT_EQ(cellOf(after, m, 1, false).substr(0, 6), ">  1 <");
+}
+
 TEST(MonthGrid, QReturnsToTheMenuWhichOffersMOnlyWhenTheItemSaysY) {
   CallFixture f;
   f.addEvents(2);
