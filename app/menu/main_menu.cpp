@@ -20,10 +20,11 @@
 #include "app/transfers/download_events_list.h"
 #include "base/convert.h"
 #include "door/call/end_call.h"
+#include "door/line/caller_line.h"
 #include "door/output/output.h"
-#include "door/screen_files.h"
 #include "door/read_input.h"
 #include "door/screen/box.h"
+#include "door/screen_files.h"
 
 namespace app::menu {
 
@@ -66,6 +67,12 @@ char askForKey(CalendarCall& call, const MenuVariant& variant) {
                                                                     .promptRow = variant.promptRow,
                                                                     .promptColumn = 1,
                                                                     .echo = false}));
+    // A "*" with more bytes right behind it was not typed: it opens a ZModem header that the
+    // caller's program sent late after a transfer (ZPAD ZPAD ZDLE ...), dropped whole.
+    if (key == "*" && !call.d.caller.localMode && door::callerByteWaiting(call.d)) {
+      door::flushInput(call.d, door::kFlushLine);
+      continue;
+    }
     if (key.size() == 1 && variant.keys.find(key[0]) != std::string::npos) return key[0];
   }
 }

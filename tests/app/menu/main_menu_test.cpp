@@ -300,6 +300,21 @@ TEST(MainMenu, DedicationOnMagentaThenBackToTheMenu) {
   EXPECT_EQ(occurrences(sent, "presents"), 2u);  // the menu came back after the pause
 }
 
+// A ZModem header that the caller's program sends late after a transfer begins with "*": it is
+// no dedication key, and none of it is taken as a key.
+TEST(MainMenu, AZModemHeaderAtThePromptIsNoKey) {
+  CallFixture f;
+  f.addEvents(1);
+  f.line.type(
+      "**\x18"
+      "B0100000023be50\r\x8a\x11");
+  f.line.type("q", 2000);
+  EXPECT_EQ(runMenu(f), 0);
+  const std::string sent = f.takeSent();
+  EXPECT_EQ(sent.find("I wish to extend"), std::string::npos);
+  EXPECT_EQ(occurrences(sent, "presents"), 1u);
+}
+
 TEST(MainMenu, DRunsTheDownloadAndComesBack) {
   CallFixture f;
   f.addEvents(1);
