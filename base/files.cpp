@@ -569,6 +569,10 @@ void LockedFile::writeAt(int64_t offset, std::string_view data) {
   writeFully(fd_, data, offset, path_);
 }
 
+void LockedFile::truncateTo(int64_t length) {
+  if (::ftruncate(fd_, length) != 0) throwErrno(errno, "truncate", path_);
+}
+
 void LockedFile::sync() {
   if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) throwErrno(errno, "sync", path_);
 }

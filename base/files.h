@@ -130,6 +130,8 @@ class LockedFile {
   std::string readUpTo(int64_t offset, size_t length) const;
   // Writes bytes at `offset`, extending the file; flushed to disk by sync().
   void writeAt(int64_t offset, std::string_view data);
+  // Cuts the file to `length` bytes (what a write that failed half-way added goes again).
+  void truncateTo(int64_t length);
   void sync();
   const std::string& path() const { return path_; }
 

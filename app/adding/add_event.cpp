@@ -130,10 +130,13 @@ bool saveEvent(CalendarCall& call, events::EventRecord& r) {
   try {
     number = events::appendRecord(call.paths, r);
   } catch (const base::DoorError& e) {
-    if (e.number() != base::kOverflow || events::countRecords(call.paths) < events::kMostRecords)
-      throw;
-    sayTheCalendarIsFull(d);
-    return false;
+    if (e.number() == base::kOverflow && events::countRecords(call.paths) >= events::kMostRecords) {
+      sayTheCalendarIsFull(d);
+      return false;
+    }
+    // The append writes the whole record or leaves the file as it was: nothing is half-added.
+    if (e.number() == base::kDiskFull) endCallNotSaved(call, "The new event could not be added", e);
+    throw;
   }
   call.eventsChanged = true;
   const std::string storedName = events::fieldText(r.eventName, events::kEventNameWidth);

@@ -95,9 +95,20 @@ void writeRecord(const EventsPaths& paths, int32_t n, const EventRecord& r) {
 int32_t appendRecord(const EventsPaths& paths, EventRecord& r) {
   LockedFile lock = eventsLock(paths, LockedFile::Mode::Exclusive);
   LockedFile file(paths.eventsFile, LockedFile::Mode::Exclusive);
+  const int64_t before = file.size();
   const int32_t n = countOf(file) + 1;
   r.recordNumber = base::toInt16(n);  // more than 32 767 records overflows the field
-  file.writeAt(offsetOf(n), encodeRecord(r));
+  try {
+    file.writeAt(offsetOf(n), encodeRecord(r));
+  } catch (const base::DoorError&) {
+    // A full disk may take part of the record: the file goes back to what it was, so no
+    // record is ever half there.
+    try {
+      file.truncateTo(before);
+    } catch (const base::DoorError&) {
+    }
+    throw;
+  }
   return n;
 }
 

@@ -104,7 +104,13 @@ Outcome offerMatch(CalendarCall& call, int32_t position, const events::EventReco
       return Outcome::done;
     }
     call.eventsChanged = true;
-    killing::packEventsFile(call, killing::Packer::searchCommand);
+    try {
+      killing::packEventsFile(call, killing::Packer::searchCommand);
+    } catch (const base::DoorError& e) {
+      // The pack rewrites the file whole or leaves it as it was: the kill stays marked, and a
+      // later pack drops it.
+      endCallNotSaved(call, "The events file could not be packed after a kill", e);
+    }
     return Outcome::done;
   }
   if (key == "Q") return Outcome::done;

@@ -3,6 +3,8 @@
 #include "app/adding/add_event.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <array>
 #include <filesystem>
@@ -189,7 +191,8 @@ TEST(AddEvent, TheSummaryWrapsTheDescriptionByWords) {
     std::string description;
   } cases[] = {
       // "A " first puts a word across column 80 (and 160, 240) if rows were cut by width.
-      {"words across the edge", [] {
+      {"words across the edge",
+       [] {
          std::string t = "A";
          while (t.size() < 300) t += " harbour";
          return t;
@@ -442,6 +445,42 @@ TEST(AddEvent, AFullCalendarIsToldAndTheCallGoesOn) {
     EXPECT_EQ(f.activity().find("* Added"), std::string::npos);
     EXPECT_FALSE(f.exists("PRTICO.ERR"));
   }
+}
+
+// A full disk at the append (the file-size limit refuses the new record's bytes, in a child
+// process): nothing is half-added, the caller reads why, and the call ends as a normal one.
+TEST(AddEvent, AFullDiskIsToldAndTheCallEndsWithNothingHalfAdded) {
+  AddFixture f;
+  for (int i = 1; i <= 2; ++i) {
+    app::events::EventRecord old = calendar_testing::event("Old " + std::to_string(i), 2027, 3, i);
+    app::events::appendRecord(f.call.paths, old);
+  }
+  const int64_t before = base::files::size(f.call.paths.eventsFile);
+  f.line.type(fieldKeys({"Harbor Lights Festival", "", "", "12", "24", "2026", "3", "18", "30",
+                         "Town Dock", "Lanterns", ""}) +
+              "\r");
+  const pid_t child = calendar_testing::spawn([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t unlimited = limit.rlim_cur;
+    limit.rlim_cur = static_cast<rlim_t>(before + 100);
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
+    const std::optional<int> code = f.add();
+    limit.rlim_cur = unlimited;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    f.home.write("sent", f.line.sent);
+    return code.value_or(91);
+  });
+  ASSERT_EQ(calendar_testing::reap(child), 0);
+  const std::string sent = f.home.read("sent");
+  EXPECT_NE(sent.find("Sorry, the calendar could not be saved: the disk is full."),
+            std::string::npos);
+  EXPECT_EQ(base::files::size(f.call.paths.eventsFile), before);
+  EXPECT_NE(f.activity().find("! The new event could not be added, error 61 (Disk Full)"),
+            std::string::npos)
+      << f.activity();
+  EXPECT_EQ(f.activity().find("* Added"), std::string::npos);
 }
 
 TEST(AdFileName, IsDrawnAgainWhileTheAdsDirectoryHoldsThatName) {

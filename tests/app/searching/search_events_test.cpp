@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,27 @@ TEST(SearchEvents, TwoKillsFromSearchesLeaveAFileNumberedFromOneWithoutGaps) {
             (std::vector<std::string>{"      > Search : [  ]", foundLine("First", 1),
                                       "      > Search : [  ]", foundLine("Second", 1)}));
   EXPECT_TRUE(base::files::exists(t.f.home.file("AFILES/FIRST")));
+}
+
+// The pack after a kill from a search cannot be written (its backup, TIDWEL.OLD, is a folder):
+// the caller is told, the call ends as a normal one, and the kill stays marked for a later pack.
+TEST(SearchEvents, APackThatCannotBeWrittenIsToldAndTheCallEndsNormally) {
+  KillFixture t;
+  t.addEvents({postedBy("JANE DOE", "First"), postedBy("JANE DOE", "Second")});
+  std::filesystem::create_directories(t.f.home.file("USERS/TIDWEL.OLD"));
+  t.keys({"\r", "k"});
+  EXPECT_EQ(t.run(search), 0);
+  const std::vector<EventRecord> records = app::events::readAllRecords(t.call.paths);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].deletedFlag, app::events::kKilled);
+  const std::string sent = t.f.line.sent;
+  EXPECT_NE(sent.find("Sorry, the calendar could not be saved (Path/File access error)."),
+            std::string::npos);
+  bool logged = false;
+  for (const std::string& line : t.activityLines())
+    logged = logged || line.find("! The events file could not be packed after a kill, error 75") !=
+                           std::string::npos;
+  EXPECT_TRUE(logged);
 }
 
 TEST(SearchEvents, ZoomViewsTheEventAndTheSearchGoesOn) {
