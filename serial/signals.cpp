@@ -26,8 +26,8 @@ int pipeWrite = -1;
 
 // Signals whose default action ends the program and that the door can take as the end of the
 // call (the real-time signals are added at installation).
-constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,  SIGALRM,
-                                  SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR, SIGSTKFLT, SIGIO};
+constexpr int kEndingSignals[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGUSR1,   SIGUSR2, SIGALRM,
+                                  SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,  SIGSTKFLT, SIGIO};
 // Signals raised by a fault in the program itself: it cannot go on, but the terminals are
 // given back before it dies.
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
@@ -139,6 +139,13 @@ void installSignalHandlers() {
     ::sigaction(sig, &sa, &previousFault[sig]);
   }
   ignoreSigpipe();
+  // A file-size limit (a BBS's ulimit -f) refuses a write as a full disk does: the write fails
+  // with EFBIG, which the file layer reports as Disk Full and the calendar tells its caller,
+  // instead of the signal ending the call.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 bool hangupRequested() {

@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
+#include "base/error.h"
 #include "base/files.h"
 #include "door/read_input.h"
 #include "tests/support/door_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -62,6 +67,31 @@ TEST(Signals, EndingSignalEndsALocalCallAtOnce) {
     for (const std::string& m : f.d.sysopMessages) told = told || m.rfind(expected, 0) == 0;
     EXPECT_TRUE(told) << "the sysop learns which signal ended the call";
   }
+}
+
+// A file-size limit refuses a write as a full disk does: the file layer's Disk Full, and no
+// end of the call (the door's own child process, so the limit stays there).
+TEST(Signals, AFileSizeLimitIsADiskFullAndNoEndOfTheCall) {
+  testing_support::TempDir dir;
+  const std::string file = dir.file("BIG.DAT");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    serial::installSignalHandlers();
+    const struct rlimit limit { 100, 100 };
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(90);
+    int number = 0;
+    try {
+      base::files::writeAll(file, std::string(1000, 'x'));
+    } catch (const base::DoorError& e) {
+      number = e.number();
+    }
+    ::_exit(number == base::kDiskFull && !serial::hangupRequested() ? 0 : 91);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(Signals, ContinueRedrawsTheConsoleAndLeavesNoWakeUp) {
