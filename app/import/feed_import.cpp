@@ -6,12 +6,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <map>
 #include <random>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -87,17 +86,19 @@ class RecordIndex {
   std::unordered_map<std::string, std::vector<int32_t>> index_;
 };
 
-// The lock that keeps imports one at a time (USERS\TIDWEL.FLK), waited for a bounded time.
+constexpr int64_t kLockStepMs = 20;  // between two tries of the import lock
+
+// The lock that keeps imports one at a time (USERS\TIDWEL.FLK), waited for a bounded time on
+// the clock, in short steps (a lock gives no descriptor to wait on).
 class ImportLock {
  public:
-  ImportLock(const std::string& path, int waitMilliseconds) {
+  ImportLock(const std::string& path, int waitMilliseconds, base::Clock& clock) {
     const std::string host = base::files::hostPath(path);
     do {
       fd_ = ::open(host.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) base::throwErrno(errno, "open", host);
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+    const int64_t deadline = clock.monotonicMs() + waitMilliseconds;
     for (;;) {
       struct flock lock {};
       lock.l_type = F_WRLCK;
@@ -111,8 +112,9 @@ class ImportLock {
         ::close(fd_);
         base::throwErrno(error, "lock", host);
       }
-      if (std::chrono::steady_clock::now() >= deadline) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const int64_t now = clock.monotonicMs();
+      if (now >= deadline) return;
+      clock.waitFor(std::min(deadline, now + kLockStepMs), {});
     }
   }
   ~ImportLock() { ::close(fd_); }
@@ -147,8 +149,7 @@ bool olderPoster(std::string_view stored, std::string_view feedName) {
 // which is listed once.
 class AdNames {
  public:
-  AdNames(const events::EventsPaths& paths, const std::vector<EventRecord>& records,
-          uint32_t seed)
+  AdNames(const events::EventsPaths& paths, const std::vector<EventRecord>& records, uint32_t seed)
       : random_(seed) {
     for (const EventRecord& r : records) used_.insert(base::toUpper(base::trimRight(r.adFileName)));
     // Whatever holds a name there (an empty file, a link, a folder) keeps it.
@@ -203,8 +204,9 @@ ImportResult importFeed(const events::EventsPaths& paths, const FeedReading& fee
   const auto step = [&](std::string_view name) {
     if (options.afterStep) options.afterStep(name);
   };
-  const ImportLock importLock(paths.usersDirectory + "\\TIDWEL.FLK",
-                              options.lockWaitMilliseconds);
+  base::SystemClock systemClock;
+  const ImportLock importLock(paths.usersDirectory + "\\TIDWEL.FLK", options.lockWaitMilliseconds,
+                              options.clock != nullptr ? *options.clock : systemClock);
   if (!importLock.held()) {
     result.refused = "another import is running (waited " +
                      std::to_string(options.lockWaitMilliseconds / 1000) +
@@ -359,8 +361,7 @@ ImportResult importFeed(const events::EventsPaths& paths, const FeedReading& fee
   });
   if (!result.refused.empty()) return result;
   step("events");
-  for (const auto& [e, r] : fresh)
-    kept.at(Key{e.uid, e.occurrence}).recordNumber = r.recordNumber;
+  for (const auto& [e, r] : fresh) kept.at(Key{e.uid, e.occurrence}).recordNumber = r.recordNumber;
   std::vector<FeedEntry> after = std::move(others);
   for (auto& [k, e] : kept) after.push_back(std::move(e));
   const std::string afterText = feedMapText(after);

@@ -10,6 +10,7 @@
 
 #include "app/events/events_file.h"
 #include "app/import/ics_feed.h"
+#include "base/clock.h"
 
 namespace app::importing {
 
@@ -18,8 +19,10 @@ struct ImportOptions {
   std::string feedName{};  // the feed's name as the sysop gave it or as it names itself (UTF-8)
   std::string feedId{};    // the sysop's id for the feed; its key when given
   uint32_t seed = 0;       // for the new records' ad file names
-  // How long an import waits for another one to finish before it gives up.
+  // How long an import waits for another one to finish before it gives up, and the clock that
+  // wait goes through (the system's when none is given).
   int lockWaitMilliseconds = 10000;
+  base::Clock* clock = nullptr;
   // Called between the steps that write files ("map", "events"), for tests that stop an import
   // there.
   std::function<void(std::string_view step)> afterStep{};

@@ -12,6 +12,7 @@
 #include "app/import/feed_import.h"
 #include "app/import/feed_map.h"
 #include "app/import/ics_feed.h"
+#include "base/clock.h"
 #include "base/convert.h"
 #include "tests/app/calendar_fixtures.h"
 #include "tests/app/import/feed_fixtures.h"
@@ -27,9 +28,9 @@ using feed_testing::icsDateOf;
 std::string feedOf(const std::string& prefix, int first, int last, double today) {
   std::string t = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n";
   for (int i = first; i <= last; ++i)
-    t += "BEGIN:VEVENT\r\nUID:" + prefix + "-" + std::to_string(i) + "@feed\r\nDTSTART;VALUE=DATE:" +
-         icsDateOf(today + 14 + i % 200) + "\r\nSUMMARY:" + prefix + " " + std::to_string(i) +
-         "\r\nEND:VEVENT\r\n";
+    t += "BEGIN:VEVENT\r\nUID:" + prefix + "-" + std::to_string(i) +
+         "@feed\r\nDTSTART;VALUE=DATE:" + icsDateOf(today + 14 + i % 200) +
+         "\r\nSUMMARY:" + prefix + " " + std::to_string(i) + "\r\nEND:VEVENT\r\n";
   return t + "END:VCALENDAR\r\n";
 }
 
@@ -55,7 +56,7 @@ struct Fixture {
   std::string files() const {
     return p.dir.read("USERS/TIDWEL.DAT") + "|" +
            (std::filesystem::exists(p.file("USERS/TIDWEL.FED")) ? p.dir.read("USERS/TIDWEL.FED")
-                                                                  : "");
+                                                                : "");
   }
 };
 
@@ -192,8 +193,7 @@ TEST(FeedIdentity, AnImportKilledAtAnyStepIsSettledByTheNext) {
     const std::string before = f.p.dir.read("USERS/TIDWEL.DAT");
     const std::string next = feedOf("Alpha", 4, 9, f.today);
     const pid_t child = spawn([&] {
-      f.import(next, {.feedName = "Alpha",
-                      .afterStep = [&](std::string_view step) {
+      f.import(next, {.feedName = "Alpha", .afterStep = [&](std::string_view step) {
                         if (step == stop) ::kill(::getpid(), SIGKILL);
                       }});
       return 0;
@@ -244,9 +244,11 @@ TEST(FeedIdentity, ASecondImportWaitsOrSaysAnotherIsRunning) {
   });
   char c = 0;
   ASSERT_EQ(::read(held[0], &c, 1), 1);  // the first import holds the import lock
+  base::FakeClock clock;                 // the wait in virtual time
   const ImportResult waited =
-      f.import(feedOf("Beta", 1, 2, f.today), {.feedName = "Beta", .lockWaitMilliseconds = 50});
+      f.import(feedOf("Beta", 1, 2, f.today), {.feedName = "Beta", .clock = &clock});
   EXPECT_NE(waited.refused.find("another import is running"), std::string::npos);
+  EXPECT_GE(clock.monotonicMs(), 10000);  // the whole wait, on the clock
   const pid_t second = spawn([&] {
     const ImportResult r = f.import(feedOf("Beta", 1, 2, f.today), {.feedName = "Beta"});
     return r.added == 2 ? 0 : 1;
