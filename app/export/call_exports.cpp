@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "app/configuration/configuration_items.h"
 #include "app/export/html_calendar.h"
 #include "app/export/html_command.h"
 #include "app/export/ics_module.h"
@@ -29,10 +28,8 @@ void writeCallHtmlFile(const CalendarCall& call) {
   if (call.htmlFile.empty()) return;
   try {
     writeHtmlCalendar(call.paths, call.htmlFile,
-                      {.today = base::todaySerial(door::now(call.d)),
-                       .bbsName = call.d.st.bbsName,
-                       .icsLink = icsLinkOf(call.icsFile),
-                       .mondayFirst = weeksStartOnMonday(call.settings)});
+                      htmlOptionsOf(base::todaySerial(door::now(call.d)), call.d.st.bbsName,
+                                    call.icsFile, call.settings));
   } catch (const base::DoorError& e) {
     throw base::DoorError(e.number(), "TIDEWELL_HTML " + call.htmlFile + ": " + e.what());
   }

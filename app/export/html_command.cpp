@@ -15,6 +15,14 @@ std::string icsLinkOf(std::string_view icsFile) {
   return std::string(cut == std::string_view::npos ? icsFile : icsFile.substr(cut + 1));
 }
 
+HtmlOptions htmlOptionsOf(double today, std::string_view bbsName, std::string_view icsFile,
+                          const CalendarSettings& settings) {
+  return {.today = today,
+          .bbsName = std::string(bbsName),
+          .icsLink = icsLinkOf(icsFile),
+          .mondayFirst = weeksStartOnMonday(settings)};
+}
+
 int runExportHtml(const std::vector<std::string>& arguments, std::string& out, std::string& err) {
   const std::string& configPath = arguments[0];
   const std::string& target = arguments[1];
@@ -22,12 +30,10 @@ int runExportHtml(const std::vector<std::string>& arguments, std::string& out, s
     const LocalConfiguration config = readLocalConfiguration(configPath);
     const ItemsReading items = readCalendarItems(config.calendarLines, config.firstLineNumber,
                                                  {.defaultsForMissing = true});
-    const HtmlCounts counts =
-        writeHtmlCalendar(events::eventsPaths(base::files::currentDirectory()), target,
-                          {.today = base::todaySerial(base::SystemClock().now()),
-                           .bbsName = config.bbsName,
-                           .icsLink = icsLinkOf(door::environmentValue("TIDEWELL_ICS")),
-                           .mondayFirst = weeksStartOnMonday(items.settings)});
+    const HtmlCounts counts = writeHtmlCalendar(
+        events::eventsPaths(base::files::currentDirectory()), target,
+        htmlOptionsOf(base::todaySerial(base::SystemClock().now()), config.bbsName,
+                      door::environmentValue("TIDEWELL_ICS"), items.settings));
     const std::string leftOut = counts.leftOut == 0
                                     ? std::string()
                                     : ", " + std::to_string(counts.leftOut) +

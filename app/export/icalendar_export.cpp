@@ -128,8 +128,8 @@ struct ExportZone {
 };
 
 bool isUtcName(std::string_view name) {
-  for (const char* utc : {"UTC", "Etc/UTC", "UCT", "Etc/UCT", "Zulu", "Etc/Zulu", "GMT",
-                          "Etc/GMT", "GMT0", "Etc/GMT0", "Universal", "Etc/Universal"})
+  for (const char* utc : {"UTC", "Etc/UTC", "UCT", "Etc/UCT", "Zulu", "Etc/Zulu", "GMT", "Etc/GMT",
+                          "GMT0", "Etc/GMT0", "Universal", "Etc/Universal"})
     if (name == utc) return true;
   return false;
 }

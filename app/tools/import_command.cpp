@@ -173,11 +173,8 @@ int runImportIcs(const std::vector<std::string>& arguments, std::string& out, st
                 paths, icsFile,
                 {.today = today, .bbsName = bbsName, .stamp = exporting::utcStamp(now)});
           if (!htmlFile.empty())
-            exporting::writeHtmlCalendar(paths, htmlFile,
-                                         {.today = today,
-                                          .bbsName = bbsName,
-                                          .icsLink = exporting::icsLinkOf(icsFile),
-                                          .mondayFirst = weeksStartOnMonday(settings)});
+            exporting::writeHtmlCalendar(
+                paths, htmlFile, exporting::htmlOptionsOf(today, bbsName, icsFile, settings));
         }};
     const std::optional<bulletins::RewriteOutcome> written =
         r.changed() ? bulletins::writeOrOwe(paths, rewrite) : bulletins::settleOwed(paths, rewrite);

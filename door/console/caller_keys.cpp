@@ -138,13 +138,12 @@ std::span<const CallerKeySequence> callerKeySequences() {
 }
 
 bool isCursorKey(int code) {
-  return cursorRow(code) != nullptr;
+  return code == kKeyUp || code == kKeyDown || code == kKeyLeft || code == kKeyRight;
 }
 
 int fieldKey(int code) {
-  const CallerKeySequence* row = cursorRow(code);
-  if (row == nullptr) return code;
-  return row->action == kBackspace ? kKeyBackspace : 0;
+  if (!isCursorKey(code)) return code;  // every typed key: no look through the table
+  return cursorRow(code)->action == kBackspace ? kKeyBackspace : 0;
 }
 
 std::string_view cursorKeyAnswer(int code) {
